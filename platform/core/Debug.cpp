@@ -1,0 +1,84 @@
+#include "platform/core/Debug.h"
+
+#include <cstdio>
+
+#include "platform/core/Exceptions.h"
+
+namespace Platform {
+
+namespace {
+struct DebugState {
+    LogType consoleLevel = LogType::Log;
+    bool consoleEnabled = true;
+    bool capture = false;
+    std::vector<LogEntry> captured;
+    std::function<void(const LogEntry&)> listener;
+};
+DebugState& State() {
+    static DebugState s;
+    return s;
+}
+const char* Prefix(LogType t) {
+    switch (t) {
+        case LogType::Log: return "";
+        case LogType::Warning: return "warning: ";
+        case LogType::Error: return "error: ";
+        case LogType::Exception: return "exception: ";
+    }
+    return "";
+}
+}  // namespace
+
+void Debug::Write(LogType type, std::string_view message) {
+    auto& s = State();
+    if (s.consoleEnabled && static_cast<int>(type) >= static_cast<int>(s.consoleLevel)) {
+        std::fprintf(stderr, "%s%.*s\n", Prefix(type), static_cast<int>(message.size()), message.data());
+    }
+    if (s.capture) s.captured.push_back({type, std::string(message)});
+    if (s.listener) s.listener(LogEntry{type, std::string(message)});
+}
+
+void Debug::Log(std::string_view message, const Object*) { Write(LogType::Log, message); }
+void Debug::LogWarning(std::string_view message, const Object*) { Write(LogType::Warning, message); }
+void Debug::LogError(std::string_view message, const Object*) { Write(LogType::Error, message); }
+void Debug::LogException(const std::exception& e, const Object*) {
+    const char* type = "std::exception";
+    if (auto* pe = dynamic_cast<const Exception*>(&e)) type = pe->TypeName();
+    Write(LogType::Exception, std::string(type) + ": " + e.what());
+}
+
+void Debug::SetConsoleLevel(LogType level) { State().consoleLevel = level; }
+void Debug::SetConsoleEnabled(bool enabled) { State().consoleEnabled = enabled; }
+
+bool Debug::ParseLevel(std::string_view text, LogType& out) {
+    if (text == "log" || text == "info") out = LogType::Log;
+    else if (text == "warning") out = LogType::Warning;
+    else if (text == "error") out = LogType::Error;
+    else if (text == "exception") out = LogType::Exception;
+    else return false;
+    return true;
+}
+
+void Debug::StartCapture() { State().capture = true; }
+void Debug::StopCapture() { State().capture = false; }
+const std::vector<LogEntry>& Debug::Captured() { return State().captured; }
+void Debug::ClearCaptured() { State().captured.clear(); }
+
+bool Debug::HasLog(std::string_view exactMessage) { return CountLogs(exactMessage) > 0; }
+
+bool Debug::HasLogContaining(std::string_view fragment) {
+    for (auto& e : State().captured)
+        if (e.message.find(fragment) != std::string::npos) return true;
+    return false;
+}
+
+int Debug::CountLogs(std::string_view exactMessage) {
+    int n = 0;
+    for (auto& e : State().captured)
+        if (e.message == exactMessage) ++n;
+    return n;
+}
+
+void Debug::SetListener(std::function<void(const LogEntry&)> listener) { State().listener = std::move(listener); }
+
+}  // namespace Platform

@@ -1,0 +1,62 @@
+#pragma once
+#include <fmt/format.h>
+
+#include <exception>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Platform {
+
+class Object;
+
+enum class LogType { Log = 0, Warning = 1, Error = 2, Exception = 3 };
+
+struct LogEntry {
+    LogType type;
+    std::string message;
+};
+
+// Logging with the game's exact texts. Sinks: the console (filtered by level) and the capture
+// used by tests.
+class Debug {
+public:
+    static void Log(std::string_view message, const Object* context = nullptr);
+    static void LogWarning(std::string_view message, const Object* context = nullptr);
+    static void LogError(std::string_view message, const Object* context = nullptr);
+    static void LogException(const std::exception& e, const Object* context = nullptr);
+
+    // "{0}" style positional formats.
+    template <class... A> static void LogFormat(std::string_view fmtText, A&&... args) {
+        Log(fmt::vformat(fmtText, fmt::make_format_args(args...)));
+    }
+    template <class... A> static void LogWarningFormat(std::string_view fmtText, A&&... args) {
+        LogWarning(fmt::vformat(fmtText, fmt::make_format_args(args...)));
+    }
+    template <class... A> static void LogErrorFormat(std::string_view fmtText, A&&... args) {
+        LogError(fmt::vformat(fmtText, fmt::make_format_args(args...)));
+    }
+
+    // Console sink: messages at or above this level go to stderr; Exception+1 silences it.
+    static void SetConsoleLevel(LogType level);
+    static void SetConsoleEnabled(bool enabled);
+    static bool ParseLevel(std::string_view text, LogType& out);
+
+    // Capture sink.
+    static void StartCapture();
+    static void StopCapture();
+    static const std::vector<LogEntry>& Captured();
+    static void ClearCaptured();
+    static bool HasLog(std::string_view exactMessage);
+    static bool HasLogContaining(std::string_view fragment);
+    static int CountLogs(std::string_view exactMessage);
+
+    // Extra sink, for hosts that want to see every message.
+    static void SetListener(std::function<void(const LogEntry&)> listener);
+
+private:
+    static void Write(LogType type, std::string_view message);
+};
+
+}  // namespace Platform

@@ -1,0 +1,66 @@
+#include "platform/math/Random.h"
+
+namespace Platform {
+
+std::mt19937& Random::Engine() {
+    static std::mt19937 engine(12345u);
+    return engine;
+}
+
+void Random::InitState(uint32_t seed) { Engine().seed(seed); }
+
+int Random::Range(int minInclusive, int maxExclusive) {
+    if (maxExclusive <= minInclusive) return minInclusive;
+    std::uniform_int_distribution<int> d(minInclusive, maxExclusive - 1);
+    return d(Engine());
+}
+
+float Random::Value() {
+    // 24 random bits over 0..2^24 gives both ends reachable
+    uint32_t bits = Engine()() & 0xFFFFFFu;
+    return static_cast<float>(bits) / static_cast<float>(0xFFFFFFu);
+}
+
+float Random::Range(float minInclusive, float maxInclusive) {
+    return minInclusive + (maxInclusive - minInclusive) * Value();
+}
+
+Vector3 Random::InsideUnitSphere() {
+    for (;;) {
+        Vector3 p(Range(-1.0f, 1.0f), Range(-1.0f, 1.0f), Range(-1.0f, 1.0f));
+        if (glm::length2(p) <= 1.0f) return p;
+    }
+}
+
+Vector3 Random::OnUnitSphere() {
+    for (;;) {
+        Vector3 p = InsideUnitSphere();
+        float l = glm::length(p);
+        if (l > 1e-4f) return p / l;
+    }
+}
+
+Vector2 Random::InsideUnitCircle() {
+    for (;;) {
+        Vector2 p(Range(-1.0f, 1.0f), Range(-1.0f, 1.0f));
+        if (glm::length2(p) <= 1.0f) return p;
+    }
+}
+
+Quaternion Random::RotationUniform() {
+    float u1 = Value(), u2 = Value() * 2.0f * Mathf::PI, u3 = Value() * 2.0f * Mathf::PI;
+    float a = std::sqrt(1.0f - u1), b = std::sqrt(u1);
+    return glm::normalize(Quat(a * std::sin(u2), a * std::cos(u2), b * std::sin(u3), b * std::cos(u3)));
+}
+
+Color Random::ColorHSV(float hueMin, float hueMax, float saturationMin, float saturationMax, float valueMin,
+                       float valueMax, float alphaMin, float alphaMax) {
+    float h = Mathf::LerpUnclamped(hueMin, hueMax, Value());
+    float s = Mathf::LerpUnclamped(saturationMin, saturationMax, Value());
+    float v = Mathf::LerpUnclamped(valueMin, valueMax, Value());
+    Color c = Color::HSVToRGB(h, s, v);
+    c.a = Mathf::LerpUnclamped(alphaMin, alphaMax, Value());
+    return c;
+}
+
+}  // namespace Platform

@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include "platform/math/Math.h"
+
+using namespace Platform;
+
+static void ExpectNear(const Vector3& a, const Vector3& b, float tol = 1e-5f) {
+    EXPECT_NEAR(a.x, b.x, tol);
+    EXPECT_NEAR(a.y, b.y, tol);
+    EXPECT_NEAR(a.z, b.z, tol);
+}
+
+TEST(Math, EulerAppliesZThenXThenY) {
+    ExpectNear(Euler(0, 90, 0) * Vec::Forward, Vec::Right);
+    ExpectNear(Euler(90, 0, 0) * Vec::Forward, Vec::Down);
+    ExpectNear(Euler(0, 0, 90) * Vec::Right, Vec::Up);
+    // z first, then x, then y
+    Quaternion q = Euler(30, 40, 50);
+    Quaternion manual = AngleAxis(40, Vec::Up) * AngleAxis(30, Vec::Right) * AngleAxis(50, Vec::Forward);
+    EXPECT_GT(std::fabs(Dot(q, manual)), 0.99999f);
+    ExpectNear(EulerAngles(q), {30, 40, 50}, 1e-3f);
+}
+
+TEST(Math, LookRotationAndSlerp) {
+    EXPECT_EQ(LookRotation(Vec::Zero), QuatIdentity());
+    ExpectNear(LookRotation(Vec::Right) * Vec::Forward, Vec::Right);
+    ExpectNear(LookRotation(Vec::Up) * Vec::Forward, Vec::Up);
+    Quaternion a = QuatIdentity(), b = Euler(0, 90, 0);
+    ExpectNear(Slerp(a, b, 0.5f) * Vec::Forward, Normalized(Vector3(1, 0, 1)));
+    ExpectNear(Slerp(a, b, 2.0f) * Vec::Forward, Vec::Right);  // clamped
+    ExpectNear(Slerp(a, -b, 0.5f) * Vec::Forward, Normalized(Vector3(1, 0, 1)));  // shorter arc
+}
+
+TEST(Math, ScalarHelpersAndNumberText) {
+    EXPECT_EQ(Mathf::RoundToInt(2.5f), 2);
+    EXPECT_EQ(Mathf::RoundToInt(3.5f), 4);
+    EXPECT_FLOAT_EQ(Mathf::Repeat(-0.25f, 1.0f), 0.75f);
+    EXPECT_FLOAT_EQ(Mathf::PingPong(1.5f, 1.0f), 0.5f);
+    EXPECT_FLOAT_EQ(Mathf::InverseLerp(2, 4, 3), 0.5f);
+    EXPECT_EQ(FormatFloat(0.1f), "0.1");
+    float f;
+    EXPECT_TRUE(ParseFloat("1.5", f));
+    EXPECT_FLOAT_EQ(f, 1.5f);
+    EXPECT_FALSE(ParseFloat("1,5", f));
+    Bounds b(Vector3(0), Vector3(2));
+    float d;
+    EXPECT_TRUE(b.IntersectRay(Ray({0, 0, -5}, {0, 0, 1}), d));
+    EXPECT_FLOAT_EQ(d, 4.0f);
+    EXPECT_FALSE(b.IntersectRay(Ray({0, 5, -5}, {0, 0, 1})));
+}
