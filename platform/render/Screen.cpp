@@ -1,0 +1,31 @@
+#include "platform/render/Screen.h"
+
+namespace Platform {
+
+namespace {
+struct ScreenState {
+    int width = 1920, height = 1080;
+    float dpi = 320.0f;
+    int sleepTimeout = -2;
+};
+ScreenState& S() {
+    static ScreenState s;
+    return s;
+}
+}  // namespace
+
+int Screen::Width() { return S().width; }
+int Screen::Height() { return S().height; }
+float Screen::Dpi() { return S().dpi; }
+void Screen::SetResolution(int width, int height) {
+    if (width > 0 && height > 0) {
+        S().width = width;
+        S().height = height;
+    }
+}
+void Screen::SetDpi(float dpi) { S().dpi = dpi; }
+int Screen::SleepTimeout() { return S().sleepTimeout; }
+void Screen::SetSleepTimeout(int value) { S().sleepTimeout = value; }
+void Screen::Reset() { S() = ScreenState{}; }
+
+}  // namespace Platform

@@ -1,0 +1,33 @@
+#pragma once
+
+namespace Platform {
+
+class Engine;
+
+// Frame timing of the running engine. Inside FixedUpdate, DeltaTime is the fixed step.
+class Time {
+public:
+    static float DeltaTime();            // scaled, after the MaximumDeltaTime cap
+    static float UnscaledDeltaTime();
+    static float TimeSinceStart();       // scaled ("time")
+    static float UnscaledTime();
+    static float RealtimeSinceStartup();
+    static float TimeSinceLevelLoad();
+    static int FrameCount();
+    static float TimeScale();
+    static void SetTimeScale(float scale);  // negative or non-finite values are refused
+    static float FixedDeltaTime();
+    static void SetFixedDeltaTime(float step);
+    static float MaximumDeltaTime();
+    static void SetMaximumDeltaTime(float cap);
+    static bool InFixedTimeStep();
+
+    // Engine side.
+    static void Reset();
+    static void BeginFrame(float unscaledDelta, float realDelta);
+    static void BeginFixedStep();
+    static void EndFixedStep();
+    static void MarkLevelLoaded();
+};
+
+}  // namespace Platform
