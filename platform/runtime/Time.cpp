@@ -20,7 +20,7 @@ TimeState& S() {
 }
 }  // namespace
 
-float Time::DeltaTime() { return S().inFixed ? S().fixedDelta * S().timeScale : S().delta; }
+float Time::DeltaTime() { return S().inFixed ? S().fixedDelta : S().delta; }
 float Time::UnscaledDeltaTime() { return S().inFixed ? S().fixedDelta : S().unscaledDelta; }
 float Time::TimeSinceStart() { return S().inFixed ? S().fixedTime : S().time; }
 float Time::UnscaledTime() { return S().unscaledTime; }
@@ -56,7 +56,7 @@ void Time::BeginFrame(float unscaledDelta, float realDelta) {
 
 void Time::BeginFixedStep() {
     S().inFixed = true;
-    S().fixedTime += S().fixedDelta * S().timeScale;
+    S().fixedTime += S().fixedDelta;
 }
 void Time::EndFixedStep() { S().inFixed = false; }
 void Time::MarkLevelLoaded() { S().levelLoadTime = S().time; }

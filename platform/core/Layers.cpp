@@ -1,0 +1,130 @@
+#include "platform/core/Layers.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+#include "platform/core/Debug.h"
+#include "platform/scene/Resources.h"
+
+namespace Platform {
+
+namespace {
+struct ProjectState {
+    std::array<std::string, 32> layers;
+    std::vector<std::string> tags;
+    std::array<uint32_t, 32> collide;
+    std::vector<ProjectSettings::Axis> axes;
+    std::vector<ProjectSettings::Button> buttons;
+    ProjectState() { Defaults(); }
+    void Defaults() {
+        layers = {};
+        layers[0] = "Default";
+        layers[1] = "TransparentFX";
+        layers[2] = "Ignore Raycast";
+        layers[4] = "Water";
+        layers[5] = "UI";
+        tags = {"Untagged", "Respawn", "Finish", "EditorOnly", "MainCamera", "Player", "GameController"};
+        collide.fill(0xFFFFFFFFu);
+        axes.clear();
+        buttons.clear();
+    }
+};
+ProjectState& S() {
+    static ProjectState s;
+    return s;
+}
+}  // namespace
+
+int LayerMask::NameToLayer(std::string_view name) {
+    if (name.empty()) return -1;
+    auto& l = S().layers;
+    for (int i = 0; i < 32; ++i)
+        if (l[i] == name) return i;
+    return -1;
+}
+
+std::string LayerMask::LayerToName(int layer) {
+    if (layer < 0 || layer >= 32) return "";
+    return S().layers[layer];
+}
+
+LayerMask LayerMask::GetMask(std::initializer_list<std::string_view> names) {
+    uint32_t v = 0;
+    for (auto n : names) {
+        int l = NameToLayer(n);
+        if (l >= 0) v |= 1u << l;
+    }
+    return LayerMask(v);
+}
+
+void ProjectSettings::Reset() { S().Defaults(); }
+std::array<std::string, 32>& ProjectSettings::LayerNames() { return S().layers; }
+std::vector<std::string>& ProjectSettings::Tags() { return S().tags; }
+bool ProjectSettings::IsKnownTag(std::string_view tag) {
+    auto& t = S().tags;
+    return std::find(t.begin(), t.end(), tag) != t.end();
+}
+bool ProjectSettings::LayersCollide(int a, int b) {
+    if (a < 0 || a >= 32 || b < 0 || b >= 32) return false;
+    return (S().collide[a] >> b) & 1u;
+}
+void ProjectSettings::SetLayersCollide(int a, int b, bool c) {
+    if (a < 0 || a >= 32 || b < 0 || b >= 32) return;
+    auto& m = S().collide;
+    if (c) {
+        m[a] |= 1u << b;
+        m[b] |= 1u << a;
+    } else {
+        m[a] &= ~(1u << b);
+        m[b] &= ~(1u << a);
+    }
+}
+std::vector<ProjectSettings::Axis>& ProjectSettings::Axes() { return S().axes; }
+std::vector<ProjectSettings::Button>& ProjectSettings::Buttons() { return S().buttons; }
+
+void ProjectSettings::Load(const std::string& contentPath) {
+    S().Defaults();
+    std::string file = contentPath + "/project.json";
+    std::string text;
+    if (!ReadFile(file, text)) return;
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(text);
+    } catch (const std::exception& e) {
+        Debug::LogError(file + ": malformed JSON: " + e.what());
+        return;
+    }
+    if (!doc.is_object()) return;
+    if (auto it = doc.find("layers"); it != doc.end() && it->is_object()) {
+        for (auto l = it->begin(); l != it->end(); ++l) {
+            int idx = -1;
+            if (l.value().is_number_integer()) idx = l.value().get<int>();
+            if (idx < 0 || idx >= 32) {
+                Debug::LogError(file + ": layer '" + l.key() + "' needs a number from 0 to 31");
+                continue;
+            }
+            S().layers[idx] = l.key();
+        }
+    }
+    if (auto it = doc.find("tags"); it != doc.end() && it->is_array())
+        for (auto& t : *it)
+            if (t.is_string() && !IsKnownTag(t.get<std::string>())) S().tags.push_back(t.get<std::string>());
+    if (auto it = doc.find("ignoreCollisions"); it != doc.end() && it->is_array()) {
+        for (auto& pair : *it) {
+            if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string()) continue;
+            int a = LayerMask::NameToLayer(pair[0].get<std::string>());
+            int b = LayerMask::NameToLayer(pair[1].get<std::string>());
+            if (a >= 0 && b >= 0) SetLayersCollide(a, b, false);
+        }
+    }
+    if (auto it = doc.find("axes"); it != doc.end() && it->is_array())
+        for (auto& a : *it)
+            if (a.is_object())
+                S().axes.push_back(Axis{a.value("name", ""), a.value("positive", ""), a.value("negative", "")});
+    if (auto it = doc.find("buttons"); it != doc.end() && it->is_array())
+        for (auto& b : *it)
+            if (b.is_object()) S().buttons.push_back(Button{b.value("name", ""), b.value("key", "")});
+}
+
+}  // namespace Platform

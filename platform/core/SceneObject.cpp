@@ -1,0 +1,543 @@
+#include "platform/core/SceneObject.h"
+
+#include <algorithm>
+
+#include "platform/core/Debug.h"
+#include "platform/runtime/Engine.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/SceneManager.h"
+
+namespace Platform {
+
+namespace {
+uint64_t NextCreationOrder() {
+    static uint64_t next = 0;
+    return ++next;
+}
+}  // namespace
+
+// ---------------------------------------------------------------- Component
+
+Component::Component() : _creationOrder(NextCreationOrder()) {}
+Component::~Component() = default;
+
+Transform* Component::GetTransform() const { return _owner ? _owner->GetTransform() : nullptr; }
+
+const std::string& Component::Name() const { return _owner ? _owner->Name() : Object::Name(); }
+const std::string& Component::Tag() const {
+    static const std::string untagged = "Untagged";
+    return _owner ? _owner->Tag() : untagged;
+}
+bool Component::CompareTag(std::string_view tag) const { return Tag() == tag; }
+
+std::string Component::TypeName() const { return ComponentRegistry::NameOf(typeid(*this)); }
+
+void Component::DestroyDeferred(float delaySeconds) {
+    if (Engine* e = Engine::Current()) e->ScheduleDestroy(this, delaySeconds);
+    else DestroyNow();
+}
+
+void Component::DestroyNow() {
+    if (!IsAlive()) return;
+    if (dynamic_cast<Transform*>(this)) {
+        Debug::LogError("Destroying the transform component is not allowed; destroy the scene object instead.");
+        return;
+    }
+    if (IsBehaviour()) static_cast<Behaviour*>(this)->EngineDestroy();
+    MarkDestroyed();
+    if (_owner) {
+        std::vector<std::unique_ptr<Object>> buried;
+        _owner->RemoveComponentEntry(this, buried);
+        if (Engine* e = Engine::Current()) {
+            for (auto& b : buried) e->Bury(std::move(b));
+        }
+    }
+}
+
+// ---------------------------------------------------------------- Behaviour
+
+Behaviour::~Behaviour() {
+    if (_slot >= 0)
+        if (Engine* e = Engine::Current()) e->Unregister(this);
+}
+
+void Behaviour::SetActiveEnabled(bool value) {
+    if (_activeEnabled == value) return;
+    _activeEnabled = value;
+    if (value) Guard([this] { OnEnable(); }, this);
+    else Guard([this] { OnDisable(); }, this);
+}
+
+void Behaviour::SetEnabled(bool enabled) {
+    if (_enabled == enabled) return;
+    _enabled = enabled;
+    if (_destroyed || !_awoken) return;
+    SceneObject* o = GetSceneObject();
+    if (o && o->ActiveInHierarchy()) SetActiveEnabled(enabled);
+}
+
+void Behaviour::EngineAwake() {
+    if (_awoken || _destroyed) return;
+    _awoken = true;
+    Guard([this] { Awake(); }, this);
+    if (!IsAlive() || _destroyed) return;
+    SceneObject* o = GetSceneObject();
+    if (_enabled && o && o->ActiveInHierarchy()) SetActiveEnabled(true);
+}
+
+void Behaviour::EngineActivate() {
+    if (_destroyed) return;
+    if (!_awoken) {
+        EngineAwake();
+        return;
+    }
+    if (_enabled) SetActiveEnabled(true);
+}
+
+void Behaviour::EngineDeactivate() {
+    if (_destroyed) return;
+    SetActiveEnabled(false);
+    if (Engine* e = Engine::Current()) e->StopRoutinesOf(this);
+}
+
+void Behaviour::EngineStart() {
+    if (_started) return;
+    _started = true;
+    Guard([this] { Start(); }, this);
+}
+
+void Behaviour::EngineDestroy() {
+    if (_destroyed) return;
+    if (_activeEnabled) SetActiveEnabled(false);
+    _destroyed = true;
+    if (_awoken) Guard([this] { OnDestroy(); }, this);
+    if (Engine* e = Engine::Current()) {
+        e->StopRoutinesOf(this);
+        e->Unregister(this);
+    }
+}
+
+RoutineHandle Behaviour::StartRoutine(Routine routine) {
+    SceneObject* o = GetSceneObject();
+    if (!IsAlive() || _destroyed || !o || !o->ActiveInHierarchy()) {
+        Debug::LogError("Coroutine couldn't be started because the the game object '" + Name() + "' is inactive!");
+        return {};
+    }
+    Engine* e = Engine::Current();
+    if (!e) return {};
+    return e->StartRoutine(this, std::move(routine));
+}
+
+void Behaviour::StopRoutine(const RoutineHandle& handle) {
+    if (auto s = handle.State(); s && s->host == this)
+        if (Engine* e = Engine::Current()) e->StopRoutine(handle);
+}
+
+void Behaviour::StopAllRoutines() {
+    if (Engine* e = Engine::Current()) e->StopRoutinesOf(this);
+}
+
+// ---------------------------------------------------------------- SceneObject
+
+SceneObject::SceneObject(std::string name) : Object(std::move(name)) {
+    auto t = std::make_unique<Transform>();
+    _transform = t.get();
+    t->AttachTo(this);
+    _components.push_back(std::move(t));
+}
+
+SceneObject::~SceneObject() {
+    MarkDestroyed();
+    // children first, so their components never see a dead parent half-way
+    _children.clear();
+    _components.clear();
+}
+
+std::unique_ptr<SceneObject> SceneObject::CreateDetached(std::string name) {
+    return std::unique_ptr<SceneObject>(new SceneObject(std::move(name)));
+}
+
+SceneObject* SceneObject::Create(std::string name, Transform* parent) {
+    auto up = CreateDetached(std::move(name));
+    SceneObject* raw = up.get();
+    SceneObject* parentObject = parent ? parent->GetSceneObject() : nullptr;
+    raw->PlaceUnder(std::move(up), parentObject, parentObject ? nullptr : SceneManager::GetActiveScene());
+    return raw;
+}
+
+void SceneObject::PlaceUnder(std::unique_ptr<SceneObject> self, SceneObject* parent, Scene* scene) {
+    if (parent) {
+        _parent = parent;
+        _scene = nullptr;
+        parent->_children.push_back(std::move(self));
+        UpdateHierarchyActive(parent->_activeInHierarchy);
+    } else {
+        _parent = nullptr;
+        _scene = scene;
+        scene->AddRoot(std::move(self));
+        UpdateHierarchyActive(true);
+    }
+}
+
+Scene* SceneObject::GetScene() const {
+    const SceneObject* o = this;
+    while (o->_parent) o = o->_parent;
+    return o->_scene;
+}
+
+void SceneObject::SetLayer(int layer) {
+    if (layer < 0 || layer > 31) {
+        Debug::LogError("A game object can only be in one layer. The layer needs to be in the range [0...31]");
+        return;
+    }
+    _layer = layer;
+}
+
+Component* SceneObject::AddComponentInstance(std::unique_ptr<Component> component) {
+    Component* raw = component.get();
+    raw->AttachTo(this);
+    _components.push_back(std::move(component));
+    if (raw->IsBehaviour()) {
+        auto* b = static_cast<Behaviour*>(raw);
+        if (Engine* e = Engine::Current()) e->Register(b);
+        if (_activeInHierarchy) b->EngineAwake();
+    }
+    return raw;
+}
+
+void SceneObject::RemoveComponentEntry(Component* c, std::vector<std::unique_ptr<Object>>& graveyard) {
+    for (auto it = _components.begin(); it != _components.end(); ++it) {
+        if (it->get() == c) {
+            graveyard.push_back(std::move(*it));
+            _components.erase(it);
+            return;
+        }
+    }
+}
+
+void SceneObject::SetActive(bool active) {
+    if (_activeSelf == active) return;
+    _activeSelf = active;
+    bool parentActive = _parent ? _parent->_activeInHierarchy : (_scene != nullptr);
+    UpdateHierarchyActive(parentActive);
+}
+
+void SceneObject::RecomputeActive() {
+    bool parentActive = _parent ? _parent->_activeInHierarchy : (_scene != nullptr);
+    UpdateHierarchyActive(parentActive);
+}
+
+void SceneObject::UpdateHierarchyActive(bool parentActive) {
+    if (!IsAlive()) return;
+    bool now = parentActive && _activeSelf;
+    if (now == _activeInHierarchy) return;
+    _activeInHierarchy = now;
+    for (size_t i = 0; i < _components.size(); ++i) {
+        Component* c = _components[i].get();
+        if (!c->IsAlive() || !c->IsBehaviour()) continue;
+        auto* b = static_cast<Behaviour*>(c);
+        if (now) b->EngineActivate();
+        else b->EngineDeactivate();
+        if (!IsAlive() || _activeInHierarchy != now) return;  // a hook changed the state
+    }
+    for (size_t i = 0; i < _children.size(); ++i) {
+        SceneObject* child = _children[i].get();
+        if (child->IsAlive()) child->UpdateHierarchyActive(_activeInHierarchy);
+        if (!IsAlive() || _activeInHierarchy != now) return;
+    }
+}
+
+int SceneObject::SiblingIndex() const {
+    const auto& list = _parent ? _parent->_children : (_scene ? _scene->Roots() : _children);
+    if (!_parent && !_scene) return 0;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].get() == this) return static_cast<int>(i);
+    return 0;
+}
+
+void SceneObject::MoveToSiblingIndex(int index) {
+    if (_parent) {
+        auto& list = _parent->_children;
+        int from = SiblingIndex();
+        index = std::clamp(index, 0, static_cast<int>(list.size()) - 1);
+        auto self = std::move(list[from]);
+        list.erase(list.begin() + from);
+        list.insert(list.begin() + index, std::move(self));
+    } else if (_scene) {
+        auto self = _scene->TakeRoot(this);
+        _scene->AddRoot(std::move(self), index);
+    }
+}
+
+std::unique_ptr<SceneObject> SceneObject::TakeChild(SceneObject* child) {
+    for (auto it = _children.begin(); it != _children.end(); ++it) {
+        if (it->get() == child) {
+            auto up = std::move(*it);
+            _children.erase(it);
+            up->_parent = nullptr;
+            return up;
+        }
+    }
+    return nullptr;
+}
+
+void SceneObject::SetParentObject(SceneObject* newParent, bool worldPositionStays) {
+    if (newParent == _parent) return;
+    for (SceneObject* p = newParent; p; p = p->_parent) {
+        if (p == this) {
+            Debug::LogError("Cannot make a scene object a child of itself or of its own descendant.");
+            return;
+        }
+    }
+    Vector3 pos = _transform->Position();
+    Quaternion rot = _transform->Rotation();
+    Vector3 scale = _transform->LossyScale();
+    Scene* scene = GetScene();
+    std::unique_ptr<SceneObject> self;
+    if (_parent) self = _parent->TakeChild(this);
+    else if (_scene) self = _scene->TakeRoot(this);
+    if (!self) return;
+    if (newParent) {
+        _parent = newParent;
+        _scene = nullptr;
+        newParent->_children.push_back(std::move(self));
+    } else {
+        if (!scene) scene = SceneManager::GetActiveScene();
+        _parent = nullptr;
+        _scene = scene;
+        scene->AddRoot(std::move(self));
+    }
+    if (worldPositionStays) {
+        _transform->SetPosition(pos);
+        _transform->SetRotation(rot);
+        Vector3 ps = newParent ? newParent->GetTransform()->LossyScale() : Vector3(1.0f);
+        Vector3 local = scale;
+        for (int i = 0; i < 3; ++i) local[i] = ps[i] != 0.0f ? scale[i] / ps[i] : scale[i];
+        _transform->SetLocalScale(local);
+    }
+    RecomputeActive();
+}
+
+void SceneObject::DestroyDeferred(float delaySeconds) {
+    if (Engine* e = Engine::Current()) e->ScheduleDestroy(this, delaySeconds);
+    else DestroyNow();
+}
+
+void SceneObject::RunDestroyHooks() {
+    for (size_t i = 0; i < _components.size(); ++i) {
+        Component* c = _components[i].get();
+        if (c->IsBehaviour()) static_cast<Behaviour*>(c)->EngineDestroy();
+    }
+    for (size_t i = 0; i < _children.size(); ++i)
+        if (_children[i]->IsAlive()) _children[i]->RunDestroyHooks();
+}
+
+void SceneObject::MarkSubtreeDead() {
+    MarkDestroyed();
+    for (auto& c : _components) c->MarkDead();
+    for (auto& ch : _children) ch->MarkSubtreeDead();
+}
+
+void SceneObject::DestroyNow() {
+    if (!IsAlive()) return;
+    RunDestroyHooks();
+    if (!IsAlive()) return;  // a hook destroyed it already
+    MarkSubtreeDead();
+    _activeInHierarchy = false;
+    std::unique_ptr<SceneObject> self;
+    if (_parent) self = _parent->TakeChild(this);
+    else if (_scene) self = _scene->TakeRoot(this);
+    if (!self) return;  // detached: its owner frees it
+    if (Engine* e = Engine::Current()) e->Bury(std::move(self));
+}
+
+void SceneObject::KeepAcrossLoads() {
+    if (_parent) {
+        Debug::LogWarning("DontDestroyOnLoad only works for root GameObjects or components on root GameObjects.");
+        return;
+    }
+    Scene* target = SceneManager::DontDestroyOnLoadScene();
+    if (!_scene || _scene == target) return;
+    auto self = _scene->TakeRoot(this);
+    if (!self) return;
+    _scene = target;
+    target->AddRoot(std::move(self));
+}
+
+static bool MatchPath(const SceneObject& start, std::string_view path, const SceneObject*& out) {
+    size_t slash = path.find('/');
+    std::string_view head = path.substr(0, slash);
+    if (start.Name() != head) return false;
+    if (slash == std::string_view::npos) {
+        out = &start;
+        return true;
+    }
+    std::string_view rest = path.substr(slash + 1);
+    for (auto& c : start.Children())
+        if (c->IsAlive() && c->ActiveInHierarchy() && MatchPath(*c, rest, out)) return true;
+    return false;
+}
+
+SceneObject* SceneObject::Find(std::string_view nameOrPath) {
+    bool anchored = !nameOrPath.empty() && nameOrPath.front() == '/';
+    if (anchored) nameOrPath.remove_prefix(1);
+    for (Scene* s : Scene::LoadedScenes()) {
+        for (auto& root : s->Roots()) {
+            if (!root->IsAlive() || !root->ActiveInHierarchy()) continue;
+            const SceneObject* found = nullptr;
+            if (anchored) {
+                if (MatchPath(*root, nameOrPath, found)) return const_cast<SceneObject*>(found);
+                continue;
+            }
+            root->Walk(false, [&](const SceneObject& o) {
+                if (o.ActiveInHierarchy() && MatchPath(o, nameOrPath, found)) return false;
+                return true;
+            });
+            if (found) return const_cast<SceneObject*>(found);
+        }
+    }
+    return nullptr;
+}
+
+SceneObject* SceneObject::FindWithTag(std::string_view tag) {
+    auto all = FindGameObjectsWithTag(tag);
+    return all.empty() ? nullptr : all.front();
+}
+
+std::vector<SceneObject*> SceneObject::FindGameObjectsWithTag(std::string_view tag) {
+    std::vector<SceneObject*> out;
+    for (Scene* s : Scene::LoadedScenes())
+        for (auto& root : s->Roots()) {
+            if (!root->IsAlive()) continue;
+            root->Walk(false, [&](const SceneObject& o) {
+                if (o.ActiveInHierarchy() && o.Tag() == tag) out.push_back(const_cast<SceneObject*>(&o));
+                return true;
+            });
+        }
+    return out;
+}
+
+// ---------------------------------------------------------------- Transform
+
+Transform* Transform::Parent() const {
+    SceneObject* p = GetSceneObject()->ParentObject();
+    return p ? p->GetTransform() : nullptr;
+}
+
+Matrix4x4 Transform::LocalToWorldMatrix() const {
+    Matrix4x4 local = TRS(_localPosition, _localRotation, _localScale);
+    Transform* p = Parent();
+    return p ? p->LocalToWorldMatrix() * local : local;
+}
+
+Vector3 Transform::Position() const {
+    Transform* p = Parent();
+    return p ? p->TransformPoint(_localPosition) : _localPosition;
+}
+
+void Transform::SetPosition(const Vector3& pos) {
+    Transform* p = Parent();
+    _localPosition = p ? p->InverseTransformPoint(pos) : pos;
+}
+
+Quaternion Transform::Rotation() const {
+    Transform* p = Parent();
+    return p ? p->Rotation() * _localRotation : _localRotation;
+}
+
+void Transform::SetRotation(const Quaternion& q) {
+    Transform* p = Parent();
+    _localRotation = glm::normalize(p ? glm::inverse(p->Rotation()) * q : q);
+}
+
+Vector3 Transform::LossyScale() const {
+    Transform* p = Parent();
+    return p ? p->LossyScale() * _localScale : _localScale;
+}
+
+void Transform::Translate(const Vector3& v, Space space) {
+    if (space == Space::World) SetPosition(Position() + v);
+    else SetPosition(Position() + TransformDirection(v));
+}
+
+void Transform::Translate(const Vector3& v, const Transform* relativeTo) {
+    if (relativeTo) SetPosition(Position() + relativeTo->TransformDirection(v));
+    else SetPosition(Position() + v);
+}
+
+void Transform::Rotate(const Vector3& eulerDegrees, Space space) {
+    Quaternion e = Euler(eulerDegrees);
+    if (space == Space::Self) SetLocalRotation(_localRotation * e);
+    else SetRotation(e * Rotation());
+}
+
+void Transform::Rotate(const Vector3& axis, float degrees, Space space) {
+    if (space == Space::Self) SetLocalRotation(_localRotation * AngleAxis(degrees, axis));
+    else SetRotation(AngleAxis(degrees, axis) * Rotation());
+}
+
+void Transform::RotateAround(const Vector3& point, const Vector3& axis, float degrees) {
+    Quaternion q = AngleAxis(degrees, axis);
+    SetPosition(point + q * (Position() - point));
+    SetRotation(q * Rotation());
+}
+
+void Transform::LookAt(const Vector3& worldPosition, const Vector3& worldUp) {
+    Vector3 f = worldPosition - Position();
+    if (glm::length2(f) < 1e-12f) return;
+    SetRotation(LookRotation(f, worldUp));
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    GetSceneObject()->SetParentObject(parent ? parent->GetSceneObject() : nullptr, worldPositionStays);
+}
+
+Transform* Transform::Root() const {
+    const Transform* t = this;
+    while (Transform* p = t->Parent()) t = p;
+    return const_cast<Transform*>(t);
+}
+
+int Transform::ChildCount() const { return static_cast<int>(GetSceneObject()->Children().size()); }
+
+Transform* Transform::GetChild(int index) const {
+    auto& ch = GetSceneObject()->Children();
+    if (index < 0 || index >= static_cast<int>(ch.size()))
+        throw ArgumentOutOfRangeException("Transform child out of bounds");
+    return ch[index]->GetTransform();
+}
+
+int Transform::GetSiblingIndex() const { return GetSceneObject()->SiblingIndex(); }
+void Transform::SetSiblingIndex(int index) { GetSceneObject()->MoveToSiblingIndex(index); }
+void Transform::SetAsLastSibling() { GetSceneObject()->MoveToSiblingIndex(1 << 30); }
+
+void Transform::DetachChildren() {
+    while (ChildCount() > 0) GetChild(0)->SetParent(nullptr, true);
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const SceneObject* cur = GetSceneObject();
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view head = path.substr(0, slash);
+        const SceneObject* next = nullptr;
+        for (auto& c : cur->Children())
+            if (c->IsAlive() && c->Name() == head) {
+                next = c.get();
+                break;
+            }
+        if (!next) return nullptr;
+        cur = next;
+        if (slash == std::string_view::npos) break;
+        path = path.substr(slash + 1);
+    }
+    return cur->GetTransform();
+}
+
+bool Transform::IsChildOf(const Transform* parent) const {
+    for (const Transform* t = this; t; t = t->Parent())
+        if (t == parent) return true;
+    return false;
+}
+
+}  // namespace Platform

@@ -1,0 +1,86 @@
+#pragma once
+#include <string_view>
+
+#include "platform/core/Component.h"
+#include "platform/math/Math.h"
+
+namespace Platform {
+
+enum class Space { World, Self };
+
+// Placement of a scene object: always its first component. The hierarchy itself is owned by
+// the scene objects; the transform is the view of it that game code uses.
+class Transform final : public Component {
+public:
+    Transform() = default;
+
+    // Local placement
+    const Vector3& LocalPosition() const { return _localPosition; }
+    void SetLocalPosition(const Vector3& p) { _localPosition = p; }
+    const Quaternion& LocalRotation() const { return _localRotation; }
+    void SetLocalRotation(const Quaternion& q) { _localRotation = glm::normalize(q); }
+    const Vector3& LocalScale() const { return _localScale; }
+    void SetLocalScale(const Vector3& s) { _localScale = s; }
+    Vector3 LocalEulerAngles() const { return EulerAngles(_localRotation); }
+    void SetLocalEulerAngles(const Vector3& e) { _localRotation = Euler(e); }
+
+    // World placement
+    Vector3 Position() const;
+    void SetPosition(const Vector3& p);
+    Quaternion Rotation() const;
+    void SetRotation(const Quaternion& q);
+    Vector3 EulerAnglesWorld() const { return EulerAngles(Rotation()); }
+    void SetEulerAngles(const Vector3& e) { SetRotation(Euler(e)); }
+    Vector3 LossyScale() const;
+    void SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
+        SetPosition(p);
+        SetRotation(q);
+    }
+
+    Vector3 Forward() const { return Rotation() * Vec::Forward; }
+    Vector3 Right() const { return Rotation() * Vec::Right; }
+    Vector3 Up() const { return Rotation() * Vec::Up; }
+    void SetForward(const Vector3& f) { SetRotation(LookRotation(f)); }
+    void SetUp(const Vector3& u) { SetRotation(FromToRotation(Vec::Up, u)); }
+    void SetRight(const Vector3& r) { SetRotation(FromToRotation(Vec::Right, r)); }
+
+    Matrix4x4 LocalToWorldMatrix() const;
+    Matrix4x4 WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
+    Vector3 TransformPoint(const Vector3& p) const { return MultiplyPoint3x4(LocalToWorldMatrix(), p); }
+    Vector3 InverseTransformPoint(const Vector3& p) const { return MultiplyPoint3x4(WorldToLocalMatrix(), p); }
+    Vector3 TransformDirection(const Vector3& d) const { return Rotation() * d; }
+    Vector3 InverseTransformDirection(const Vector3& d) const { return glm::inverse(Rotation()) * d; }
+    Vector3 TransformVector(const Vector3& v) const { return MultiplyVector(LocalToWorldMatrix(), v); }
+    Vector3 InverseTransformVector(const Vector3& v) const { return MultiplyVector(WorldToLocalMatrix(), v); }
+
+    void Translate(const Vector3& v, Space space = Space::Self);
+    void Translate(const Vector3& v, const Transform* relativeTo);
+    void Rotate(const Vector3& eulerDegrees, Space space = Space::Self);
+    void Rotate(const Vector3& axis, float degrees, Space space = Space::Self);
+    void RotateAround(const Vector3& point, const Vector3& axis, float degrees);
+    void LookAt(const Transform& target, const Vector3& worldUp = Vec::Up) { LookAt(target.Position(), worldUp); }
+    void LookAt(const Vector3& worldPosition, const Vector3& worldUp = Vec::Up);
+
+    // Hierarchy
+    Transform* Parent() const;
+    // Keeps the world placement unless told otherwise.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    Transform* Root() const;
+    int ChildCount() const;
+    Transform* GetChild(int index) const;
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+    void DetachChildren();
+    // A direct child by name, or a path "a/b/c" below this transform.
+    Transform* Find(std::string_view path) const;
+    bool IsChildOf(const Transform* parent) const;  // true for itself, as the engine does
+
+private:
+    Vector3 _localPosition{0.0f};
+    Quaternion _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Vector3 _localScale{1.0f};
+};
+
+}  // namespace Platform

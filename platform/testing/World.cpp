@@ -1,0 +1,90 @@
+#include "platform/testing/World.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/core/Layers.h"
+#include "platform/math/Random.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
+#include "platform/runtime/Application.h"
+#include "platform/runtime/Time.h"
+#include "platform/scene/Resources.h"
+#include "platform/scene/SceneManager.h"
+
+namespace fs = std::filesystem;
+
+namespace Platform::Testing {
+
+World::World() : World(Options{}) {}
+
+World::World(Options options) : _options(std::move(options)) {
+    if (_options.dataPath.empty()) {
+        std::string tmpl = (fs::temp_directory_path() / "velkoria-test-XXXXXX").string();
+        std::vector<char> buf(tmpl.begin(), tmpl.end());
+        buf.push_back('\0');
+        if (char* d = mkdtemp(buf.data())) _dataPath = d;
+        _ownsData = true;
+    } else {
+        _dataPath = _options.dataPath;
+    }
+    Debug::ClearCaptured();
+    Boot();
+    if (_options.mainCamera) CreateMainCamera();
+}
+
+void World::Boot() {
+    Debug::SetConsoleLevel(LogType::Warning);
+    Debug::StartCapture();
+    Application::SetIsPlaying(true);
+    Application::SetPersistentDataPath(_dataPath);
+    Application::SetContentPath(_options.contentPath.empty() ? Application::DefaultContentPath() : _options.contentPath);
+    ProjectSettings::Load(Application::ContentPath());
+    Resources::ClearCache();
+    Screen::Reset();
+    Random::InitState(_options.seed);
+    _engine = std::make_unique<Engine>();
+    auto clock = std::make_unique<FixedStepClock>(_options.dt);
+    _clock = clock.get();
+    _engine->SetClock(std::move(clock));
+}
+
+World::~World() {
+    _engine.reset();
+    if (_ownsData) {
+        std::error_code ec;
+        fs::remove_all(_dataPath, ec);
+    }
+}
+
+void World::Restart() {
+    _engine.reset();
+    Boot();
+}
+
+void World::Step(int frames) {
+    for (int i = 0; i < frames; ++i) _engine->Step();
+}
+
+void World::StepSeconds(float seconds) {
+    int frames = static_cast<int>(std::ceil(seconds / _clock->Step() - 1e-4f));
+    Step(std::max(frames, 0));
+}
+
+Scene* World::LoadScene(std::string_view name, LoadSceneMode mode) { return SceneManager::LoadSceneNow(name, mode); }
+
+Camera* World::CreateMainCamera(std::string_view name) {
+    SceneObject* o = SceneObject::Create(std::string(name));
+    o->SetTag("MainCamera");
+    return o->AddComponent<Camera>();
+}
+
+std::vector<std::string> World::Errors() const {
+    std::vector<std::string> out;
+    for (auto& e : Debug::Captured())
+        if (e.type == LogType::Error || e.type == LogType::Exception) out.push_back(e.message);
+    return out;
+}
+
+}  // namespace Platform::Testing

@@ -1,0 +1,64 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Debug.h"
+#include "platform/core/SceneObject.h"
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/Engine.h"
+#include "platform/scene/SceneManager.h"
+
+namespace Platform {
+class Camera;
+}
+
+namespace Platform::Testing {
+
+// A fresh engine for one test: a temporary data folder, the fixed-step clock, a seeded random
+// source, log capture, and a main camera when asked.
+class World {
+public:
+    struct Options {
+        bool mainCamera = false;
+        float dt = 1.0f / 60.0f;
+        uint32_t seed = 1;
+        std::string contentPath;  // default: the source tree's content/
+        std::string dataPath;     // default: a new temporary folder, removed afterwards
+    };
+    World();
+    explicit World(Options options);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    Engine& GetEngine() { return *_engine; }
+    FixedStepClock& Clock() { return *_clock; }
+    void Step(int frames = 1);
+    void StepSeconds(float seconds);  // whole frames covering the span
+    // Loads a scene now (single mode unless told otherwise), as the app does at start.
+    Scene* LoadScene(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
+    Camera* CreateMainCamera(std::string_view name = "Main Camera");
+
+    const std::vector<LogEntry>& Logs() const { return Debug::Captured(); }
+    bool HasLog(std::string_view text) const { return Debug::HasLog(text); }
+    bool HasLogContaining(std::string_view text) const { return Debug::HasLogContaining(text); }
+    int CountLogs(std::string_view text) const { return Debug::CountLogs(text); }
+    std::vector<std::string> Errors() const;  // errors and exceptions, for quick asserts
+    const std::string& DataPath() const { return _dataPath; }
+
+    // Ends this engine and starts a new one on the same data folder (a restart of the game).
+    void Restart();
+
+private:
+    void Boot();
+    Options _options;
+    std::string _dataPath;
+    bool _ownsData = false;
+    std::unique_ptr<Engine> _engine;
+    FixedStepClock* _clock = nullptr;
+};
+
+}  // namespace Platform::Testing
