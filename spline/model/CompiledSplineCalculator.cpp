@@ -1,0 +1,110 @@
+#include "spline/model/CompiledSplineCalculator.h"
+
+#include <cmath>
+
+#include "platform/core/Exceptions.h"
+#include "spline/model/NotImplementedException.h"
+
+namespace Orvane::Core::SplineCalculators {
+
+namespace {
+
+[[noreturn]] void ThrowIndexOutOfRange() {
+    throw Platform::IndexOutOfRangeException("Index was outside the bounds of the array.");
+}
+
+void RefuseNaN(float time) {
+    if (std::isnan(time)) throw Platform::ArgumentException("The time was NaN. This is not allowed!");
+}
+
+// min(max(v, 0), 1) that lets NaN through, so that the evaluation refuses it.
+float Clamp01KeepNaN(float v) {
+    if (std::isnan(v)) return v;
+    return std::min(1.0f, std::max(0.0f, v));
+}
+
+// The index of the span's first point: ceiling of x - 1, at least 0. A whole-numbered x ends the
+// span before it.
+float SpanStart(float x) {
+    float k = std::ceil(x - 1.0f);
+    return k < 0.0f ? 0.0f : k;
+}
+
+SplinePoint Interpolate(const SplinePoint& a, const SplinePoint& b, float f) {
+    return SplinePoint(Platform::Lerp(a.Position(), b.Position(), f), CompiledSplineCalculator::CalculateRotation(a, b, f));
+}
+
+}  // namespace
+
+int CompiledSplineCalculator::GetNumberOfControlPoints(const CompiledNodeList& compiledNodes) {
+    int n = 1;
+    for (const auto& node : compiledNodes) n += static_cast<int>(node->CompiledPoints().size()) - 1;
+    return n;
+}
+
+Platform::Quaternion CompiledSplineCalculator::CalculateRotation(const SplinePoint& transform1,
+                                                                 const SplinePoint& transform2, float tx) {
+    if (tx <= 0.0f) return transform1.Rotation();
+    if (tx >= 1.0f) return transform2.Rotation();
+    return Platform::Slerp(transform1.Rotation(), transform2.Rotation(), tx);
+}
+
+SplinePoint CompiledSplineCalculator::Calculate(const CompiledNodeList& compiledNodes, float time) const {
+    RefuseNaN(time);
+    const int n = GetNumberOfControlPoints(compiledNodes);
+    if (n < 2) ThrowIndexOutOfRange();
+    const float x = static_cast<float>(n - 1) * time;
+    const float kf = SpanStart(x);
+    // Past the end (time above 1): the walk below would run off the last compiled node.
+    if (kf > static_cast<float>(n - 2)) ThrowIndexOutOfRange();
+    int j = static_cast<int>(kf);
+    size_t i = 0;
+    const size_t count = compiledNodes.size();
+    while (i < count) {
+        const int points = static_cast<int>(compiledNodes[i]->CompiledPoints().size());
+        if (j <= points - 2) break;
+        j -= points - 1;
+        ++i;
+    }
+    if (i >= count || j < 0) ThrowIndexOutOfRange();
+    const auto& pts = compiledNodes[i]->CompiledPoints();
+    return Interpolate(*pts[j], *pts[j + 1], x - kf);
+}
+
+SplinePoint CompiledSplineCalculator::CalculateWithLength(const CompiledNodeList& compiledNodes, float totalLength,
+                                                          float length) const {
+    return Calculate(compiledNodes, Clamp01KeepNaN(length / totalLength));
+}
+
+SplinePoint CompiledNodeSplineCalculator::Calculate(const CompiledNode& compiledNode, float time) const {
+    RefuseNaN(time);
+    const auto& pts = compiledNode.CompiledPoints();
+    const int p = static_cast<int>(pts.size());
+    if (p < 2) ThrowIndexOutOfRange();
+    const float x = static_cast<float>(p - 1) * time;
+    const float kf = SpanStart(x);
+    if (kf > static_cast<float>(p - 2)) ThrowIndexOutOfRange();
+    const int k = static_cast<int>(kf);
+    return Interpolate(*pts[k], *pts[k + 1], x - kf);
+}
+
+SplinePoint CompiledNodeSplineCalculator::CalculateWithLength(const CompiledNode& compiledNode, float length,
+                                                              float mappingStep) const {
+    return Calculate(compiledNode, Clamp01KeepNaN(length / GetTotalLength(compiledNode, mappingStep)));
+}
+
+float CompiledNodeSplineCalculator::GetTotalLength(const CompiledNode& compiledNode, float mappingStep) const {
+    return static_cast<float>(static_cast<int>(compiledNode.CompiledPoints().size()) - 1) * mappingStep;
+}
+
+float NonUniformFixedStepSplineCalculator::GetTotalLength(const NodeList&) const { throw NotImplementedException(); }
+
+SplinePoint NonUniformFixedStepSplineCalculator::CalculateWithLength(const NodeList&, float) const {
+    throw NotImplementedException();
+}
+
+SplinePoint NonUniformFixedStepSplineCalculator::Calculate(const NodeList&, float) const {
+    throw NotImplementedException();
+}
+
+}  // namespace Orvane::Core::SplineCalculators

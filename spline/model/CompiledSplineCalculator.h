@@ -1,0 +1,66 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "platform/math/Math.h"
+#include "spline/model/CompiledNode.h"
+
+namespace Orvane::Core::SplineCalculators {
+
+using ::Orvane::Core::Data::Node::CompiledNode;
+using ::Orvane::Core::Data::Node::CompiledNodeList;
+using ::Orvane::Core::Spline::Data::SplinePoint;
+
+// Maps a normalized time (or a distance) onto the chain of compiled points. Time is proportional to
+// the point index: all points count as equally spaced. Times must lie in 0..1; a NaN time raises
+// ArgumentException, a time past the end or a chain of fewer than two points IndexOutOfRangeException.
+class ICompiledSplineCalculator {
+public:
+    virtual ~ICompiledSplineCalculator() = default;
+    virtual SplinePoint CalculateWithLength(const CompiledNodeList& compiledNodes, float totalLength,
+                                            float length) const = 0;
+    virtual SplinePoint Calculate(const CompiledNodeList& compiledNodes, float time) const = 0;
+};
+
+class CompiledSplineCalculator : public ICompiledSplineCalculator {
+public:
+    SplinePoint CalculateWithLength(const CompiledNodeList& compiledNodes, float totalLength,
+                                    float length) const override;
+    SplinePoint Calculate(const CompiledNodeList& compiledNodes, float time) const override;
+
+    // Joint points of neighbouring compiled nodes count once.
+    static int GetNumberOfControlPoints(const CompiledNodeList& compiledNodes);
+    // Spherical, factor clamped to 0..1, shorter arc; the ends return the stored rotations exactly.
+    static Platform::Quaternion CalculateRotation(const SplinePoint& transform1, const SplinePoint& transform2, float tx);
+};
+
+// The same mapping on the points of a single compiled node.
+class CompiledNodeSplineCalculator {
+public:
+    SplinePoint Calculate(const CompiledNode& compiledNode, float time) const;
+    SplinePoint CalculateWithLength(const CompiledNode& compiledNode, float length, float mappingStep) const;
+    float GetTotalLength(const CompiledNode& compiledNode, float mappingStep) const;
+    static Platform::Quaternion CalculateRotation(const SplinePoint& transform1, const SplinePoint& transform2, float tx) {
+        return CompiledSplineCalculator::CalculateRotation(transform1, transform2, tx);
+    }
+};
+
+// Would evaluate the control points directly; only reached for an uncompiled spline, and every
+// operation raises NotImplementedException.
+class INonUniformFixedStepSplineCalculator {
+public:
+    using NodeList = std::vector<std::shared_ptr<::Orvane::Core::Data::Node::Node>>;
+    virtual ~INonUniformFixedStepSplineCalculator() = default;
+    virtual float GetTotalLength(const NodeList& nodes) const = 0;
+    virtual SplinePoint CalculateWithLength(const NodeList& nodes, float length) const = 0;
+    virtual SplinePoint Calculate(const NodeList& nodes, float t) const = 0;
+};
+
+class NonUniformFixedStepSplineCalculator : public INonUniformFixedStepSplineCalculator {
+public:
+    float GetTotalLength(const NodeList& nodes) const override;
+    SplinePoint CalculateWithLength(const NodeList& nodes, float length) const override;
+    SplinePoint Calculate(const NodeList& nodes, float t) const override;
+};
+
+}  // namespace Orvane::Core::SplineCalculators
