@@ -8,6 +8,7 @@
 #include "platform/core/Debug.h"
 #include "platform/core/Layers.h"
 #include "platform/math/Math.h"
+#include "platform/prefs/PlayerPrefs.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/Engine.h"
 #include "platform/scene/SceneManager.h"
@@ -88,6 +89,7 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     });
     ProjectSettings::Load(content);
+    PlayerPrefs::LoadFrom(dataDir);
 
     Engine engine;
     engine.SetClock(std::make_unique<FixedStepClock>(dt));

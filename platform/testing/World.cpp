@@ -6,6 +6,7 @@
 
 #include "platform/core/Layers.h"
 #include "platform/math/Random.h"
+#include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
 #include "platform/runtime/Application.h"
@@ -44,6 +45,7 @@ void World::Boot() {
     Resources::ClearCache();
     Screen::Reset();
     Random::InitState(_options.seed);
+    PlayerPrefs::LoadFrom(_dataPath);
     _engine = std::make_unique<Engine>();
     auto clock = std::make_unique<FixedStepClock>(_options.dt);
     _clock = clock.get();
