@@ -106,12 +106,17 @@ void Engine::FreeGraveyard() {
 void Engine::ApplyDestroys() {
     if (_destroys.empty()) return;
     float now = Time::TimeSinceStart();
-    std::vector<PendingDestroy> due;
-    std::vector<PendingDestroy> later;
-    for (auto& d : _destroys) (d.due <= now + 1e-6f ? due : later).push_back(d);
-    _destroys = std::move(later);
+    auto& due = _dueScratch;
+    due.clear();
+    size_t w = 0;
+    for (size_t r = 0; r < _destroys.size(); ++r) {
+        if (_destroys[r].due <= now + 1e-6f) due.push_back(_destroys[r]);
+        else _destroys[w++] = _destroys[r];
+    }
+    _destroys.resize(w);
     for (auto& d : due)
         if (d.life->alive) Object::DestroyImmediate(d.obj);
+    due.clear();
 }
 
 void Engine::Step() {
@@ -195,6 +200,7 @@ RoutineHandle Engine::StartRoutine(Behaviour* host, Routine routine) {
     if (!routine.Valid()) return {};
     auto s = std::make_shared<RoutineState>();
     s->id = ++_nextRoutineId;
+    s->self = s;
     s->host = host;
     s->hostLife = host ? host->Life() : nullptr;
     s->top = routine.Release();
@@ -211,13 +217,8 @@ void Engine::Suspend(RoutineState* state, WaitSpec spec, std::coroutine_handle<>
     state->waitFixedStep = _fixedSteps;
     WaitKind kind = spec.kind;
     state->wait = std::move(spec);
-    std::shared_ptr<RoutineState> shared;
-    for (auto& r : _routines)
-        if (r.get() == state) {
-            shared = r;
-            break;
-        }
-    if (!shared) return;
+    std::shared_ptr<RoutineState> shared = state->self.lock();
+    if (!shared || shared->finished) return;
     if (kind == WaitKind::FixedUpdate) _fixedWaits.push_back(shared);
     else if (kind == WaitKind::EndOfFrame) _endWaits.push_back(shared);
     else _frameWaits.push_back(shared);
@@ -240,9 +241,13 @@ bool Engine::Ready(const RoutineState& s, WaitKind phaseKind) const {
 
 void Engine::RunRoutines(std::vector<std::shared_ptr<RoutineState>>& list, WaitKind phaseKind) {
     if (list.empty()) return;
-    std::vector<std::shared_ptr<RoutineState>> current;
+    // Nested passes cannot happen (routines resume only from the frame loop), so the scratch
+    // lists are free here; they keep their capacity from frame to frame.
+    auto& current = _resumeScratch;
+    auto& keep = _keepScratch;
+    current.clear();
+    keep.clear();
     current.swap(list);  // waits begun while resuming go to the (now empty) list
-    std::vector<std::shared_ptr<RoutineState>> keep;
     for (auto& s : current) {
         if (s->finished) continue;
         if (!s->hostLife || !s->hostLife->alive || !s->host->GetSceneObject()->ActiveInHierarchy()) {
@@ -259,6 +264,8 @@ void Engine::RunRoutines(std::vector<std::shared_ptr<RoutineState>>& list, WaitK
     }
     keep.insert(keep.end(), list.begin(), list.end());
     list.swap(keep);
+    keep.clear();
+    current.clear();
 }
 
 void Engine::Resume(const std::shared_ptr<RoutineState>& s) {

@@ -94,7 +94,9 @@ private:
     std::vector<Hook> _hooks[static_cast<int>(EnginePhase::Count)];
     HookId _nextHook = 0;
     std::vector<std::shared_ptr<RoutineState>> _routines;  // all running
-    std::vector<std::shared_ptr<RoutineState>> _frameWaits, _fixedWaits, _endWaits, _scratch;
+    std::vector<std::shared_ptr<RoutineState>> _frameWaits, _fixedWaits, _endWaits;
+    std::vector<std::shared_ptr<RoutineState>> _resumeScratch, _keepScratch;
+    std::vector<PendingDestroy> _dueScratch;
     uint64_t _nextRoutineId = 0;
     double _fixedAccumulator = 0.0;
     int _fixedSteps = 0;
@@ -103,6 +105,7 @@ private:
 
 struct RoutineState {
     uint64_t id = 0;
+    std::weak_ptr<RoutineState> self;
     Behaviour* host = nullptr;
     std::shared_ptr<ObjectLife> hostLife;
     Routine::Handle top;
