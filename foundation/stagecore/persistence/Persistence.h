@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/stagecore/persistence/EnumNames.h"
+#include "foundation/stagecore/persistence/EnumText.h"
 #include "foundation/stagecore/persistence/PreferencePersistentObject.h"
 
 namespace Thornquill::StageCore::SaveSystem {

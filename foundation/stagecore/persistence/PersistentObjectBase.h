@@ -7,7 +7,7 @@
 #include <typeinfo>
 #include <utility>
 
-#include "foundation/stagecore/persistence/EnumNames.h"
+#include "foundation/stagecore/persistence/EnumText.h"
 #include "foundation/stagecore/persistence/IPersistentObject.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Exceptions.h"

@@ -11,11 +11,14 @@
 
 namespace TestTypes {
 enum class Difficulty { Easy, Normal = 5, Hard };
+enum Locale { English, German };
 struct Point {
     int x = 0;
 };
 }  // namespace TestTypes
 THORNQUILL_ENUM_NAMES(TestTypes::Difficulty, Easy, Normal, Hard);
+// Names declared for content files serve the persistent values as well.
+VELKORIA_ENUM_NAMES(TestTypes::Locale, {TestTypes::English, "en"}, {TestTypes::German, "de"});
 
 namespace {
 
@@ -213,6 +216,11 @@ TEST_F(PersistenceTest, PreferenceExtensionsEncodeLikeThePersistentValues) {
     PlayerPrefs::SetString("mode", "normal");  // names are exact
     EXPECT_EQ(PreferenceExtensions::GetEnum("mode", Difficulty::Easy), Difficulty::Easy);
     EXPECT_EQ(Warnings(), 1);
+
+    auto locale = Persistence::Load<TestTypes::Locale>("locale", TestTypes::English);
+    locale->SetValue(TestTypes::German);
+    EXPECT_EQ(PlayerPrefs::GetString("locale"), "de");
+    EXPECT_EQ(PreferenceExtensions::GetEnum("locale", TestTypes::English), TestTypes::German);
 }
 
 TEST_F(PersistenceTest, PersistNowFlushesTheStore) {
