@@ -2,6 +2,8 @@
 // store lookup that a cold read costs.
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 #include "foundation/stagecore/persistence/Persistence.h"
 #include "platform/prefs/PlayerPrefs.h"
 

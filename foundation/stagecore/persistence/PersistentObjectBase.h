@@ -39,8 +39,8 @@ template <class T> float ToFloat(T value) {
 
 }  // namespace Detail
 
-// Maps the value type onto the store's int, float and text kinds (see the table in the
-// constructor); the storage primitives for the key are left to the derived class.
+// Maps the value type onto the store's int, float and text kinds, chosen once at construction;
+// the storage primitives for the key are left to the derived class.
 template <class TValue> class PersistentObjectBase : public IPersistentObject<TValue> {
 public:
     PersistentObjectBase(const PersistentObjectBase&) = delete;
