@@ -50,7 +50,6 @@ public:
     static std::string GetPrefrerredLocale();
     static bool IsDefaultLocale(std::string_view locale);
     static const std::vector<std::string>& GetAllSupportedLocales();
-    static bool IsSupportedLocale(std::string_view locale);
 
     // Load(), then UpdateLocalization() on every ILocalizedText under root, root included,
     // inactive ones included, in hierarchy order.
@@ -61,6 +60,7 @@ public:
 
 private:
     static void BindLocale();
+    static bool IsSupportedLocale(std::string_view locale);
     static void UpdateLocalizedTextsUnder(Platform::SceneObject* root);
 };
 
