@@ -14,6 +14,8 @@ Engine* s_current = nullptr;
 }
 
 Engine::Engine() : _clock(std::make_unique<FixedStepClock>()) {
+    static uint64_t generations = 0;
+    _generation = ++generations;
     s_current = this;
     Time::Reset();
 }

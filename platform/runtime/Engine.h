@@ -30,6 +30,8 @@ public:
     Engine& operator=(const Engine&) = delete;
 
     static Engine* Current();
+    // Distinct for every engine of the process (addresses can repeat after a restart).
+    uint64_t Generation() const { return _generation; }
 
     // One frame, in the fixed order of the frame loop.
     void Step();
@@ -101,6 +103,7 @@ private:
     double _fixedAccumulator = 0.0;
     int _fixedSteps = 0;
     bool _inFrame = false;
+    uint64_t _generation = 0;
 };
 
 struct RoutineState {

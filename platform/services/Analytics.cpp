@@ -1,0 +1,31 @@
+#include "platform/services/Analytics.h"
+
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/runtime/Application.h"
+
+namespace Platform::Services {
+
+namespace {
+std::vector<Analytics::Entry>& Events_() {
+    static std::vector<Analytics::Entry> e;
+    return e;
+}
+}  // namespace
+
+AnalyticsResult Analytics::CustomEvent(const std::string& name, const std::map<std::string, AnalyticsValue>& parameters) {
+    if (name.empty()) return AnalyticsResult::InvalidData;
+    Events_().push_back(Entry{name, parameters});
+    nlohmann::json params = nlohmann::json::object();
+    for (auto& [k, v] : parameters) std::visit([&](const auto& x) { params[k] = x; }, v);
+    std::ofstream out(Application::PersistentDataPath() + "/analytics.jsonl", std::ios::app);
+    if (out) out << nlohmann::json{{"event", name}, {"parameters", params}}.dump() << "\n";
+    return AnalyticsResult::Ok;
+}
+
+const std::vector<Analytics::Entry>& Analytics::Events() { return Events_(); }
+void Analytics::Reset() { Events_().clear(); }
+
+}  // namespace Platform::Services

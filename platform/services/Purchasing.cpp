@@ -1,0 +1,220 @@
+#include "platform/services/Purchasing.h"
+
+#include "platform/core/Debug.h"
+#include "platform/services/ServiceSettings.h"
+
+namespace Platform::Services {
+
+const char* ToString(InitializationFailureReason r) {
+    switch (r) {
+        case InitializationFailureReason::PurchasingUnavailable: return "PurchasingUnavailable";
+        case InitializationFailureReason::NoProductsAvailable: return "NoProductsAvailable";
+        case InitializationFailureReason::AppNotKnown: return "AppNotKnown";
+    }
+    return "Unknown";
+}
+
+const char* ToString(PurchaseFailureReason r) {
+    switch (r) {
+        case PurchaseFailureReason::PurchasingUnavailable: return "PurchasingUnavailable";
+        case PurchaseFailureReason::ExistingPurchasePending: return "ExistingPurchasePending";
+        case PurchaseFailureReason::ProductUnavailable: return "ProductUnavailable";
+        case PurchaseFailureReason::SignatureInvalid: return "SignatureInvalid";
+        case PurchaseFailureReason::UserCancelled: return "UserCancelled";
+        case PurchaseFailureReason::PaymentDeclined: return "PaymentDeclined";
+        case PurchaseFailureReason::DuplicateTransaction: return "DuplicateTransaction";
+        case PurchaseFailureReason::Unknown: return "Unknown";
+    }
+    return "Unknown";
+}
+
+Product* ProductCollection::WithID(const std::string& id) {
+    for (auto& p : items)
+        if (p->definition.id == id) return p.get();
+    return nullptr;
+}
+
+std::vector<Product*> ProductCollection::All() {
+    std::vector<Product*> out;
+    for (auto& p : items) out.push_back(p.get());
+    return out;
+}
+
+namespace {
+
+PurchaseFailureReason ParsePurchaseReason(const std::string& s) {
+    for (int i = 0; i <= static_cast<int>(PurchaseFailureReason::Unknown); ++i)
+        if (s == ToString(static_cast<PurchaseFailureReason>(i))) return static_cast<PurchaseFailureReason>(i);
+    return PurchaseFailureReason::Unknown;
+}
+
+struct Outcome {
+    bool succeeds;
+    PurchaseFailureReason reason;
+};
+
+class StoreController;
+
+struct PurchasingState {
+    bool configured = false;
+    bool initSucceeds = true;
+    InitializationFailureReason initReason = InitializationFailureReason::PurchasingUnavailable;
+    float delay = 0.0f;
+    std::map<std::string, Product> catalogue;  // what the store offers
+    std::deque<Outcome> outcomes;
+    Outcome defaultOutcome{true, PurchaseFailureReason::Unknown};
+    Ref<IStoreListener> listener;
+    IStoreListener* rawListener = nullptr;
+    std::unique_ptr<StoreController> controller;
+    std::unique_ptr<IExtensionProvider> extensions;
+    int requests = 0;
+    std::vector<std::string> requestedIds;
+};
+PurchasingState& S();
+
+IStoreListener* Listener() {
+    auto& s = S();
+    // a listener that is a scene component may have been destroyed since
+    if (s.listener.IsSet()) return s.listener.Get();
+    return s.rawListener;
+}
+
+class StoreController : public IStoreController {
+public:
+    ProductCollection products;
+    ProductCollection& Products() override { return products; }
+    void InitiatePurchase(Product* product) override {
+        auto& s = S();
+        ++s.requests;
+        std::string id = product ? product->definition.id : std::string();
+        s.requestedIds.push_back(id);
+        Outcome o = s.defaultOutcome;
+        if (!s.outcomes.empty()) {
+            o = s.outcomes.front();
+            s.outcomes.pop_front();
+        }
+        if (!product || !product->availableToPurchase) o = Outcome{false, PurchaseFailureReason::ProductUnavailable};
+        ServiceClock::Later(s.delay, [id, o] {
+            IStoreListener* l = Listener();
+            if (!l || !S().controller) return;
+            Product* p = S().controller->products.WithID(id);
+            if (o.succeeds && p) {
+                PurchaseEventArgs e{p};
+                l->ProcessPurchase(e);
+            } else {
+                l->OnPurchaseFailed(p, o.reason);
+            }
+        });
+    }
+};
+
+class Extensions : public IExtensionProvider {};
+
+PurchasingState& S() {
+    static PurchasingState s;
+    if (!s.configured) {
+        s.configured = true;
+        auto cfg = ServiceSettings::Section("purchasing");
+        std::string init = cfg.value("initialize", std::string("success"));
+        s.initSucceeds = init == "success";
+        if (init == "NoProductsAvailable") s.initReason = InitializationFailureReason::NoProductsAvailable;
+        else if (init == "AppNotKnown") s.initReason = InitializationFailureReason::AppNotKnown;
+        s.delay = cfg.value("delaySeconds", 0.0f);
+        std::string outcome = cfg.value("purchaseOutcome", std::string("success"));
+        s.defaultOutcome = Outcome{outcome == "success", ParsePurchaseReason(outcome)};
+        if (auto it = cfg.find("products"); it != cfg.end() && it->is_object()) {
+            for (auto p = it->begin(); p != it->end(); ++p) {
+                if (!p->is_object()) continue;
+                Product prod;
+                prod.definition.id = p.key();
+                prod.metadata.localizedPriceString = p->value("price", std::string());
+                prod.metadata.localizedTitle = p->value("title", std::string());
+                prod.metadata.localizedDescription = p->value("description", std::string());
+                prod.metadata.isoCurrencyCode = p->value("currency", std::string());
+                prod.metadata.localizedPrice = p->value("amount", 0.0);
+                prod.availableToPurchase = p->value("available", true);
+                prod.hasMetadata = p->value("metadata", true);
+                s.catalogue[p.key()] = prod;
+            }
+        }
+    }
+    return s;
+}
+
+}  // namespace
+
+void Purchasing::Initialize(IStoreListener* listener, const ConfigurationBuilder& builder) {
+    auto& s = S();
+    s.listener = Ref<IStoreListener>(listener);
+    s.rawListener = listener;
+    if (!s.listener.IsSet() || !s.listener) s.listener.Reset();
+    auto defs = builder.products;
+    ServiceClock::Later(s.delay, [defs] {
+        auto& st = S();
+        IStoreListener* l = Listener();
+        if (!l) return;
+        if (!st.initSucceeds) {
+            l->OnInitializeFailed(st.initReason);
+            return;
+        }
+        auto controller = std::make_unique<StoreController>();
+        for (auto& d : defs) {
+            auto it = st.catalogue.find(d.id);
+            if (it == st.catalogue.end()) continue;  // the store does not know it
+            auto p = std::make_unique<Product>(it->second);
+            p->definition.type = d.type;
+            controller->products.items.push_back(std::move(p));
+        }
+        st.controller = std::move(controller);
+        if (!st.extensions) st.extensions = std::make_unique<Extensions>();
+        l->OnInitialized(st.controller.get(), st.extensions.get());
+    });
+}
+
+void Purchasing::SetInitializeOutcome(bool succeeds, InitializationFailureReason reason) {
+    S().initSucceeds = succeeds;
+    S().initReason = reason;
+}
+void Purchasing::SetDelay(float realSeconds) { S().delay = realSeconds; }
+
+void Purchasing::SetProduct(const std::string& id, ProductMetadata metadata, bool available, bool hasMetadata) {
+    Product p;
+    p.definition.id = id;
+    p.metadata = std::move(metadata);
+    p.availableToPurchase = available;
+    p.hasMetadata = hasMetadata;
+    S().catalogue[id] = p;
+    if (S().controller) {
+        if (Product* live = S().controller->products.WithID(id)) *live = p;
+        else S().controller->products.items.push_back(std::make_unique<Product>(p));
+    }
+}
+
+void Purchasing::RemoveProduct(const std::string& id) {
+    S().catalogue.erase(id);
+    if (S().controller) {
+        auto& items = S().controller->products.items;
+        items.erase(std::remove_if(items.begin(), items.end(), [&](auto& p) { return p->definition.id == id; }),
+                    items.end());
+    }
+}
+
+void Purchasing::QueuePurchaseOutcome(bool succeeds, PurchaseFailureReason reason) {
+    S().outcomes.push_back(Outcome{succeeds, reason});
+}
+
+void Purchasing::ReportLatePurchase(const std::string& id) {
+    ServiceClock::Later(0.0f, [id] {
+        IStoreListener* l = Listener();
+        if (!l || !S().controller) return;
+        PurchaseEventArgs e{S().controller->products.WithID(id)};
+        l->ProcessPurchase(e);
+    });
+}
+
+int Purchasing::PurchaseRequests() { return S().requests; }
+std::vector<std::string> Purchasing::RequestedIds() { return S().requestedIds; }
+IStoreController* Purchasing::Controller() { return S().controller.get(); }
+void Purchasing::Reset() { S() = PurchasingState{}; }
+
+}  // namespace Platform::Services

@@ -1,0 +1,142 @@
+#include "platform/services/ServiceSettings.h"
+
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Debug.h"
+#include "platform/runtime/Application.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/Time.h"
+#include "platform/scene/Resources.h"
+
+namespace Platform::Services {
+
+namespace {
+nlohmann::json ReadJson(const std::string& file) {
+    std::string text;
+    if (!ReadFile(file, text)) return nlohmann::json::object();
+    try {
+        auto j = nlohmann::json::parse(text);
+        if (j.is_object()) return j;
+        Debug::LogError(file + ": the settings must be a JSON object");
+    } catch (const std::exception& e) {
+        Debug::LogError(file + ": malformed JSON: " + e.what());
+    }
+    return nlohmann::json::object();
+}
+
+struct SettingsState {
+    bool loaded = false;
+    nlohmann::json settings = nlohmann::json::object();
+    bool configLoaded = false;
+    nlohmann::json config = nlohmann::json::object();
+};
+SettingsState& S() {
+    static SettingsState s;
+    return s;
+}
+}  // namespace
+
+const nlohmann::json& ServiceSettings::Get() {
+    auto& s = S();
+    if (!s.loaded) {
+        s.loaded = true;
+        s.settings = ReadJson(Application::ContentPath() + "/services.json");
+        s.settings.merge_patch(ReadJson(Application::PersistentDataPath() + "/services.json"));
+    }
+    return s.settings;
+}
+
+nlohmann::json ServiceSettings::Section(std::string_view name) {
+    const auto& g = Get();
+    auto it = g.find(std::string(name));
+    return it != g.end() && it->is_object() ? *it : nlohmann::json::object();
+}
+
+void ServiceSettings::Reload() {
+    S().loaded = false;
+    Get();
+}
+
+void ServiceSettings::Override(const nlohmann::json& settings) {
+    Get();
+    S().settings.merge_patch(settings);
+}
+
+const nlohmann::json& Config::Get() {
+    auto& s = S();
+    if (!s.configLoaded) {
+        s.configLoaded = true;
+        s.config = ReadJson(Application::ContentPath() + "/config.json");
+    }
+    return s.config;
+}
+
+std::string Config::String(std::string_view key, std::string_view fallback) {
+    const auto& c = Get();
+    auto it = c.find(std::string(key));
+    return it != c.end() && it->is_string() ? it->get<std::string>() : std::string(fallback);
+}
+
+std::string Config::ApplicationIdentifier() { return String("applicationIdentifier", "com.example.velkoria"); }
+
+std::string Config::AchievementId(std::string_view name) {
+    const auto& c = Get();
+    auto it = c.find("achievements");
+    if (it != c.end() && it->is_object()) {
+        auto a = it->find(std::string(name));
+        if (a != it->end() && a->is_string()) return a->get<std::string>();
+    }
+    return std::string(name);
+}
+
+void Config::Reload() {
+    S().configLoaded = false;
+    Get();
+}
+
+namespace {
+struct Pending {
+    double due;
+    uint64_t order;
+    std::function<void()> fn;
+};
+struct ClockState {
+    std::vector<Pending> pending;
+    uint64_t hookedEngine = 0;
+    uint64_t order = 0;
+};
+ClockState& C() {
+    static ClockState c;
+    return c;
+}
+void RunDue() {
+    auto& c = C();
+    double now = Time::RealtimeSinceStartup();
+    std::vector<Pending> due;
+    std::vector<Pending> later;
+    for (auto& p : c.pending) (p.due <= now + 1e-6 ? due : later).push_back(std::move(p));
+    c.pending = std::move(later);
+    for (auto& p : due) Guard(p.fn);
+}
+void EnsureHook() {
+    auto& c = C();
+    Engine* e = Engine::Current();
+    if (!e || c.hookedEngine == e->Generation()) return;
+    c.hookedEngine = e->Generation();
+    e->AddPhaseHook(EnginePhase::Input, [] { RunDue(); });
+}
+}  // namespace
+
+void ServiceClock::Later(float realSeconds, std::function<void()> fn) {
+    EnsureHook();
+    auto& c = C();
+    double base = Time::RealtimeSinceStartup();
+    // a callback asked for now still waits for the next frame, never runs inside its caller
+    c.pending.push_back(Pending{base + std::max(0.0f, realSeconds), ++c.order, std::move(fn)});
+}
+
+size_t ServiceClock::PendingCount() { return C().pending.size(); }
+void ServiceClock::Reset() { C() = ClockState{}; }
+
+}  // namespace Platform::Services

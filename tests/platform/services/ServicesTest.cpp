@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/media/AudioMixer.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/GamesService.h"
+#include "platform/services/Popups.h"
+#include "platform/services/Purchasing.h"
+#include "platform/services/RemoteSettings.h"
+#include "platform/services/ServiceSettings.h"
+#include "platform/testing/World.h"
+
+using namespace Platform;
+using namespace Platform::Services;
+using Platform::Testing::World;
+
+TEST(Services, PopupButtonRunsItsActionThenCloses) {
+    World w;
+    std::vector<std::string> order;
+    auto p = MessagePopup::Create("Title", "Message");
+    p->AddButton("Retry", [&] { order.push_back("retry"); });
+    p->AddButton("Ignore", [&] { order.push_back("ignore"); });
+    p->Closed.Add([&] { order.push_back("closed"); });
+    EXPECT_FALSE(p->Press(0));  // not shown yet
+    p->Show();
+    EXPECT_TRUE(w.HasLog("Pop-up: Title - Message [Retry | Ignore]"));
+    EXPECT_EQ(PopupHost::OpenMessage(), p);
+    EXPECT_TRUE(p->Press("Ignore"));
+    EXPECT_EQ(order, (std::vector<std::string>{"ignore", "closed"}));
+    EXPECT_FALSE(p->Press(0));  // closed pop-ups take no more presses
+    EXPECT_EQ(PopupHost::OpenMessage(), nullptr);
+}
+
+TEST(Services, CallbacksArriveBetweenFramesNotInsideTheCall) {
+    World w;
+    GamesService::QueueSignInOutcome(false);
+    GamesService::SetSignInSucceeds(true);
+    std::vector<bool> results;
+    GamesService::Authenticate([&](bool ok) { results.push_back(ok); });
+    EXPECT_TRUE(results.empty());
+    w.Step();
+    GamesService::Authenticate([&](bool ok) { results.push_back(ok); });
+    w.Step();
+    EXPECT_EQ(results, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(GamesService::IsAuthenticated());
+    bool reported = false;
+    GamesService::ReportProgress("ach_1", 100.0, [&](bool ok) { reported = ok; });
+    w.Step();
+    EXPECT_TRUE(reported);
+    ASSERT_EQ(GamesService::Reports().size(), 1u);
+    std::ifstream in(w.DataPath() + "/games_service.jsonl");
+    std::string line;
+    std::getline(in, line);
+    EXPECT_NE(line.find("ach_1"), std::string::npos);
+}
+
+TEST(Services, RemoteDeliveryReplacesAllValues) {
+    World w;
+    int updates = 0;
+    RemoteSettings::Updated().Add([&] { ++updates; });
+    RemoteSettings::Deliver({{"A", 1.5f}, {"B", 2.0f}});
+    w.Step();
+    RemoteSettings::Deliver({{"A", 3.0f}});
+    w.Step();
+    EXPECT_EQ(updates, 2);
+    EXPECT_EQ(RemoteSettings::GetFloat("A", 0), 3.0f);
+    EXPECT_EQ(RemoteSettings::GetFloat("B", 9), 9.0f);
+}
+
+namespace {
+struct Listener : IStoreListener {
+    IStoreController* controller = nullptr;
+    std::vector<std::string> log;
+    void OnInitialized(IStoreController* c, IExtensionProvider*) override {
+        controller = c;
+        log.push_back("init");
+    }
+    void OnInitializeFailed(InitializationFailureReason r) override { log.push_back(std::string("initfail:") + ToString(r)); }
+    PurchaseProcessingResult ProcessPurchase(PurchaseEventArgs& e) override {
+        log.push_back("bought:" + (e.purchasedProduct ? e.purchasedProduct->definition.id : std::string("?")));
+        return PurchaseProcessingResult::Complete;
+    }
+    void OnPurchaseFailed(Product* p, PurchaseFailureReason r) override {
+        log.push_back("failed:" + (p ? p->definition.id : std::string("?")) + ":" + ToString(r));
+    }
+};
+}  // namespace
+
+TEST(Services, PurchasesFollowTheScript) {
+    World w;
+    Purchasing::SetProduct("app.small", ProductMetadata{"0,99 €", "Small", "10 gems", "EUR", 0.99});
+    Purchasing::SetProduct("app.gone", ProductMetadata{}, false);
+    Listener l;
+    ConfigurationBuilder b;
+    b.AddProduct("app.small", ProductType::Consumable).AddProduct("app.gone", ProductType::Consumable)
+        .AddProduct("app.unknown", ProductType::Consumable);
+    Purchasing::Initialize(&l, b);
+    w.Step();
+    ASSERT_NE(l.controller, nullptr);
+    EXPECT_EQ(l.controller->Products().WithID("app.unknown"), nullptr);
+    EXPECT_EQ(l.controller->Products().WithID("app.small")->metadata.localizedPrice, 0.99);
+    Purchasing::QueuePurchaseOutcome(false, PurchaseFailureReason::UserCancelled);
+    l.controller->InitiatePurchase("app.small");
+    w.Step();
+    l.controller->InitiatePurchase("app.small");
+    w.Step();
+    l.controller->InitiatePurchase("app.gone");
+    w.Step();
+    Purchasing::ReportLatePurchase("app.small");
+    w.Step();
+    EXPECT_EQ(l.log, (std::vector<std::string>{"init", "failed:app.small:UserCancelled", "bought:app.small",
+                                               "failed:app.gone:ProductUnavailable", "bought:app.small"}));
+}
+
+TEST(Services, InitialisationFailureAndAnalyticsFile) {
+    World w;
+    Purchasing::SetInitializeOutcome(false, InitializationFailureReason::AppNotKnown);
+    Listener l;
+    Purchasing::Initialize(&l, ConfigurationBuilder{});
+    w.Step();
+    EXPECT_EQ(l.log, (std::vector<std::string>{"initfail:AppNotKnown"}));
+    Analytics::CustomEvent("levelComplete", {{"level", std::string("a")}, {"shards", 3}, {"ok", true}, {"t", 1.5f}});
+    std::ifstream in(w.DataPath() + "/analytics.jsonl");
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, R"({"event":"levelComplete","parameters":{"level":"a","ok":true,"shards":3,"t":1.5}})");
+}
+
+TEST(Services, MixerChangesOnlyExposedParameters) {
+    AudioMixer m("Main");
+    m.Expose("MusicVolume", 0.0f);
+    EXPECT_TRUE(m.SetFloat("MusicVolume", -20.0f));
+    EXPECT_FALSE(m.SetFloat("Nope", 1.0f));
+    float v = 0;
+    EXPECT_TRUE(m.GetFloat("MusicVolume", v));
+    EXPECT_EQ(v, -20.0f);
+    EXPECT_EQ(m.History().size(), 1u);
+}
