@@ -1,11 +1,17 @@
+#include "platform/core/SceneObject.h"
 #include "progression/localization/ILocalizedText.h"
 #include "progression/localization/LocalizationManager.h"
 
 namespace Zephon::Localization {
 
-// Walks root and everything below it, inactive objects included, depth first with parents
-// before children, and calls UpdateLocalization() on each ILocalizedText component found.
-// Scene objects cannot be searched for components yet, so for now nothing is refreshed.
-void LocalizationManager::UpdateLocalizedTextsUnder(Platform::SceneObject* root) { (void)root; }
+// Inactive objects are refreshed too, so a screen shown later already speaks the new language.
+void LocalizationManager::UpdateLocalizedTextsUnder(Platform::SceneObject* root) {
+    if (!Platform::IsAlive(root)) return;
+    for (ILocalizedText* text : root->GetComponentsInChildren<ILocalizedText>(true)) {
+        auto* component = dynamic_cast<Platform::Component*>(text);
+        if (component && !component->IsAlive()) continue;
+        Platform::Guard([text] { text->UpdateLocalization(); }, component);
+    }
+}
 
 }  // namespace Zephon::Localization
