@@ -527,6 +527,19 @@ static SceneObject* Place(std::unique_ptr<SceneObject> obj, Transform* parent) {
     return raw;
 }
 
+// Sets a detached object's local placement so that, once under parent, it sits at the given
+// world placement; done before placing, so Awake already sees it.
+static void PlaceAtWorld(SceneObject& obj, const Vector3& position, const Quaternion& rotation, Transform* parent) {
+    Transform* t = obj.GetTransform();
+    if (parent) {
+        t->SetLocalPosition(parent->InverseTransformPoint(position));
+        t->SetLocalRotation(glm::inverse(parent->Rotation()) * rotation);
+    } else {
+        t->SetLocalPosition(position);
+        t->SetLocalRotation(rotation);
+    }
+}
+
 static std::unique_ptr<SceneObject> BuildTemplate(const Template& t) {
     FileContext ctx("Resources/" + t.Path() + ".json");
     BuildState state;
@@ -561,17 +574,7 @@ SceneObject* Instantiate(const TemplatePtr& original, const Vector3& position, c
     }
     auto obj = BuildTemplate(*original);
     if (!obj) return nullptr;
-    SceneObject* raw = obj.get();
-    // placement first, so Awake sees the final position
-    Transform* t = raw->GetTransform();
-    if (parent) {
-        Matrix4x4 inv = parent->WorldToLocalMatrix();
-        t->SetLocalPosition(MultiplyPoint3x4(inv, position));
-        t->SetLocalRotation(glm::inverse(parent->Rotation()) * rotation);
-    } else {
-        t->SetLocalPosition(position);
-        t->SetLocalRotation(rotation);
-    }
+    PlaceAtWorld(*obj, position, rotation, parent);
     return Place(std::move(obj), parent);
 }
 
@@ -699,19 +702,8 @@ SceneObject* Instantiate(const SceneObject* original, Transform* parent, bool wo
         return nullptr;
     }
     auto obj = CloneSubtree(*original);
-    if (!parent || worldPositionStays) {
-        Transform* ot = original->GetTransform();
-        Transform* t = obj->GetTransform();
-        Vector3 pos = ot->Position();
-        Quaternion rot = ot->Rotation();
-        if (parent) {
-            t->SetLocalPosition(parent->InverseTransformPoint(pos));
-            t->SetLocalRotation(glm::inverse(parent->Rotation()) * rot);
-        } else {
-            t->SetLocalPosition(pos);
-            t->SetLocalRotation(rot);
-        }
-    }
+    if (!parent || worldPositionStays)
+        PlaceAtWorld(*obj, original->GetTransform()->Position(), original->GetTransform()->Rotation(), parent);
     return Place(std::move(obj), parent);
 }
 
@@ -722,14 +714,7 @@ SceneObject* Instantiate(const SceneObject* original, const Vector3& position, c
         return nullptr;
     }
     auto obj = CloneSubtree(*original);
-    Transform* t = obj->GetTransform();
-    if (parent) {
-        t->SetLocalPosition(parent->InverseTransformPoint(position));
-        t->SetLocalRotation(glm::inverse(parent->Rotation()) * rotation);
-    } else {
-        t->SetLocalPosition(position);
-        t->SetLocalRotation(rotation);
-    }
+    PlaceAtWorld(*obj, position, rotation, parent);
     return Place(std::move(obj), parent);
 }
 
