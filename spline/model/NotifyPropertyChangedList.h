@@ -11,7 +11,7 @@ namespace Orvane::Core::Data::Node {
 using ChangeEvent = Platform::Event<>;
 
 // An ordered list that raises Changed for its own changes and ItemChanged whenever an item reports
-// a property change. Every occurrence of an item holds its own subscription. Clear raises nothing.
+// a property change. Items must be present (ArgumentNullException). Every occurrence of an item holds its own subscription. Clear raises nothing.
 // The list subscribes with callbacks bound to itself, so it can be neither copied nor moved, and
 // it drops its subscriptions when destroyed (items may outlive it).
 template <class T>
@@ -58,8 +58,9 @@ public:
     // The indexer's setter; raises Changed even when the same item is put back.
     void Set(int index, ItemPtr item) {
         CheckIndex(index);
+        const auto subscription = Subscribe(item);
         Unsubscribe(_internalList[index], _subscriptions[index]);
-        _subscriptions[index] = Subscribe(item);
+        _subscriptions[index] = subscription;
         _internalList[index] = std::move(item);
         OnChanged();
     }
@@ -107,8 +108,9 @@ public:
     ChangeEvent ItemChanged;
 
 private:
+    // Every item must be able to notify; a missing one is refused before the list changes.
     Platform::Subscription Subscribe(const ItemPtr& item) {
-        if (!item) return {};
+        if (!item) throw Platform::ArgumentNullException("Value cannot be null. (Parameter 'item')");
         return item->PropertyChanged.Add([this](auto&, const std::string&) { OnItemChanged(); });
     }
     static void Unsubscribe(const ItemPtr& item, Platform::Subscription subscription) {

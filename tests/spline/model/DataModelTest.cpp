@@ -202,6 +202,8 @@ TEST(NotifyPropertyChangedListTest, BadIndexFailsBeforeAnySubscriptionChanges) {
     EXPECT_THROW(list.Set(1, stray), Platform::ArgumentOutOfRangeException);
     EXPECT_THROW(list.RemoveAt(-1), Platform::ArgumentOutOfRangeException);
     EXPECT_THROW((void)list[1], Platform::ArgumentOutOfRangeException);
+    EXPECT_THROW(list.Add(nullptr), Platform::ArgumentNullException);
+    EXPECT_THROW(list.Set(0, nullptr), Platform::ArgumentNullException);
     EXPECT_EQ(stray->PropertyChanged.Count(), 0u);
     a->SetPosition(a->Position());
     EXPECT_EQ(itemChanged, 1);

@@ -275,7 +275,7 @@ TEST(SplineTest, AddingAndRemovingNodesReportsThem) {
 
     const CompiledNodeList before = spline->CompiledNodes();
     spline->Nodes().Clear();
-    spline->Nodes().Add(nullptr);  // Clear alone raises nothing
+    spline->Nodes().Add(std::make_shared<Node>(Vector3(0), QuatIdentity()));  // Clear alone raises nothing
     spline->Nodes().RemoveAt(0);
     spline->Compile();
     EXPECT_EQ(log.raised, 2);
