@@ -1,0 +1,52 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/core/SceneObject.h"
+#include "platform/services/GamesService.h"
+#include "platform/services/Popups.h"
+#include "platform/services/RemoteSettings.h"
+#include "platform/services/ServiceSettings.h"
+#include "platform/testing/World.h"
+#include "progression/localization/LocalizationManager.h"
+#include "progression/services/GameServiceManager.h"
+#include "progression/services/MessageQueue.h"
+#include "progression/services/RemoteSettingsManager.h"
+
+// A fresh world whose services answer at once and never on their own; a "restart" starts the
+// engine again on the same data folder with every process-wide service state forgotten.
+class ServicesTest : public ::testing::Test {
+protected:
+    void SetUp() override { Configure(); }
+
+    void Restart() {
+        world.Restart();
+        Configure();
+    }
+
+    void Configure() {
+        namespace S = Platform::Services;
+        S::PopupHost::Reset();
+        S::GamesService::Reset();
+        S::RemoteSettings::Reset();
+        S::ServiceClock::Reset();
+        S::ServiceSettings::Reload();
+        S::ServiceSettings::Override({{"popups", {{"autoAnswer", false}}},
+                                      {"gamesService", {{"delaySeconds", 0}}},
+                                      {"remoteSettings", {{"deliverOnStart", false}}}});
+        Zephon::MenuLogic::Alerts::MessageQueue::Reset();
+        Zephon::MenuLogic::Achievements::GameServiceManager::Reset();
+        Zephon::MenuLogic::RemoteSettings::RemoteSettingsManager::Reset();
+        Zephon::Localization::LocalizationManager::Reset();
+    }
+
+    template <class T> T* Spawn(const char* name = "Services") {
+        return Platform::SceneObject::Create(name)->AddComponent<T>();
+    }
+
+    static std::shared_ptr<Platform::Services::MessagePopup> Open() { return Platform::Services::PopupHost::OpenMessage(); }
+    static size_t OpenCount() { return Platform::Services::PopupHost::OpenMessages().size(); }
+
+    Platform::Testing::World world;
+};
