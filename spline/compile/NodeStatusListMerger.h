@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <vector>
 
 #include "spline/compile/NodeStatusListsComparer.h"
