@@ -92,7 +92,7 @@ private:
     std::shared_ptr<::Orvane::Core::Algorithm::ISplineAlgorithm> _splineAlgorithm;
 };
 
-// Measures a piece that is already compiled.
+// Measures a span that is already compiled.
 class SplineSegmentAnalyzerWithCompiledNodeSplineCalculator : public SplineSegmentAnalyzer {
 public:
     SplineSegmentAnalyzerWithCompiledNodeSplineCalculator(

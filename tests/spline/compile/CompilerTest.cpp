@@ -213,7 +213,7 @@ TEST(AccurateSplineCompilerTest, ClusterCompileJoinsNeighboursAndEndsWithTheLast
     auto compiled = compiler->CompileCluster(cluster, 1.0f);
     ASSERT_EQ(compiled.size(), 4u);
 
-    // Joints face the second point of the following piece.
+    // Joints face the second point of the following span.
     RotationCalculator rc;
     for (size_t n = 0; n + 2 < compiled.size(); ++n) {
         const auto& joint = compiled[n]->CompiledPoints().back();
@@ -221,9 +221,9 @@ TEST(AccurateSplineCompilerTest, ClusterCompileJoinsNeighboursAndEndsWithTheLast
                                      *compiled[n]->Node(), *compiled[n + 1]->Node(), 1.0f);
         EXPECT_TRUE(joint->Rotation() == expected->Rotation()) << n;
     }
-    // The last piece's joint keeps its own orientation: the point before it.
-    const auto& lastPiece = compiled[2]->CompiledPoints();
-    EXPECT_TRUE(lastPiece.back()->Rotation() == lastPiece[lastPiece.size() - 2]->Rotation());
+    // The last span's joint keeps its own orientation: the point before it.
+    const auto& lastSpan = compiled[2]->CompiledPoints();
+    EXPECT_TRUE(lastSpan.back()->Rotation() == lastSpan[lastSpan.size() - 2]->Rotation());
 
     const auto& end = compiled[3];
     const auto& endDecorator = cluster.NodeWithAdditionalNodesDecorators()[3];
@@ -251,7 +251,7 @@ TEST(AccurateSplineCompilerTest, ClusterBoundariesKeepTheirJoints) {
     ASSERT_FALSE(clusters[1].CompiledNodes().has_value());
     auto recompiled = compiler->CompileCluster(clusters[1], 1.0f);
     ASSERT_EQ(recompiled.size(), 5u);
-    // Inside the cluster the joints are re-aimed; its last piece keeps the orientation of its
+    // Inside the cluster the joints are re-aimed; its last span keeps the orientation of its
     // own compile even though control point 8 follows.
     const auto& inner = recompiled[0]->CompiledPoints();
     EXPECT_FALSE(inner.back()->Rotation() == inner[inner.size() - 2]->Rotation());

@@ -249,7 +249,7 @@ TEST(SplineTest, MovingOneNodeRecompilesOnlyItsNeighbourhood) {
     }
     EXPECT_EQ(delta.UpToDateNodes()[3], after[8]);
     EXPECT_EQ(after[5]->CompiledPoints().front()->Position(), spline->Nodes()[5]->Position());
-    // The moved piece matches a compile from scratch.
+    // The moved spans match a compile from scratch.
     auto fresh = SplineFactory::Create(SplineAlgorithmType::Hermite, 1.0f, std::nullopt);
     for (const auto& n : spline->Nodes()) fresh->Nodes().Add(std::make_shared<Node>(*n));
     fresh->Compile();
