@@ -257,7 +257,7 @@ TEST(AccurateSplineCompilerTest, ClusterBoundariesKeepTheirJoints) {
     EXPECT_FALSE(inner.back()->Rotation() == inner[inner.size() - 2]->Rotation());
     const auto& last = recompiled.back()->CompiledPoints();
     EXPECT_TRUE(last.back()->Rotation() == last[last.size() - 2]->Rotation());
-    // The piece before the cluster is not touched.
+    // The span before the cluster is not touched.
     EXPECT_EQ(all[2]->CompiledPoints().back(), reusedJoint);
     EXPECT_TRUE(reusedJoint->Rotation() == reusedRotation);
 }
