@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/core/Layers.h"
+#include "platform/input/Input.h"
 #include "platform/math/Random.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/Camera.h"
@@ -50,10 +51,15 @@ void World::Boot() {
     auto clock = std::make_unique<FixedStepClock>(_options.dt);
     _clock = clock.get();
     _engine->SetClock(std::move(clock));
+    Platform::Input::Reset();
+    _input->Clear();
+    Platform::Input::SetSource(_input);
+    Platform::Input::Attach(*_engine);
 }
 
 World::~World() {
     _engine.reset();
+    Platform::Input::Reset();
     if (_ownsData) {
         std::error_code ec;
         fs::remove_all(_dataPath, ec);
@@ -80,6 +86,27 @@ Camera* World::CreateMainCamera(std::string_view name) {
     SceneObject* o = SceneObject::Create(std::string(name));
     o->SetTag("MainCamera");
     return o->AddComponent<Camera>();
+}
+
+Vector2 World::ViewportToScreen(Vector2 viewportPoint) {
+    if (Camera* cam = Camera::Main()) {
+        Vector3 s = cam->ViewportToScreenPoint(Vector3(viewportPoint.x, viewportPoint.y, 0.0f));
+        return Vector2(s.x, s.y);
+    }
+    return Vector2(viewportPoint.x * static_cast<float>(Screen::Width()), viewportPoint.y * static_cast<float>(Screen::Height()));
+}
+
+void World::Tap(Vector2 viewportPoint) { Stroke({viewportPoint}); }
+
+void World::Stroke(const std::vector<Vector2>& viewportPoints) {
+    if (viewportPoints.empty()) return;
+    int finger = _input->FreeFingerId();
+    int last = static_cast<int>(viewportPoints.size()) - 1;
+    // Queued after whatever the test has already scripted for these frames.
+    _input->TouchDown(ViewportToScreen(viewportPoints[0]), finger, 0);
+    for (int i = 1; i <= last; ++i) _input->TouchMove(ViewportToScreen(viewportPoints[static_cast<size_t>(i)]), finger, i);
+    _input->TouchUp(finger, last);
+    Step(last + 1);
 }
 
 std::vector<std::string> World::Errors() const {

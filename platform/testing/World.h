@@ -7,6 +7,8 @@
 
 #include "platform/core/Debug.h"
 #include "platform/core/SceneObject.h"
+#include "platform/input/ScriptedInputSource.h"
+#include "platform/math/Math.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Engine.h"
 #include "platform/scene/SceneManager.h"
@@ -42,6 +44,16 @@ public:
     Scene* LoadScene(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
     Camera* CreateMainCamera(std::string_view name = "Main Camera");
 
+    // Input. The scripted source is installed on boot; Tap and Stroke take viewport points of
+    // the main camera (of the whole screen when there is none) and run the frames they need.
+    ScriptedInputSource& Input() { return *_input; }
+    // A touch pressed and released within one frame, then that frame is run.
+    void Tap(Vector2 viewportPoint);
+    // A touch pressed at the first point, one point per frame, released at the last; runs one
+    // frame per point.
+    void Stroke(const std::vector<Vector2>& viewportPoints);
+    static Vector2 ViewportToScreen(Vector2 viewportPoint);
+
     const std::vector<LogEntry>& Logs() const { return Debug::Captured(); }
     bool HasLog(std::string_view text) const { return Debug::HasLog(text); }
     bool HasLogContaining(std::string_view text) const { return Debug::HasLogContaining(text); }
@@ -59,6 +71,7 @@ private:
     bool _ownsData = false;
     std::unique_ptr<Engine> _engine;
     FixedStepClock* _clock = nullptr;
+    std::shared_ptr<ScriptedInputSource> _input = std::make_shared<ScriptedInputSource>();
 };
 
 }  // namespace Platform::Testing

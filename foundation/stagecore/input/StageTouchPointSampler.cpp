@@ -1,0 +1,156 @@
+#include "foundation/stagecore/input/StageTouchPointSampler.h"
+
+#include <cmath>
+
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
+
+namespace Thornquill::StageCore::Input {
+
+using Platform::Vector2;
+
+namespace {
+constexpr float kRadToDeg = 57.29578f;
+
+float Dpi() {
+    float dpi = Platform::Screen::Dpi();
+    return std::isfinite(dpi) && dpi > 0.0f ? dpi : StageTouchPointSampler::c_fallbackDpi;
+}
+}  // namespace
+
+StageTouchPointSampler::StageTouchPointSampler() { _sampledPoints.reserve(c_maxSamples + 1); }
+
+void StageTouchPointSampler::SetListener(TouchSamplesReceived listener) { _listener = std::move(listener); }
+
+void StageTouchPointSampler::Update() {
+    ProcessTouchAndMouse();
+    ProcessKeyboard();
+}
+
+int StageTouchPointSampler::GetPointerCount() const {
+    return Platform::Input::GetMouseButton(0) ? 1 : Platform::Input::TouchCount();
+}
+
+Vector2 StageTouchPointSampler::GetScreenspacePositionOfTouch() {
+    if (Platform::Input::GetMouseButton(0)) {
+        _usesMouse = true;
+        Platform::Vector3 m = Platform::Input::MousePosition();
+        return Vector2(m.x, m.y);
+    }
+    return Platform::Input::GetTouch(0).position;
+}
+
+void StageTouchPointSampler::ProcessTouchAndMouse() {
+    const int pointerCount = GetPointerCount();
+    if (pointerCount == 1) {
+        Vector2 p = GetScreenspacePositionOfTouch();
+        Process(p.x, p.y);
+        SamplePoints();
+    }
+    // The mouse branch is settled first, so the touch is only read when one touch is the pointer.
+    const bool ends = (_usesMouse && !Platform::Input::GetMouseButton(0)) || pointerCount != 1 ||
+                      (!_usesMouse && Platform::Input::GetTouch(0).phase == Platform::TouchPhase::Ended);
+    if (!ends) return;
+    if (!_sampledPoints.empty()) {
+        Deliver(ConvertToViewSpace(_sampledPoints));
+        _sampledPoints.clear();
+    }
+    ClearSample();
+}
+
+void StageTouchPointSampler::ProcessKeyboard() {
+    using Platform::KeyCode;
+    auto pressed = [](KeyCode a, KeyCode b) { return Platform::Input::GetKeyDown(a) || Platform::Input::GetKeyDown(b); };
+    auto swipe = [this](Vector2 direction) {
+        const Vector2 points[] = {Vector2(0.0f, 0.0f), direction};
+        Deliver(CreatePoints(points));
+    };
+    if (pressed(KeyCode::W, KeyCode::UpArrow)) swipe(Vector2(0.0f, 1.0f));
+    else if (pressed(KeyCode::A, KeyCode::LeftArrow)) swipe(Vector2(-1.0f, 0.0f));
+    else if (pressed(KeyCode::S, KeyCode::DownArrow)) swipe(Vector2(0.0f, -1.0f));
+    else if (pressed(KeyCode::D, KeyCode::RightArrow)) swipe(Vector2(1.0f, 0.0f));
+    else if (Platform::Input::GetKeyDown(KeyCode::Space)) {
+        Platform::Vector3 m = Platform::Input::MousePosition();
+        const Vector2 points[] = {Vector2(m.x, m.y)};
+        Deliver(ConvertToViewSpace(CreatePoints(points)));
+    }
+}
+
+void StageTouchPointSampler::Process(float x, float y) {
+    if (!_hasStartedSample) {
+        _hasStartedSample = true;
+        _hasFinishedSample = false;
+        _sampleStartX = x;
+        _sampleStartY = y;
+    } else {
+        _sampleEndX = x;
+        _sampleEndY = y;
+        _hasFinishedSample = true;
+    }
+}
+
+void StageTouchPointSampler::SamplePoints() {
+    if (!_hasStartedSample) return;
+    if (!_hasFinishedSample) {
+        if (_sampledPoints.empty()) _sampledPoints.emplace_back(_sampleStartX, _sampleStartY);
+        return;
+    }
+    const float distance = std::hypot(_sampleEndX - _sampleStartX, _sampleEndY - _sampleStartY);
+    const float centimeters = distance / Dpi() * 2.54f;
+    if (centimeters < c_threshold) return;
+    if (_sampledPoints.size() <= 1) {
+        AddCurrentSample();
+        return;
+    }
+    const Vector2& previous = _sampledPoints[_sampledPoints.size() - 2];
+    const Vector2& last = _sampledPoints.back();
+    // Not reduced to -180..180 on purpose: a direction crossing +-180 degrees counts as a turn.
+    const float a1 = std::atan2(last.y - previous.y, last.x - previous.x) * kRadToDeg;
+    const float a2 = std::atan2(_sampleEndY - last.y, _sampleEndX - last.x) * kRadToDeg;
+    if (std::fabs(a2 - a1) > c_angleTreshhold) AddCurrentSample();
+    else ReplaceLastSample();
+}
+
+void StageTouchPointSampler::AddCurrentSample() {
+    if (static_cast<int>(_sampledPoints.size()) > c_maxSamples) return;
+    _sampledPoints.emplace_back(_sampleEndX, _sampleEndY);
+    ClearSample();
+}
+
+void StageTouchPointSampler::ReplaceLastSample() {
+    _sampledPoints.back() = Vector2(_sampleEndX, _sampleEndY);
+    ClearSample();
+}
+
+void StageTouchPointSampler::ClearSample() {
+    _hasStartedSample = false;
+    _hasFinishedSample = false;
+    _sampleStartX = _sampleStartY = _sampleEndX = _sampleEndY = 0.0f;
+}
+
+void StageTouchPointSampler::Deliver(const std::vector<Vector2>& touchSamples) const {
+    if (_listener) _listener(touchSamples);
+}
+
+std::vector<Vector2> StageTouchPointSampler::CreatePoints(std::span<const Vector2> screenSpacePoints) {
+    return std::vector<Vector2>(screenSpacePoints.begin(), screenSpacePoints.end());
+}
+
+std::vector<Vector2> StageTouchPointSampler::ConvertToViewSpace(const std::vector<Vector2>& createPoints) {
+    std::vector<Vector2> out;
+    out.reserve(createPoints.size());
+    if (Platform::Camera* camera = Platform::Camera::Main()) {
+        for (const Vector2& p : createPoints) {
+            Platform::Vector3 v = camera->ScreenToViewportPoint(Platform::Vector3(p.x, p.y, 0.0f));
+            out.emplace_back(v.x, v.y);
+        }
+    } else {
+        const float w = static_cast<float>(Platform::Screen::Width());
+        const float h = static_cast<float>(Platform::Screen::Height());
+        for (const Vector2& p : createPoints) out.emplace_back(p.x / w, p.y / h);
+    }
+    return out;
+}
+
+}  // namespace Thornquill::StageCore::Input

@@ -1,0 +1,145 @@
+#include "platform/input/Input.h"
+
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/Layers.h"
+#include "platform/input/NativeMessages.h"
+
+namespace Platform {
+
+namespace {
+struct InputState {
+    std::shared_ptr<InputSource> source;
+    InputFrame current, previous;
+};
+InputState& S() {
+    static InputState s;
+    return s;
+}
+
+const ButtonState& Mouse(int button) {
+    static const ButtonState none;
+    return button >= 0 && button < 3 ? S().current.mouseButtons[static_cast<size_t>(button)] : none;
+}
+
+const ButtonState& KeyState(KeyCode key) {
+    static const ButtonState none;
+    int i = static_cast<int>(key);
+    return i > 0 && i < KeyCodeCount ? S().current.keys[static_cast<size_t>(i)] : none;
+}
+
+KeyCode NamedKey(std::string_view name) {
+    auto key = KeyFromName(name);
+    if (!key) throw ArgumentException("Input Key named: " + std::string(name) + " is unknown");
+    return *key;
+}
+
+// Key names in the project settings that name no key simply never read as pressed.
+const ButtonState& SettingsKey(const std::string& name) {
+    static const ButtonState none;
+    auto key = KeyFromName(name);
+    return key ? KeyState(*key) : none;
+}
+
+const ProjectSettings::Axis& FindAxis(std::string_view name) {
+    for (auto& a : ProjectSettings::Axes())
+        if (a.name == name) return a;
+    throw ArgumentException("Input Axis " + std::string(name) + " is not setup.");
+}
+
+const ProjectSettings::Button& FindButton(std::string_view name) {
+    for (auto& b : ProjectSettings::Buttons())
+        if (b.name == name) return b;
+    throw ArgumentException("Input Button " + std::string(name) + " is not setup.");
+}
+
+void DeriveEdges(ButtonState& now, const ButtonState& before) {
+    if (now.held && !before.held) now.down = true;
+    if (!now.held && before.held) now.up = true;
+}
+}  // namespace
+
+void InputFrame::Clear() {
+    touches.clear();
+    mouseButtons = {};
+    keys = {};
+    axes.clear();
+}
+
+int Input::TouchCount() { return static_cast<int>(S().current.touches.size()); }
+
+Touch Input::GetTouch(int index) {
+    auto& t = S().current.touches;
+    if (index < 0 || index >= static_cast<int>(t.size())) throw ArgumentOutOfRangeException("Index out of bounds.");
+    return t[static_cast<size_t>(index)];
+}
+
+Vector3 Input::MousePosition() {
+    const Vector2& p = S().current.mousePosition;
+    return Vector3(p.x, p.y, 0.0f);
+}
+
+bool Input::GetMouseButton(int button) { return Mouse(button).held; }
+bool Input::GetMouseButtonDown(int button) { return Mouse(button).down; }
+bool Input::GetMouseButtonUp(int button) { return Mouse(button).up; }
+
+bool Input::GetKey(KeyCode key) { return KeyState(key).held; }
+bool Input::GetKeyDown(KeyCode key) { return KeyState(key).down; }
+bool Input::GetKeyUp(KeyCode key) { return KeyState(key).up; }
+bool Input::GetKey(std::string_view name) { return GetKey(NamedKey(name)); }
+bool Input::GetKeyDown(std::string_view name) { return GetKeyDown(NamedKey(name)); }
+bool Input::GetKeyUp(std::string_view name) { return GetKeyUp(NamedKey(name)); }
+
+float Input::GetAxisRaw(std::string_view name) {
+    const auto& axis = FindAxis(name);
+    float value = (SettingsKey(axis.positiveKey).held ? 1.0f : 0.0f) - (SettingsKey(axis.negativeKey).held ? 1.0f : 0.0f);
+    if (value != 0.0f) return value;
+    for (auto& [axisName, analog] : S().current.axes)
+        if (axisName == name) return analog;
+    return 0.0f;
+}
+
+float Input::GetAxis(std::string_view name) { return GetAxisRaw(name); }
+
+bool Input::GetButton(std::string_view name) { return SettingsKey(FindButton(name).key).held; }
+bool Input::GetButtonDown(std::string_view name) { return SettingsKey(FindButton(name).key).down; }
+bool Input::GetButtonUp(std::string_view name) { return SettingsKey(FindButton(name).key).up; }
+
+void Input::SetSource(std::shared_ptr<InputSource> source) { S().source = std::move(source); }
+InputSource* Input::Source() { return S().source.get(); }
+
+Engine::HookId Input::Attach(Engine& engine) {
+    return engine.AddPhaseHook(EnginePhase::Input, [] {
+        BeginFrame();
+        NativeMessages::Deliver();
+    });
+}
+
+void Input::BeginFrame() {
+    auto& s = S();
+    std::swap(s.previous, s.current);
+    s.current.mousePosition = s.previous.mousePosition;
+    s.current.Clear();
+    if (s.source) {
+        // Keep the shared pointer alive in case the source replaces itself while filling.
+        auto source = s.source;
+        Guard([&] { source->Fill(s.current); });
+    }
+    for (size_t i = 0; i < s.current.keys.size(); ++i) DeriveEdges(s.current.keys[i], s.previous.keys[i]);
+    for (size_t i = 0; i < s.current.mouseButtons.size(); ++i)
+        DeriveEdges(s.current.mouseButtons[i], s.previous.mouseButtons[i]);
+}
+
+const InputFrame& Input::CurrentFrame() { return S().current; }
+
+void Input::Reset() {
+    auto& s = S();
+    s.source.reset();
+    s.current = InputFrame{};
+    s.previous = InputFrame{};
+    NativeMessages::Clear();
+}
+
+}  // namespace Platform

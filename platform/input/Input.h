@@ -1,0 +1,97 @@
+#pragma once
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/input/KeyCode.h"
+#include "platform/math/Math.h"
+#include "platform/runtime/Engine.h"
+
+namespace Platform {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+// One finger on the screen in this frame; positions in pixels, origin bottom left.
+struct Touch {
+    int fingerId = 0;
+    Vector2 position{0.0f};
+    Vector2 deltaPosition{0.0f};  // since the previous frame; zero when the touch began
+    TouchPhase phase = TouchPhase::Began;
+};
+
+struct ButtonState {
+    bool held = false;
+    bool down = false;  // went down in this frame
+    bool up = false;    // went up in this frame
+};
+
+// Everything the game can read about input in one frame, as a source reports it. A source sets
+// `held`; `down`/`up` are derived from the previous frame, and a source sets them itself only
+// for a press and release that both happen inside one frame.
+struct InputFrame {
+    std::vector<Touch> touches;  // in the order the fingers went down
+    Vector2 mousePosition{0.0f};
+    std::array<ButtonState, 3> mouseButtons{};  // 0 primary, 1 secondary, 2 middle
+    std::array<ButtonState, KeyCodeCount> keys{};
+    std::vector<std::pair<std::string, float>> axes;  // analog values (game controllers) by axis name
+
+    void Clear();  // keeps the mouse position and the lists' capacity
+    ButtonState& Key(KeyCode key) { return keys[static_cast<size_t>(key)]; }
+    const ButtonState& Key(KeyCode key) const { return keys[static_cast<size_t>(key)]; }
+};
+
+// Fills one frame of input; asked once per frame in the engine's input phase.
+class InputSource {
+public:
+    virtual ~InputSource() = default;
+    virtual void Fill(InputFrame& frame) = 0;
+};
+
+// The game's view of touches, mouse, keys and the project's named axes and buttons.
+// Touches do not stand in for the mouse: each is reported only as itself.
+class Input {
+public:
+    Input() = delete;
+
+    static int TouchCount();
+    // Raises ArgumentOutOfRangeException outside 0..TouchCount()-1.
+    static Touch GetTouch(int index);
+
+    static Vector3 MousePosition();
+    // Buttons other than 0..2 read as not pressed.
+    static bool GetMouseButton(int button);
+    static bool GetMouseButtonDown(int button);
+    static bool GetMouseButtonUp(int button);
+
+    static bool GetKey(KeyCode key);
+    static bool GetKeyDown(KeyCode key);
+    static bool GetKeyUp(KeyCode key);
+    // By key name; an unknown name raises ArgumentException.
+    static bool GetKey(std::string_view name);
+    static bool GetKeyDown(std::string_view name);
+    static bool GetKeyUp(std::string_view name);
+
+    // Axes and buttons of the project settings; an unknown name raises ArgumentException.
+    // A keyboard axis reads -1, 0 or 1 at once (no smoothing); when its keys give 0, the
+    // source's analog value for the axis is used.
+    static float GetAxis(std::string_view name);
+    static float GetAxisRaw(std::string_view name);
+    static bool GetButton(std::string_view name);
+    static bool GetButtonDown(std::string_view name);
+    static bool GetButtonUp(std::string_view name);
+
+    // Host side. The source is asked by the input phase hook that Attach adds to an engine
+    // (once per engine); the same hook delivers the queued native messages.
+    static void SetSource(std::shared_ptr<InputSource> source);
+    static InputSource* Source();
+    static Engine::HookId Attach(Engine& engine);
+    static void BeginFrame();
+    static const InputFrame& CurrentFrame();
+    // Drops the source, the frame state and queued native messages.
+    static void Reset();
+};
+
+}  // namespace Platform

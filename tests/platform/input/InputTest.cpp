@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "platform/core/SceneObject.h"
+#include "platform/input/Input.h"
+#include "platform/input/NativeMessages.h"
+#include "platform/input/ReplayInputSource.h"
+#include "platform/render/Camera.h"
+#include "platform/testing/World.h"
+
+using namespace Platform;
+using Platform::Testing::World;
+
+namespace InputTests {
+
+// What one frame's Update saw; Update runs after the input phase of the same frame.
+struct Seen {
+    std::vector<Touch> touches;
+    bool wHeld, wDown, wUp, mouseHeld, mouseDown, mouseUp;
+};
+
+class InputProbe : public Behaviour {
+public:
+    std::vector<Seen> frames;
+    void Update() override {
+        Seen s{};
+        for (int i = 0; i < Input::TouchCount(); ++i) s.touches.push_back(Input::GetTouch(i));
+        s.wHeld = Input::GetKey(KeyCode::W);
+        s.wDown = Input::GetKeyDown("w");
+        s.wUp = Input::GetKeyUp(KeyCode::W);
+        s.mouseHeld = Input::GetMouseButton(0);
+        s.mouseDown = Input::GetMouseButtonDown(0);
+        s.mouseUp = Input::GetMouseButtonUp(0);
+        frames.push_back(s);
+    }
+};
+
+class Answering : public Behaviour, public NativeMessageReceiver {
+public:
+    std::string operation = "Ping";
+    std::vector<std::string> received;
+    bool throws = false;
+    bool OnNativeMessage(std::string_view op, const std::string& text) override {
+        if (op != operation) return false;
+        received.push_back(text);
+        if (throws) throw InvalidOperationException("handler failed");
+        return true;
+    }
+};
+
+}  // namespace InputTests
+
+using namespace InputTests;
+
+TEST(InputTest, TouchPhasesAndDeltasFollowTheScript) {
+    World w;
+    auto* probe = SceneObject::Create("Probe")->AddComponent<InputProbe>();
+    auto& in = w.Input();
+    in.TouchDown({100, 100});
+    in.TouchMove({130, 90}, 0, 1);
+    in.TouchDown({500, 500}, 1, 2);  // second finger joins while the first rests
+    in.TouchUp(0, 3);
+    in.TouchCancel(1, 3);
+    in.TouchDown({7, 8}, 2, 5);  // down and up in one frame
+    in.TouchUp(2, 5);
+    w.Step(7);
+
+    struct Expect {
+        int count;
+        int finger;
+        TouchPhase phase;
+        Vector2 position, delta;
+    };
+    const Expect expected[] = {
+        {1, 0, TouchPhase::Began, {100, 100}, {0, 0}},
+        {1, 0, TouchPhase::Moved, {130, 90}, {30, -10}},
+        {2, 0, TouchPhase::Stationary, {130, 90}, {0, 0}},
+        {2, 0, TouchPhase::Ended, {130, 90}, {0, 0}},
+        {0, 0, TouchPhase::Began, {}, {}},
+        {1, 2, TouchPhase::Ended, {7, 8}, {0, 0}},
+        {0, 0, TouchPhase::Began, {}, {}},
+    };
+    ASSERT_EQ(probe->frames.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
+        const auto& got = probe->frames[i].touches;
+        ASSERT_EQ(static_cast<int>(got.size()), expected[i].count);
+        if (got.empty()) continue;
+        EXPECT_EQ(got[0].fingerId, expected[i].finger);
+        EXPECT_EQ(got[0].phase, expected[i].phase);
+        EXPECT_EQ(got[0].position, expected[i].position);
+        EXPECT_EQ(got[0].deltaPosition, expected[i].delta);
+    }
+    EXPECT_EQ(probe->frames[2].touches[1].phase, TouchPhase::Began);
+    EXPECT_EQ(probe->frames[3].touches[1].phase, TouchPhase::Canceled);
+    EXPECT_THROW(Input::GetTouch(0), ArgumentOutOfRangeException);
+}
+
+TEST(InputTest, KeyAndMouseEdgesLastOneFrame) {
+    World w;
+    auto* probe = SceneObject::Create("Probe")->AddComponent<InputProbe>();
+    auto& in = w.Input();
+    in.KeyDown(KeyCode::W);
+    in.MouseDown(0);
+    in.KeyUp(KeyCode::W, 2);
+    in.MouseUp(0, 2);
+    in.KeyPress(KeyCode::W, 4);
+    w.Step(5);
+    // held, down, up for the key and for the primary mouse button, frame by frame
+    const bool expected[][3] = {{true, true, false}, {true, false, false}, {false, false, true},
+                                {false, false, false}, {false, true, true}};
+    ASSERT_EQ(probe->frames.size(), 5u);
+    for (size_t i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        const Seen& s = probe->frames[i];
+        EXPECT_EQ(s.wHeld, expected[i][0]);
+        EXPECT_EQ(s.wDown, expected[i][1]);
+        EXPECT_EQ(s.wUp, expected[i][2]);
+        if (i < 4) {
+            EXPECT_EQ(s.mouseHeld, expected[i][0]);
+            EXPECT_EQ(s.mouseDown, expected[i][1]);
+            EXPECT_EQ(s.mouseUp, expected[i][2]);
+        }
+    }
+    EXPECT_THROW(Input::GetKey("no such key"), ArgumentException);
+    EXPECT_FALSE(Input::GetMouseButton(7));
+}
+
+TEST(InputTest, AxesAndButtonsComeFromTheProjectSettings) {
+    World w;
+    auto& in = w.Input();
+    in.KeyDown(KeyCode::RightArrow);
+    in.KeyDown(KeyCode::LeftArrow, 1);
+    in.KeyUp(KeyCode::RightArrow, 2);
+    in.KeyUp(KeyCode::LeftArrow, 3);
+    in.SetAxis("Horizontal", 0.25f, 3);
+    in.KeyDown(KeyCode::Return, 3);
+    const float expected[] = {1.0f, 0.0f, -1.0f, 0.25f};
+    for (float e : expected) {
+        w.Step();
+        EXPECT_EQ(Input::GetAxisRaw("Horizontal"), e);
+        EXPECT_EQ(Input::GetAxis("Horizontal"), e);
+    }
+    EXPECT_TRUE(Input::GetButton("Submit"));
+    EXPECT_TRUE(Input::GetButtonDown("Submit"));
+    EXPECT_FALSE(Input::GetButton("Cancel"));
+    EXPECT_EQ(Input::GetAxisRaw("Vertical"), 0.0f);
+    EXPECT_THROW(Input::GetAxis("Throttle"), ArgumentException);
+    EXPECT_THROW(Input::GetButton("Fire"), ArgumentException);
+}
+
+TEST(InputTest, NativeMessagesReachEveryReceiverOfTheActiveObjectNextFrame) {
+    World w;
+    SceneObject* target = SceneObject::Create("Plugin");
+    auto* first = target->AddComponent<Answering>();
+    auto* other = target->AddComponent<Answering>();
+    other->operation = "Other";
+    auto* second = target->AddComponent<Answering>();
+    first->throws = true;  // a failing handler does not keep the message from the others
+    SceneObject* hidden = SceneObject::Create("Hidden");
+    auto* hiddenReceiver = hidden->AddComponent<Answering>();
+    hidden->SetActive(false);
+
+    std::thread sender([] {
+        NativeMessages::SendMessage("Plugin", "Ping", "a");
+        NativeMessages::SendMessage("Hidden", "Ping", "h");
+        NativeMessages::SendMessage("Plugin", "Unknown", "u");
+    });
+    sender.join();
+    EXPECT_TRUE(first->received.empty());
+    w.Step();
+    EXPECT_EQ(first->received, std::vector<std::string>{"a"});
+    EXPECT_EQ(second->received, std::vector<std::string>{"a"});
+    EXPECT_TRUE(other->received.empty());
+    EXPECT_TRUE(hiddenReceiver->received.empty());
+    EXPECT_TRUE(w.HasLogContaining("handler failed"));
+    EXPECT_TRUE(w.HasLog("SendMessage: object Hidden not found!"));
+    EXPECT_TRUE(w.HasLog("SendMessage Unknown has no receiver!"));
+    EXPECT_EQ(NativeMessages::Pending(), 0u);
+}
+
+TEST(InputTest, ReplayFilePlaysFramesAndSkipsBadLines) {
+    World w;
+    auto* probe = SceneObject::Create("Probe")->AddComponent<InputProbe>();
+    auto replay = std::make_shared<ReplayInputSource>();
+    replay->LoadText(
+        "{\"touches\": [{\"id\": 3, \"position\": [10, 20], \"phase\": \"Began\"}], \"keys\": [\"w\"]}\n"
+        "\n"
+        "{\"touches\": [{\"id\": 3, \"position\": [15, 18], \"phase\": \"Moved\"}], \"mouse\": [4, 5], \"buttons\": [0]}\n"
+        "{\"touches\": [{\"id\": 3, \"position\": [15, 18]}]}\n"
+        "{\"keys\": [\"w\"]}\n",
+        "take1.jsonl");
+    EXPECT_EQ(replay->FrameCount(), 4);
+    EXPECT_TRUE(w.HasLog("take1.jsonl:4: malformed input frame: a touch needs a phase"));
+    Input::SetSource(replay);
+    w.Step(5);
+    ASSERT_EQ(probe->frames.size(), 5u);
+    EXPECT_TRUE(probe->frames[0].wDown);
+    EXPECT_EQ(probe->frames[1].touches.at(0).deltaPosition, Vector2(5, -2));
+    EXPECT_TRUE(probe->frames[1].wUp);
+    EXPECT_TRUE(probe->frames[1].mouseDown);
+    EXPECT_EQ(Input::MousePosition(), Vector3(4, 5, 0));  // kept through the frames that omit it
+    EXPECT_TRUE(probe->frames[2].touches.empty());  // the malformed line plays as an empty frame
+    EXPECT_TRUE(probe->frames[3].wDown);
+    EXPECT_TRUE(probe->frames[4].wUp);
+    EXPECT_TRUE(replay->Finished());
+}
+
+TEST(InputTest, WorldTapsAndStrokesInTheMainCameraViewport) {
+    World w;
+    Camera* cam = w.CreateMainCamera();
+    cam->rect = Rect(0.5f, 0.0f, 0.5f, 1.0f);
+    auto* probe = SceneObject::Create("Probe")->AddComponent<InputProbe>();
+    w.Tap({0.5f, 0.5f});
+    ASSERT_EQ(probe->frames.size(), 1u);
+    ASSERT_EQ(probe->frames[0].touches.size(), 1u);
+    EXPECT_EQ(probe->frames[0].touches[0].phase, TouchPhase::Ended);
+    EXPECT_EQ(probe->frames[0].touches[0].position, Vector2(1440, 540));
+
+    w.Stroke({{0, 0}, {0.5f, 0}, {1, 1}});
+    ASSERT_EQ(probe->frames.size(), 4u);
+    const TouchPhase phases[] = {TouchPhase::Began, TouchPhase::Moved, TouchPhase::Ended};
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(probe->frames[1 + i].touches.at(0).phase, phases[i]);
+    EXPECT_EQ(probe->frames[3].touches[0].position, Vector2(1920, 1080));
+
+    DestroyImmediate(cam->GetSceneObject());  // no main camera: the whole screen
+    w.Tap({0.25f, 0.5f});
+    EXPECT_EQ(probe->frames.back().touches.at(0).position, Vector2(480, 540));
+}
