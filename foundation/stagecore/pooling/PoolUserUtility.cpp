@@ -1,0 +1,31 @@
+#include "foundation/stagecore/pooling/PoolUserUtility.h"
+
+#include <utility>
+
+#include "platform/core/Debug.h"
+
+namespace Thornquill::StageCore::ObjectPooling {
+
+SpecificPoolUserInfo::SpecificPoolUserInfo(std::string templateName, int count)
+    : _templateName(std::move(templateName)), _count(count) {
+    if (_templateName.empty()) Platform::Debug::LogError("Template name was null");
+    if (_count <= 0) Platform::Debug::LogError("Count <=0");
+}
+
+std::vector<SpecificPoolUserInfo> PoolUserUtility::CombineParallel(const std::vector<SpecificPoolUserInfo>& infos,
+                                                                   int additionalCount) {
+    // Declarations are a handful of entries: a linear search keeps the first-appearance order.
+    std::vector<std::pair<std::string, int>> sums;
+    for (const SpecificPoolUserInfo& info : infos) {
+        auto it = sums.begin();
+        while (it != sums.end() && it->first != info.TemplateName()) ++it;
+        if (it == sums.end()) sums.emplace_back(info.TemplateName(), info.Count());
+        else it->second += info.Count();
+    }
+    std::vector<SpecificPoolUserInfo> combined;
+    combined.reserve(sums.size());
+    for (auto& [name, count] : sums) combined.emplace_back(name, count + additionalCount);
+    return combined;
+}
+
+}  // namespace Thornquill::StageCore::ObjectPooling
