@@ -1,0 +1,31 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "platform/ui/imgui/GUIStyle.h"
+
+namespace Platform {
+
+// Text metrics of the bundled DejaVu Sans faces (one per font style), from their glyph metrics.
+// A face whose file cannot be read logs an error once and measures with a fixed advance.
+class GUIFont {
+public:
+    static constexpr int DefaultSize = 13;                 // what a style's font size 0 means
+    static constexpr float FallbackAdvance = 0.6f;         // per character, in ems
+    static constexpr float FallbackLineHeight = 1.2f;      // in ems
+
+    static float LineHeight(FontStyle style, int size);
+    // Width of one line (a '\n' is measured as any other character).
+    static float LineWidth(std::string_view utf8, FontStyle style, int size);
+    // Width of the widest space-separated word.
+    static float LongestWordWidth(std::string_view utf8, FontStyle style, int size);
+    // Lines that the text takes when wrapped at spaces to the width ('\n' always breaks; a word
+    // wider than the width is broken between characters).
+    static int WrappedLineCount(std::string_view utf8, FontStyle style, int size, float width);
+
+    // Where the face files are looked up; forgets the faces loaded so far.
+    static void SetDirectory(std::string directory);
+    static const std::string& Directory();
+};
+
+}  // namespace Platform

@@ -1,0 +1,236 @@
+#include "platform/ui/imgui/GUILayout.h"
+
+#include <algorithm>
+
+#include "platform/core/Debug.h"
+#include "platform/ui/imgui/GUI.h"
+#include "platform/ui/imgui/GUIState.h"
+
+namespace Platform {
+
+using namespace GUIDetail;
+
+namespace {
+
+constexpr float kFlexibleStretch = 10000.0f;  // outweighs every stretching control
+const Rect kDummyRect(0.0f, 0.0f, 1.0f, 1.0f);
+
+void LogUnmatchedEnd() { Debug::LogError("GUILayout: End without a matching Begin"); }
+
+// Adds a node under the innermost open group of the layout pass.
+int AddNode(Node node, GUILayoutOptions options) {
+    State& s = S();
+    Layout& l = *s.layout;
+    node.optBegin = static_cast<int>(l.options.size());
+    node.optCount = static_cast<int>(options.size());
+    l.options.insert(l.options.end(), options.begin(), options.end());
+    const int index = static_cast<int>(l.nodes.size());
+    const int parent = s.building.back();
+    l.nodes.push_back(std::move(node));
+    Node& p = l.nodes[parent];
+    if (p.lastChild < 0) p.firstChild = index;
+    else l.nodes[p.lastChild].next = index;
+    p.lastChild = index;
+    return index;
+}
+
+bool ParentIsVertical() {
+    State& s = S();
+    return s.layout->nodes[s.building.back()].vertical;
+}
+
+// The next node of the layout pass in a later pass, or -1 when this pass has stopped matching
+// it (or the queued input was taken, after which the rest of the pass is moot).
+int TakeNext(NodeKind kind, bool vertical) {
+    State& s = S();
+    if (s.broken || s.dummyDepth > 0) return -1;
+    if (s.pass == Pass::Input && s.eventUsed) return -1;
+    Cursor& c = s.cursors.back();
+    const int index = c.next;
+    const std::vector<Node>& nodes = s.layout->nodes;
+    if (index < 0 || nodes[index].kind != kind || (kind != NodeKind::Leaf && nodes[index].vertical != vertical)) {
+        Debug::LogError("GUILayout: the controls of this pass differ from those of its layout pass");
+        s.broken = true;
+        return -1;
+    }
+    c.next = nodes[index].next;
+    return index;
+}
+
+// The rectangle of the next control; false in the layout pass and once the layout is moot.
+bool NextLeaf(const GUIContent& content, const GUIStyle& style, GUILayoutOptions options, Rect& out) {
+    State& s = S();
+    if (!InPass()) return false;
+    if (s.pass == Pass::Layout) {
+        Node n;
+        n.margin = style.margin;
+        if (style.wordWrap && style.fixedHeight <= 0.0f) {
+            style.CalcMinMaxWidth(content, n.natMin[0], n.natMax[0]);
+            n.wrap = static_cast<int>(s.layout->wraps.size());
+            s.layout->wraps.push_back(WrapText{style, content});
+        } else {
+            const Vector2 size = style.CalcSize(content);
+            n.natMin[0] = n.natMax[0] = size.x;
+            n.natMin[1] = n.natMax[1] = size.y;
+        }
+        n.natStretch[0] = style.stretchWidth && style.fixedWidth <= 0.0f ? 1.0f : 0.0f;
+        n.natStretch[1] = style.stretchHeight && style.fixedHeight <= 0.0f ? 1.0f : 0.0f;
+        AddNode(std::move(n), options);
+        out = kDummyRect;
+        return false;
+    }
+    const int index = TakeNext(NodeKind::Leaf, false);
+    if (index < 0) {
+        out = kDummyRect;
+        return false;
+    }
+    out = s.layout->nodes[index].GetRect();
+    return true;
+}
+
+void AddSpace(float pixels, float stretch) {
+    State& s = S();
+    if (!InPass()) return;
+    if (s.pass != Pass::Layout) {
+        TakeNext(NodeKind::Leaf, false);
+        return;
+    }
+    const int along = ParentIsVertical() ? 1 : 0;
+    Node n;
+    n.noMargin = true;
+    n.natMin[along] = n.natMax[along] = std::max(0.0f, pixels);
+    n.natStretch[along] = stretch;
+    AddNode(std::move(n), {});
+}
+
+void BeginGroup(NodeKind kind, bool vertical, const GUIStyle& style, GUILayoutOptions options) {
+    State& s = S();
+    if (!InPass()) return;
+    if (s.pass == Pass::Layout) {
+        Node n;
+        n.kind = kind;
+        n.vertical = vertical;
+        n.margin = style.margin;
+        n.padding = style.padding;
+        n.natStretch[0] = style.stretchWidth ? 1.0f : 0.0f;
+        n.natStretch[1] = style.stretchHeight ? 1.0f : 0.0f;
+        n.adoptMargins = kind == NodeKind::Group && &style == &GUIStyle::none();
+        if (kind == NodeKind::Scroll) {
+            const GUISkin& skin = GUI::Skin();
+            n.natStretch[0] = n.natStretch[1] = 1.0f;
+            n.barSize[0] = skin.horizontalScrollbar.fixedHeight;
+            n.barSize[1] = skin.verticalScrollbar.fixedWidth;
+        }
+        s.building.push_back(AddNode(std::move(n), options));
+        return;
+    }
+    const int index = TakeNext(kind, vertical);
+    if (index < 0) {
+        ++s.dummyDepth;
+        return;
+    }
+    s.cursors.push_back(Cursor{index, s.layout->nodes[index].firstChild, kind == NodeKind::Scroll});
+}
+
+// Closes the innermost group; false when there was none.
+bool EndGroup() {
+    State& s = S();
+    if (!InPass()) return false;
+    if (s.pass == Pass::Layout) {
+        if (s.building.size() <= 1) {
+            LogUnmatchedEnd();
+            return false;
+        }
+        s.building.pop_back();
+        return true;
+    }
+    if (s.dummyDepth > 0) {
+        --s.dummyDepth;
+        return true;
+    }
+    if (s.cursors.size() <= 1) {
+        LogUnmatchedEnd();
+        return false;
+    }
+    if (s.cursors.back().scroll && s.clips.size() > 1) s.clips.pop_back();
+    s.cursors.pop_back();
+    return true;
+}
+
+Rect Intersect(const Rect& a, const Rect& b) {
+    const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const float x1 = std::min(a.xMax(), b.xMax()), y1 = std::min(a.yMax(), b.yMax());
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+}  // namespace
+
+void GUILayout::Label(const GUIContent& content, GUILayoutOptions options) { Label(content, GUI::Skin().label, options); }
+
+void GUILayout::Label(const GUIContent& content, const GUIStyle& style, GUILayoutOptions options) {
+    Rect r;
+    if (NextLeaf(content, style, options, r)) GUI::Label(r, content, style);
+}
+
+bool GUILayout::Button(const GUIContent& content, GUILayoutOptions options) {
+    return Button(content, GUI::Skin().button, options);
+}
+
+bool GUILayout::Button(const GUIContent& content, const GUIStyle& style, GUILayoutOptions options) {
+    Rect r;
+    return NextLeaf(content, style, options, r) && GUI::Button(r, content, style);
+}
+
+float GUILayout::HorizontalSlider(float value, float leftValue, float rightValue, GUILayoutOptions options) {
+    const GUISkin& skin = GUI::Skin();
+    Rect r;
+    if (!NextLeaf(GUIContent(), skin.horizontalSlider, options, r)) return value;
+    return GUI::HorizontalSlider(r, value, leftValue, rightValue, skin.horizontalSlider, skin.horizontalSliderThumb);
+}
+
+void GUILayout::Space(float pixels) { AddSpace(pixels, 0.0f); }
+
+void GUILayout::FlexibleSpace() { AddSpace(0.0f, kFlexibleStretch); }
+
+void GUILayout::BeginHorizontal(GUILayoutOptions options) { BeginHorizontal(GUIStyle::none(), options); }
+
+void GUILayout::BeginHorizontal(const GUIStyle& style, GUILayoutOptions options) {
+    BeginGroup(NodeKind::Group, false, style, options);
+}
+
+void GUILayout::EndHorizontal() { EndGroup(); }
+
+void GUILayout::BeginVertical(GUILayoutOptions options) { BeginVertical(GUIStyle::none(), options); }
+
+void GUILayout::BeginVertical(const GUIStyle& style, GUILayoutOptions options) {
+    BeginGroup(NodeKind::Group, true, style, options);
+}
+
+void GUILayout::EndVertical() { EndGroup(); }
+
+Vector2 GUILayout::BeginScrollView(const Vector2& scrollPosition, GUILayoutOptions options) {
+    State& s = S();
+    if (!InPass()) return scrollPosition;
+    BeginGroup(NodeKind::Scroll, true, GUI::Skin().scrollView, options);
+    if (s.pass == Pass::Layout || s.dummyDepth > 0 || s.broken || s.cursors.size() <= 1 || !s.cursors.back().scroll)
+        return scrollPosition;
+    const Node& n = s.layout->nodes[s.cursors.back().node];
+    const Rect screen = ToScreen(n.GetRect());
+    const float viewWidth = n.size[0] - (n.bar[1] ? n.barSize[1] : 0.0f);
+    const float viewHeight = n.size[1] - (n.bar[0] ? n.barSize[0] : 0.0f);
+    const Vector2 position(std::clamp(scrollPosition.x, 0.0f, std::max(0.0f, n.contentSize[0] - viewWidth)),
+                           std::clamp(scrollPosition.y, 0.0f, std::max(0.0f, n.contentSize[1] - viewHeight)));
+    const Rect view(screen.x, screen.y, std::max(0.0f, viewWidth), std::max(0.0f, viewHeight));
+    if (s.pass == Pass::Repaint) {
+        Record(GUIDrawKind::ScrollView, screen, GUIContent(), GUI::Skin().scrollView);
+        GUIDrawRecord& r = s.draws.back();
+        r.scrollPosition = position;
+        r.contentSize = Vector2(n.contentSize[0], n.contentSize[1]);
+    }
+    s.clips.push_back(Clip{Vector2(view.x - position.x, view.y - position.y), Intersect(view, CurrentClip().rect)});
+    return position;
+}
+
+void GUILayout::EndScrollView() { EndGroup(); }
+
+}  // namespace Platform

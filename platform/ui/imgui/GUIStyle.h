@@ -1,0 +1,100 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "platform/math/Math.h"
+
+namespace Platform {
+
+enum class FontStyle { Normal, Bold, Italic, BoldAndItalic };
+
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
+
+// Spacing around (margin) or inside (padding) a control, in GUI pixels.
+struct RectOffset {
+    int left = 0, right = 0, top = 0, bottom = 0;
+    constexpr RectOffset() = default;
+    constexpr RectOffset(int left_, int right_, int top_, int bottom_)
+        : left(left_), right(right_), top(top_), bottom(bottom_) {}
+    constexpr int horizontal() const { return left + right; }
+    constexpr int vertical() const { return top + bottom; }
+    bool operator==(const RectOffset&) const = default;
+};
+
+struct GUIStyleState {
+    Color textColor = Color::Black();
+    bool operator==(const GUIStyleState&) const = default;
+};
+
+struct GUIContent {
+    std::string text;
+    std::string tooltip;
+    GUIContent() = default;
+    GUIContent(std::string text_) : text(std::move(text_)) {}
+    GUIContent(const char* text_) : text(text_ ? text_ : "") {}
+    GUIContent(std::string_view text_) : text(text_) {}
+    GUIContent(std::string text_, std::string tooltip_) : text(std::move(text_)), tooltip(std::move(tooltip_)) {}
+};
+
+// How a control looks and how much room it takes. Copies are independent.
+class GUIStyle {
+public:
+    GUIStyle() = default;
+    explicit GUIStyle(std::string name_) : name(std::move(name_)) {}
+
+    std::string name;
+    GUIStyleState normal, hover, active, focused;
+    GUIStyleState onNormal, onHover, onActive, onFocused;
+    RectOffset margin;
+    RectOffset padding;
+    FontStyle fontStyle = FontStyle::Normal;
+    int fontSize = 0;  // 0: the font's default size
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    bool wordWrap = false;
+    float fixedWidth = 0.0f;   // 0: sized by its content
+    float fixedHeight = 0.0f;
+    bool stretchWidth = true;
+    bool stretchHeight = false;
+
+    // The font size that text is measured with.
+    int EffectiveFontSize() const;
+    float LineHeight() const;
+    // The size of the content on one line per '\n' (no wrapping), padding included.
+    Vector2 CalcSize(const GUIContent& content) const;
+    // The height of the content laid out in the width, wrapped when wordWrap is set.
+    float CalcHeight(const GUIContent& content, float width) const;
+    // The narrowest and widest the content can be laid out (they differ for wrapped text).
+    void CalcMinMaxWidth(const GUIContent& content, float& minWidth, float& maxWidth) const;
+
+    // A style that draws nothing and takes no room beyond its content.
+    static const GUIStyle& none();
+};
+
+class GUISkin {
+public:
+    GUIStyle box{"box"};
+    GUIStyle button{"button"};
+    GUIStyle toggle{"toggle"};
+    GUIStyle label{"label"};
+    GUIStyle window{"window"};
+    GUIStyle horizontalSlider{"horizontalslider"};
+    GUIStyle horizontalSliderThumb{"horizontalsliderthumb"};
+    GUIStyle horizontalScrollbar{"horizontalscrollbar"};
+    GUIStyle verticalScrollbar{"verticalscrollbar"};
+    GUIStyle scrollView{"scrollview"};
+
+    // The engine's built-in look.
+    static GUISkin MakeDefault();
+};
+
+}  // namespace Platform

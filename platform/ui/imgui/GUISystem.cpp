@@ -1,0 +1,127 @@
+#include "platform/ui/imgui/GUISystem.h"
+
+#include <algorithm>
+
+#include "platform/core/Component.h"
+#include "platform/core/Debug.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/imgui/GUI.h"
+#include "platform/ui/imgui/GUIState.h"
+
+namespace Platform {
+
+using namespace GUIDetail;
+
+namespace {
+
+void RunPass(Pass pass) {
+    State& s = S();
+    const float width = static_cast<float>(Screen::Width());
+    const float height = static_cast<float>(Screen::Height());
+    s.pass = pass;
+    for (size_t i = 0; i < s.behaviours.size(); ++i) {
+        Behaviour* b = s.behaviours[i].Get();
+        Layout& layout = s.layouts[i];
+        if (!b || !b->IsActiveAndEnabled()) {
+            if (pass == Pass::Layout) layout.Clear();
+            continue;
+        }
+        // A behaviour enabled after the layout pass waits for the next one.
+        if (pass != Pass::Layout && !layout.laidOut) continue;
+        GUI::color = GUI::backgroundColor = GUI::contentColor = Color::White();
+        s.skin = nullptr;
+        s.layout = &layout;
+        s.clips.assign(1, Clip{Vector2(0.0f), Rect(0.0f, 0.0f, width, height)});
+        if (pass == Pass::Layout) {
+            layout.Clear();
+            layout.nodes.emplace_back().kind = NodeKind::Group;
+            s.building.assign(1, 0);
+        } else {
+            s.cursors.assign(1, Cursor{0, layout.nodes[0].firstChild, false});
+            s.dummyDepth = 0;
+            s.broken = false;
+        }
+        const bool ok = Guard([b] { b->OnGUI(); }, b);
+        const bool open = pass == Pass::Layout ? s.building.size() != 1 : (s.cursors.size() != 1 || s.dummyDepth != 0);
+        if (open && ok) Debug::LogError("GUILayout: Begin without a matching End");
+        if (pass == Pass::Layout) layout.Solve(width, height);
+    }
+    s.pass = Pass::None;
+    s.layout = nullptr;
+    s.building.clear();
+    s.cursors.clear();
+    s.clips.clear();
+}
+
+}  // namespace
+
+Engine::HookId GUISystem::Install() {
+    Engine* engine = Engine::Current();
+    if (!engine) return 0;
+    State& s = S();
+    s.draws.clear();
+    s.pending.clear();
+    s.behaviours.clear();
+    s.layouts.clear();
+    return engine->AddPhaseHook(EnginePhase::Gui, [] { RunFrame(); });
+}
+
+void GUISystem::RunFrame() {
+    State& s = S();
+    Engine* engine = Engine::Current();
+    if (!engine || s.pass != Pass::None) return;
+    s.behaviours.clear();
+    for (Behaviour* b : engine->Behaviours())
+        if (b && b->IsActiveAndEnabled() && b->Started()) s.behaviours.emplace_back(b);
+    if (s.layouts.size() < s.behaviours.size()) s.layouts.resize(s.behaviours.size());
+
+    std::vector<InputEvent> events;
+    events.swap(s.pending);
+    for (const InputEvent& e : events) {
+        RunPass(Pass::Layout);
+        s.event = e;
+        s.eventUsed = false;
+        RunPass(Pass::Input);
+        s.event.reset();
+    }
+    RunPass(Pass::Layout);
+    s.draws.clear();
+    RunPass(Pass::Repaint);
+}
+
+const std::vector<GUIDrawRecord>& GUISystem::Draws() { return S().draws; }
+
+const GUIDrawRecord* GUISystem::Find(GUIDrawKind kind, std::string_view text) {
+    for (const GUIDrawRecord& r : S().draws)
+        if (r.kind == kind && r.text == text) return &r;
+    return nullptr;
+}
+
+void GUISystem::Click(const Vector2& point) { S().pending.push_back(InputEvent{InputEvent::Kind::Click, point}); }
+
+bool GUISystem::PressButton(std::string_view text) {
+    for (const GUIDrawRecord& r : S().draws) {
+        if (r.kind != GUIDrawKind::Button || !r.visible || r.text != text) continue;
+        const float x0 = std::max(r.rect.x, r.clipRect.x), x1 = std::min(r.rect.xMax(), r.clipRect.xMax());
+        const float y0 = std::max(r.rect.y, r.clipRect.y), y1 = std::min(r.rect.yMax(), r.clipRect.yMax());
+        Click(Vector2((x0 + x1) * 0.5f, (y0 + y1) * 0.5f));
+        return true;
+    }
+    return false;
+}
+
+bool GUISystem::DragSlider(int index, float value) {
+    int seen = 0;
+    for (const GUIDrawRecord& r : S().draws) {
+        if (r.kind != GUIDrawKind::HorizontalSlider || !r.visible) continue;
+        if (seen++ != index) continue;
+        const float range = r.maxValue - r.minValue;
+        const float t = range != 0.0f ? Mathf::Clamp01((value - r.minValue) / range) : 0.0f;
+        const float x = r.rect.x + r.thumbWidth * 0.5f + t * (r.rect.width - r.thumbWidth);
+        S().pending.push_back(InputEvent{InputEvent::Kind::Drag, Vector2(x, r.rect.Center().y)});
+        return true;
+    }
+    return false;
+}
+
+}  // namespace Platform
