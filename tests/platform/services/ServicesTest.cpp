@@ -15,8 +15,19 @@ using namespace Platform;
 using namespace Platform::Services;
 using Platform::Testing::World;
 
+namespace {
+// The shipped services.json answers after delays; these tests script the stand-ins themselves.
+void NoDelays() {
+    ServiceSettings::Override({{"gamesService", {{"delaySeconds", 0}, {"signInSucceeds", false}}},
+                               {"purchasing", {{"delaySeconds", 0}, {"purchaseOutcome", "success"}, {"products", nlohmann::json::object()}}},
+                               {"popups", {{"autoAnswer", false}}},
+                               {"remoteSettings", {{"deliverOnStart", false}}}});
+}
+}  // namespace
+
 TEST(Services, PopupButtonRunsItsActionThenCloses) {
     World w;
+    NoDelays();
     std::vector<std::string> order;
     auto p = MessagePopup::Create("Title", "Message");
     p->AddButton("Retry", [&] { order.push_back("retry"); });
@@ -34,6 +45,7 @@ TEST(Services, PopupButtonRunsItsActionThenCloses) {
 
 TEST(Services, CallbacksArriveBetweenFramesNotInsideTheCall) {
     World w;
+    NoDelays();
     GamesService::QueueSignInOutcome(false);
     GamesService::SetSignInSucceeds(true);
     std::vector<bool> results;
@@ -57,6 +69,7 @@ TEST(Services, CallbacksArriveBetweenFramesNotInsideTheCall) {
 
 TEST(Services, RemoteDeliveryReplacesAllValues) {
     World w;
+    NoDelays();
     int updates = 0;
     RemoteSettings::Updated().Add([&] { ++updates; });
     RemoteSettings::Deliver({{"A", 1.5f}, {"B", 2.0f}});
@@ -89,6 +102,7 @@ struct Listener : IStoreListener {
 
 TEST(Services, PurchasesFollowTheScript) {
     World w;
+    NoDelays();
     Purchasing::SetProduct("app.small", ProductMetadata{"0,99 €", "Small", "10 gems", "EUR", 0.99});
     Purchasing::SetProduct("app.gone", ProductMetadata{}, false);
     Listener l;
@@ -115,6 +129,7 @@ TEST(Services, PurchasesFollowTheScript) {
 
 TEST(Services, InitialisationFailureAndAnalyticsFile) {
     World w;
+    NoDelays();
     Purchasing::SetInitializeOutcome(false, InitializationFailureReason::AppNotKnown);
     Listener l;
     Purchasing::Initialize(&l, ConfigurationBuilder{});
