@@ -4,9 +4,9 @@
 #include <optional>
 
 #include "platform/core/Debug.h"
-#include "platform/prefs/PlayerPrefs.h"
 #include "platform/runtime/Application.h"
 #include "platform/scene/Resources.h"
+#include "foundation/stagecore/persistence/Persistence.h"
 #include "progression/localization/LocalizationFileParser.h"
 #include "progression/localization/StoryParser.h"
 
@@ -19,31 +19,10 @@ using Story::StoryParser;
 
 namespace {
 
-// A text in the preferences store, read once and cached until it is written.
-class PersistedText {
-public:
-    PersistedText(std::string key, std::string defaultValue)
-        : _key(std::move(key)), _defaultValue(std::move(defaultValue)) {}
-
-    const std::string& Value() {
-        if (!_cachedValue) _cachedValue = Platform::PlayerPrefs::GetString(_key, _defaultValue);
-        return *_cachedValue;
-    }
-    void SetValue(std::string_view value) {
-        Platform::PlayerPrefs::SetString(_key, value);
-        _cachedValue.reset();
-    }
-
-private:
-    std::string _key;
-    std::string _defaultValue;
-    std::optional<std::string> _cachedValue;
-};
-
 using CollectionCache = LocalizationCache<std::shared_ptr<const std::vector<std::string>>>;
 using TextCache = LocalizationCache<std::string>;
 
-std::optional<PersistedText> s_locale;
+std::shared_ptr<Thornquill::StageCore::SaveSystem::IPersistentObject<std::string>> s_locale;
 std::optional<StoryParser::StoryCache> s_storyCache;
 std::optional<CollectionCache> s_collectionCache;
 std::optional<TextCache> s_staticCache;
@@ -78,7 +57,7 @@ template <class Cache> std::vector<std::string> SortedKeys(const std::optional<C
 void LocalizationManager::BindLocale() {
     if (s_locale && !s_locale->Value().empty()) return;
     std::string preferred = GetPrefrerredLocale();
-    s_locale.emplace(std::string(c_localeKey), preferred);
+    s_locale = Thornquill::StageCore::SaveSystem::Persistence::Load<std::string>(std::string(c_localeKey), preferred);
     if (s_locale->Value().empty()) s_locale->SetValue(preferred);
 }
 
