@@ -227,14 +227,12 @@ TEST(GUISystemTest, ScrollViewClipsItsContentAndKeepsThePositionInside) {
     });
     w.Step();
     const GUIDrawRecord& view = Get(GUIDrawKind::ScrollView, "");
-    const float bar = GUI::Skin().horizontalScrollbar.fixedHeight;
     EXPECT_EQ(view.rect.height, 100.0f);
     EXPECT_EQ(view.contentSize.y, 200.0f);
     EXPECT_EQ(view.scrollPosition.y, 100.0f);  // at most the content below the view
     EXPECT_EQ(scroll.y, 100.0f);
     EXPECT_EQ(view.rect.width, 200.0f);
     EXPECT_EQ(view.contentSize.x, 200.0f - GUI::Skin().verticalScrollbar.fixedWidth);
-    (void)bar;
     EXPECT_FALSE(Get(GUIDrawKind::Button, "Row 4").visible);
     EXPECT_TRUE(Get(GUIDrawKind::Button, "Row 5").visible);
     EXPECT_EQ(Get(GUIDrawKind::Button, "Row 5").rect.y, view.rect.y);

@@ -1,0 +1,112 @@
+#include "foundation/stagecore/devgui/GUIStyles.h"
+
+#include "platform/ui/imgui/GUI.h"
+
+namespace Thornquill::StageCore::GUI {
+
+using Platform::Color;
+using Platform::FontStyle;
+using Platform::GUIStyle;
+using Platform::RectOffset;
+using Platform::TextAnchor;
+
+namespace {
+
+constexpr Color kYellow{1.0f, 0.92f, 0.016f, 1.0f};
+constexpr Color kRed{1.0f, 0.0f, 0.0f, 1.0f};
+constexpr Color kBlack{0.0f, 0.0f, 0.0f, 1.0f};
+
+GUIStyle Text(const GUIStyle& from, FontStyle fontStyle, int fontSize) {
+    GUIStyle s(from);
+    s.fontStyle = fontStyle;
+    s.fontSize = fontSize;
+    return s;
+}
+
+GUIStyle Tinted(GUIStyle s, const Color& normal) {
+    s.normal.textColor = normal;
+    return s;
+}
+
+GUIStyle TintedAll(GUIStyle s, const Color& c) {
+    for (Platform::GUIStyleState* state :
+         {&s.normal, &s.active, &s.focused, &s.hover, &s.onNormal, &s.onActive, &s.onFocused, &s.onHover})
+        state->textColor = c;
+    return s;
+}
+
+struct Styles {
+    GUIStyle SmallCaptionLabel, MinValueLabel, MaxValueLabel, LogButton, PopupNoBorder, WarningButton, ErrorButton,
+        GlobalButton, CaptionLabel1, InfoLabel, WarningLabel, ErrorLabel, BoldLabel, CaptionLabel, NormalToggle,
+        DefaultToggle, WarningToggle, ErrorToggle, BigInfoLabel;
+
+    Styles() {
+        const Platform::GUISkin& skin = Platform::GUI::Skin();
+        const GUIStyle& label = skin.label;
+        const GUIStyle& toggle = skin.toggle;
+
+        SmallCaptionLabel = Text(label, FontStyle::Italic, 10);
+        MinValueLabel = Tinted(Text(label, FontStyle::Italic, 10), GUIStyles::Color4);
+        MaxValueLabel = Tinted(Text(label, FontStyle::Italic, 10), GUIStyles::Color5);
+
+        LogButton = skin.button;
+        LogButton.margin = RectOffset(1, 0, 0, 0);
+        LogButton.padding = RectOffset(5, 0, 0, 0);
+        LogButton.alignment = TextAnchor::MiddleLeft;
+
+        PopupNoBorder = skin.window;
+        PopupNoBorder.margin = RectOffset(0, 0, 0, 0);
+        PopupNoBorder.padding = RectOffset(0, 0, 0, 0);
+
+        WarningButton = Tinted(LogButton, kYellow);
+        ErrorButton = Tinted(LogButton, kRed);
+
+        GlobalButton = skin.button;
+        GlobalButton.fontStyle = FontStyle::Bold;
+        GlobalButton = Tinted(GlobalButton, GUIStyles::Color5);
+
+        CaptionLabel1 = Tinted(label, GUIStyles::Color1);
+        CaptionLabel1.fontStyle = FontStyle::Bold;
+        InfoLabel = Tinted(Text(label, label.fontStyle, 10), GUIStyles::Color6);
+        WarningLabel = Tinted(Text(label, FontStyle::Bold, 10), kYellow);
+        ErrorLabel = Tinted(Text(label, FontStyle::Bold, 10), kRed);
+        BoldLabel = Tinted(Text(label, FontStyle::Bold, 10), kBlack);
+        CaptionLabel = Text(label, label.fontStyle, 12);
+
+        NormalToggle = TintedAll(Text(toggle, toggle.fontStyle, 10), GUIStyles::Color1);
+        DefaultToggle = TintedAll(Text(toggle, toggle.fontStyle, 10), kBlack);
+        WarningToggle = TintedAll(Text(toggle, toggle.fontStyle, 10), kYellow);
+        ErrorToggle = TintedAll(Text(toggle, toggle.fontStyle, 10), kRed);
+
+        BigInfoLabel = Tinted(Text(label, FontStyle::Bold, 14), Color(153 / 255.0f, 102 / 255.0f, 0.0f, 1.0f));
+    }
+};
+
+const Styles& Get() {
+    static const Styles s_styles;
+    return s_styles;
+}
+
+}  // namespace
+
+const GUIStyle& GUIStyles::SmallCaptionLabel() { return Get().SmallCaptionLabel; }
+const GUIStyle& GUIStyles::MinValueLabel() { return Get().MinValueLabel; }
+const GUIStyle& GUIStyles::MaxValueLabel() { return Get().MaxValueLabel; }
+const GUIStyle& GUIStyles::LogButton() { return Get().LogButton; }
+const GUIStyle& GUIStyles::PopupNoBorder() { return Get().PopupNoBorder; }
+const GUIStyle& GUIStyles::WarningButton() { return Get().WarningButton; }
+const GUIStyle& GUIStyles::ErrorButton() { return Get().ErrorButton; }
+const GUIStyle& GUIStyles::GlobalButton() { return Get().GlobalButton; }
+const GUIStyle& GUIStyles::CaptionLabel1() { return Get().CaptionLabel1; }
+const GUIStyle& GUIStyles::InfoLabel() { return Get().InfoLabel; }
+const GUIStyle& GUIStyles::WarningLabel() { return Get().WarningLabel; }
+const GUIStyle& GUIStyles::ErrorLabel() { return Get().ErrorLabel; }
+const GUIStyle& GUIStyles::BoldLabel() { return Get().BoldLabel; }
+const GUIStyle& GUIStyles::CaptionLabel() { return Get().CaptionLabel; }
+const GUIStyle& GUIStyles::NormalToggle() { return Get().NormalToggle; }
+const GUIStyle& GUIStyles::DefaultToggle() { return Get().DefaultToggle; }
+const GUIStyle& GUIStyles::WarningToggle() { return Get().WarningToggle; }
+const GUIStyle& GUIStyles::ErrorToggle() { return Get().ErrorToggle; }
+const GUIStyle& GUIStyles::BigInfoLabel() { return Get().BigInfoLabel; }
+
+}  // namespace Thornquill::StageCore::GUI
