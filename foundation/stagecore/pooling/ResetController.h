@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "foundation/stagecore/extensions/IResetableBehaviour.h"
+#include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
 
@@ -18,7 +19,11 @@ public:
 private:
     // Reused between calls so that a pool release does not allocate; a reset that starts
     // another reset from inside OnReset gets a buffer of its own.
-    std::vector<Platform::Ref<IResetableBehaviour>> _buffer;
+    struct Target {
+        Platform::Ref<Platform::Component> component;
+        IResetableBehaviour* resetable;
+    };
+    std::vector<Target> _buffer;
 };
 
 }  // namespace Thornquill::StageCore::ObjectPooling::ResetSystem
