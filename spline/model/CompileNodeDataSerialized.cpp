@@ -126,6 +126,15 @@ std::string CompileNodeDataSerialized::ToJson() const {
 }
 
 std::optional<CompileNodeDataSerialized> CompileNodeDataSerialized::FromJson(std::string_view json) {
+    return FromJson(json, {});
+}
+
+std::optional<CompileNodeDataSerialized> CompileNodeDataSerialized::FromJson(std::string_view json,
+                                                                             std::string_view where) {
+    const auto refuse = [where](std::string reason) {
+        if (!where.empty()) reason.append(" on ").append(where);
+        Platform::Debug::LogError(reason);
+    };
     const Json root = Json::parse(json.begin(), json.end(), nullptr, false);
     try {
         if (root.is_discarded()) throw RecordError("Stored spline record is malformed: not valid JSON");
@@ -150,9 +159,9 @@ std::optional<CompileNodeDataSerialized> CompileNodeDataSerialized::FromJson(std
             throw RecordError("Stored spline record holds fewer than two control points");
         return record;
     } catch (const RecordError& e) {
-        Platform::Debug::LogError(e.what());
+        refuse(e.what());
     } catch (const nlohmann::json::exception& e) {
-        Platform::Debug::LogError(std::string("Stored spline record is malformed: ") + e.what());
+        refuse(std::string("Stored spline record is malformed: ") + e.what());
     }
     return std::nullopt;
 }

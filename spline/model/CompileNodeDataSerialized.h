@@ -23,6 +23,8 @@ struct CompileNodeDataSerialized {
     // that hold fewer than two points to evaluate) is logged as an error and gives nothing.
     // An empty node list is the empty spline.
     static std::optional<CompileNodeDataSerialized> FromJson(std::string_view json);
+    // As above; the logged refusal ends with " on " and where the record came from.
+    static std::optional<CompileNodeDataSerialized> FromJson(std::string_view json, std::string_view where);
 };
 
 }  // namespace Orvane::Core::Data::Storage::Data
