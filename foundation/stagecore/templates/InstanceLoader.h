@@ -1,5 +1,4 @@
 #pragma once
-#include <concepts>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,16 +11,9 @@
 
 namespace Thornquill::StageCore::ObjectPooling::InstanceLoading {
 
-// How a new copy of a loaded asset of kind T is made. Scene-object templates become a new
-// scene object at the scene root; other asset kinds that can be copied get a fresh copy.
-template <class T> struct InstanceCopy {
-    using Result = std::shared_ptr<T>;
-    static Result Make(const std::shared_ptr<T>& original)
-        requires std::copy_constructible<T>
-    {
-        return std::make_shared<T>(*original);
-    }
-};
+// How a new copy of a loaded asset of kind T is made; each kind that is handed out as a copy
+// specializes it. Scene-object templates become a new scene object at the scene root.
+template <class T> struct InstanceCopy;
 template <> struct InstanceCopy<Platform::Template> {
     using Result = Platform::SceneObject*;
     static Result Make(const Platform::TemplatePtr& original) { return Platform::Instantiate(original); }
