@@ -1,16 +1,9 @@
 #include "foundation/stagecore/pooling/PoolUserUtility.h"
 
+#include <string>
 #include <utility>
 
-#include "platform/core/Debug.h"
-
 namespace Thornquill::StageCore::ObjectPooling {
-
-SpecificPoolUserInfo::SpecificPoolUserInfo(std::string templateName, int count)
-    : _templateName(std::move(templateName)), _count(count) {
-    if (_templateName.empty()) Platform::Debug::LogError("Template name was null");
-    if (_count <= 0) Platform::Debug::LogError("Count <=0");
-}
 
 std::vector<SpecificPoolUserInfo> PoolUserUtility::CombineParallel(const std::vector<SpecificPoolUserInfo>& infos,
                                                                    int additionalCount) {
