@@ -8,6 +8,7 @@
 #include "platform/core/Debug.h"
 #include "platform/core/Layers.h"
 #include "platform/input/Input.h"
+#include "platform/ui/imgui/GUISystem.h"
 #include "platform/math/Math.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/runtime/Application.h"
@@ -95,6 +96,7 @@ int main(int argc, char** argv) {
     Engine engine;
     engine.SetClock(std::make_unique<FixedStepClock>(dt));
     Input::Attach(engine);
+    GUISystem::Install();
     SceneManager::LoadSceneNow(scene);
     long total = frames >= 0 ? frames : static_cast<long>(std::ceil(seconds / dt - 1e-4));
     for (long f = 0; f < total && !Application::QuitRequested(); ++f) engine.Step();

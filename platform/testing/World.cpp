@@ -6,6 +6,7 @@
 
 #include "platform/core/Layers.h"
 #include "platform/input/Input.h"
+#include "platform/ui/imgui/GUISystem.h"
 #include "platform/math/Random.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/Camera.h"
@@ -55,6 +56,7 @@ void World::Boot() {
     _input->Clear();
     Platform::Input::SetSource(_input);
     Platform::Input::Attach(*_engine);
+    GUISystem::Install();
 }
 
 World::~World() {

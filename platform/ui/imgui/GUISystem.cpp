@@ -59,11 +59,17 @@ Engine::HookId GUISystem::Install() {
     Engine* engine = Engine::Current();
     if (!engine) return 0;
     State& s = S();
+    // once per engine: a second pass would run every OnGUI twice
+    static uint64_t installedFor = 0;
+    static Engine::HookId hook = 0;
+    if (installedFor == engine->Generation()) return hook;
+    installedFor = engine->Generation();
     s.draws.clear();
     s.pending.clear();
     s.behaviours.clear();
     s.layouts.clear();
-    return engine->AddPhaseHook(EnginePhase::Gui, [] { RunFrame(); });
+    hook = engine->AddPhaseHook(EnginePhase::Gui, [] { RunFrame(); });
+    return hook;
 }
 
 void GUISystem::RunFrame() {
