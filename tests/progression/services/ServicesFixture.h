@@ -12,7 +12,9 @@
 #include "progression/localization/LocalizationManager.h"
 #include "progression/services/GameServiceManager.h"
 #include "progression/services/MessageQueue.h"
+#include "progression/services/RatePopupManager.h"
 #include "progression/services/RemoteSettingsManager.h"
+#include "progression/saves/SaveManager.h"
 
 // A fresh world whose services answer at once and never on their own; a "restart" starts the
 // engine again on the same data folder with every process-wide service state forgotten.
@@ -38,6 +40,8 @@ protected:
         Zephon::MenuLogic::Alerts::MessageQueue::Reset();
         Zephon::MenuLogic::Achievements::GameServiceManager::Reset();
         Zephon::MenuLogic::RemoteSettings::RemoteSettingsManager::Reset();
+        Zephon::MenuLogic::RatePopup::RatePopupManager::Reset();
+        Zephon::Logic::SaveSystem::SaveManager::Reset();
         Zephon::Localization::LocalizationManager::Reset();
     }
 
