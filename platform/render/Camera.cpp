@@ -1,9 +1,13 @@
 #include "platform/render/Camera.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/SceneObject.h"
+#include "platform/render/Rasterizer.h"
+#include "platform/render/RenderTexture.h"
 #include "platform/render/Screen.h"
+#include "platform/runtime/Engine.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/FieldVisitor.h"
 
@@ -15,6 +19,32 @@ namespace {
 std::vector<Camera*>& EnabledCameras() {
     static std::vector<Camera*> cams;
     return cams;
+}
+
+// Lives inside the engine's render hook, so it expires with the engine that holds the hook:
+// a restarted engine gets its own hook on the next camera enable.
+std::weak_ptr<int>& RenderHookToken() {
+    static std::weak_ptr<int> token;
+    return token;
+}
+
+void EnsureRenderHook() {
+    Engine* engine = Engine::Current();
+    if (!engine || !RenderHookToken().expired()) return;
+    auto token = std::make_shared<int>(0);
+    RenderHookToken() = token;
+    engine->AddPhaseHook(EnginePhase::Render, [token] { Camera::RenderFrame(); });
+}
+
+void CallOnObject(SceneObject* o, void (Behaviour::*hook)()) {
+    if (!o) return;
+    // By index: a hook may add components.
+    for (size_t i = 0; i < o->Components().size(); ++i) {
+        Component* c = o->Components()[i].get();
+        if (!c->IsAlive() || !c->IsBehaviour()) continue;
+        auto* b = static_cast<Behaviour*>(c);
+        if (b->IsActiveAndEnabled()) Guard([b, hook] { (b->*hook)(); }, b);
+    }
 }
 }  // namespace
 
@@ -41,6 +71,7 @@ void Camera::Fields(FieldVisitor& v) {
 }
 
 void Camera::OnEnable() {
+    EnsureRenderHook();
     auto& cams = EnabledCameras();
     if (std::find(cams.begin(), cams.end(), this) == cams.end()) cams.push_back(this);
 }
@@ -51,15 +82,26 @@ void Camera::OnDisable() {
 }
 
 Rect Camera::PixelRect() const {
-    float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
+    float w = static_cast<float>(targetTexture ? targetTexture->Width() : Screen::Width());
+    float h = static_cast<float>(targetTexture ? targetTexture->Height() : Screen::Height());
     float x0 = std::clamp(rect.x, 0.0f, 1.0f), y0 = std::clamp(rect.y, 0.0f, 1.0f);
     float x1 = std::clamp(rect.x + rect.width, 0.0f, 1.0f), y1 = std::clamp(rect.y + rect.height, 0.0f, 1.0f);
     return Rect(x0 * w, y0 * h, (x1 - x0) * w, (y1 - y0) * h);
 }
 
 float Camera::Aspect() const {
+    if (_aspect) return *_aspect;
     Rect r = PixelRect();
-    return r.height > 0 ? r.width / r.height : 1.0f;
+    return r.height > 0 && r.width > 0 ? r.width / r.height : 1.0f;
+}
+
+void Camera::SetAspect(float aspect) {
+    // A zero, negative or endless aspect would make the projection meaningless.
+    if (!(aspect > 0.0f) || !std::isfinite(aspect)) {
+        Debug::LogError("Camera.aspect: " + FormatFloat(aspect) + " is no usable aspect");
+        return;
+    }
+    _aspect = aspect;
 }
 
 Matrix4x4 Camera::WorldToCameraMatrix() const {
@@ -70,6 +112,7 @@ Matrix4x4 Camera::WorldToCameraMatrix() const {
 }
 
 Matrix4x4 Camera::ProjectionMatrix() const {
+    if (_projection) return *_projection;
     // left-handed clip space, z mapped to -1..1
     if (orthographic) {
         float h = orthographicSize, w = h * Aspect();
@@ -81,23 +124,22 @@ Matrix4x4 Camera::ProjectionMatrix() const {
 Vector3 Camera::WorldToViewportPoint(const Vector3& world) const {
     Vector3 c = MultiplyPoint3x4(WorldToCameraMatrix(), world);
     Vector4 clip = ProjectionMatrix() * Vector4(c, 1.0f);
-    float w = orthographic ? 1.0f : clip.w;
+    float w = clip.w;
     if (w == 0.0f) w = 1e-6f;
     return Vector3((clip.x / w + 1.0f) * 0.5f, (clip.y / w + 1.0f) * 0.5f, c.z);
 }
 
 Vector3 Camera::ViewportToWorldPoint(const Vector3& v) const {
-    float ndcX = v.x * 2.0f - 1.0f, ndcY = v.y * 2.0f - 1.0f;
-    Vector3 c;
-    if (orthographic) {
-        float h = orthographicSize, w = h * Aspect();
-        c = Vector3(ndcX * w, ndcY * h, v.z);
-    } else {
-        float tanHalf = std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f);
-        c = Vector3(ndcX * tanHalf * Aspect() * v.z, ndcY * tanHalf * v.z, v.z);
-    }
-    Transform* t = GetTransform();
-    return t->Position() + t->Rotation() * c;
+    // Back through the projection: the camera-space line of this viewport point, cut at depth v.z.
+    glm::dmat4 inv = glm::inverse(glm::dmat4(ProjectionMatrix()));
+    double ndcX = v.x * 2.0 - 1.0, ndcY = v.y * 2.0 - 1.0;
+    glm::dvec4 a = inv * glm::dvec4(ndcX, ndcY, -1.0, 1.0), b = inv * glm::dvec4(ndcX, ndcY, 1.0, 1.0);
+    glm::dvec3 pa = glm::dvec3(a) / a.w, pb = glm::dvec3(b) / b.w;
+    double dz = pb.z - pa.z;
+    double t = dz != 0.0 ? (v.z - pa.z) / dz : 0.0;
+    Vector3 c(pa + (pb - pa) * t);
+    Transform* tr = GetTransform();
+    return tr->Position() + tr->Rotation() * c;
 }
 
 Vector3 Camera::ViewportToScreenPoint(const Vector3& v) const {
@@ -121,5 +163,28 @@ Ray Camera::ViewportPointToRay(const Vector3& v) const {
 }
 
 Ray Camera::ScreenPointToRay(const Vector3& s) const { return ViewportPointToRay(ScreenToViewportPoint(s)); }
+
+void Camera::RenderWithHooks(bool drawPixels) {
+    CallOnObject(GetSceneObject(), &Behaviour::OnPreRender);
+    if (drawPixels) {
+        // Held here: a hook may swap the target while we draw.
+        std::shared_ptr<RenderTexture> target = targetTexture ? targetTexture : RenderTexture::ScreenBuffer();
+        Rasterizer::DrawCamera(*this, *target);
+    }
+    CallOnObject(GetSceneObject(), &Behaviour::OnPostRender);
+}
+
+void Camera::Render() { RenderWithHooks(true); }
+
+void Camera::RenderFrame() {
+    static std::vector<Camera*> order;  // kept between frames: no allocation once warm
+    order = EnabledCameras();
+    std::sort(order.begin(), order.end(), [](const Camera* a, const Camera* b) {
+        if (a->depth != b->depth) return a->depth < b->depth;
+        return a->CreationOrder() < b->CreationOrder();
+    });
+    for (Camera* cam : order)
+        if (cam->IsAlive() && cam->IsActiveAndEnabled()) cam->RenderWithHooks(cam->targetTexture != nullptr);
+}
 
 }  // namespace Platform

@@ -1,5 +1,7 @@
 #pragma once
 #include <array>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -27,22 +29,42 @@ public:
     bool orthographic = false;
     float orthographicSize = 5.0f;
     LayerMask cullingMask = LayerMask::Everything();
+    // Objects on a layer farther along the view axis than its distance are not drawn; 0 means
+    // the far clip plane.
     std::array<float, 32> layerCullDistances{};
-    CameraClearFlags clearFlags = CameraClearFlags::Skybox;
+    CameraClearFlags clearFlags = CameraClearFlags::Skybox;  // no sky is drawn: clears to the colour
     Color backgroundColor{0.19f, 0.3f, 0.47f, 0.0f};
-    RenderTexture* targetTexture = nullptr;
+    // Where Render() draws; none means the screen buffer. The viewport rect and aspect follow it.
+    std::shared_ptr<RenderTexture> targetTexture;
 
     void Fields(FieldVisitor& v) override;
     void OnEnable() override;
     void OnDisable() override;
 
+    // The viewport in pixels of the target texture, or of the screen.
     Rect PixelRect() const;
     int PixelWidth() const { return static_cast<int>(PixelRect().width); }
     int PixelHeight() const { return static_cast<int>(PixelRect().height); }
+    // Width over height of the viewport, unless set; a set aspect holds until reset.
     float Aspect() const;
+    void SetAspect(float aspect);
+    void ResetAspect() { _aspect.reset(); }
 
     Matrix4x4 WorldToCameraMatrix() const;
+    // Built from field of view (or orthographic size), aspect and clip planes, unless set; a
+    // set projection holds until reset.
     Matrix4x4 ProjectionMatrix() const;
+    void SetProjectionMatrix(const Matrix4x4& projection) { _projection = projection; }
+    void ResetProjectionMatrix() { _projection.reset(); }
+    bool HasCustomProjection() const { return _projection.has_value(); }
+
+    // Draws what the camera sees into its target texture (or the screen buffer), between the
+    // OnPreRender and OnPostRender calls of the behaviours on its scene object. Works on a
+    // disabled camera too.
+    void Render();
+    // The frame's render pass (once per frame, every enabled camera by depth): the hooks always,
+    // pixels only for cameras that have a target texture.
+    static void RenderFrame();
 
     // z of the results is the distance in front of the camera in world units.
     Vector3 WorldToViewportPoint(const Vector3& world) const;
@@ -53,6 +75,11 @@ public:
     Vector3 ViewportToScreenPoint(const Vector3& viewport) const;
     Ray ViewportPointToRay(const Vector3& viewport) const;
     Ray ScreenPointToRay(const Vector3& screen) const;
+
+private:
+    void RenderWithHooks(bool drawPixels);
+    std::optional<float> _aspect;
+    std::optional<Matrix4x4> _projection;
 };
 
 }  // namespace Platform

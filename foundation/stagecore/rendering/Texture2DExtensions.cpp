@@ -1,0 +1,71 @@
+#include "foundation/stagecore/rendering/Texture2DExtensions.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Debug.h"
+#include "platform/core/Exceptions.h"
+#include "platform/render/RenderTexture.h"
+#include "platform/runtime/Application.h"
+
+namespace Thornquill::StageCore {
+
+using Platform::Camera;
+using Platform::RenderTexture;
+using Platform::Texture2D;
+
+std::shared_ptr<Texture2D> Texture2DExtensions::GrabTextureFromScreen(int textureWidth, int textureHeight,
+                                                                       bool withAlpha,
+                                                                       const std::vector<Camera*>& cameras) {
+    std::vector<Camera*> chosen = cameras.empty() ? std::vector<Camera*>{Camera::Main()} : cameras;
+    if (std::none_of(chosen.begin(), chosen.end(), [](Camera* c) { return Platform::IsAlive(c); })) {
+        bool playing = Platform::Application::IsPlaying();
+        Platform::Debug::LogWarningFormat(
+            "No screen camera found for grabbing a texture. Returning an empty texture (Editor: {0}, Playing: {1})",
+            playing ? "False" : "True", playing ? "True" : "False");
+        return std::make_shared<Texture2D>(textureWidth, textureHeight);
+    }
+
+    auto target = std::make_shared<RenderTexture>(textureWidth, textureHeight, 24);
+    auto texture = std::make_shared<Texture2D>(textureWidth, textureHeight,
+                                               withAlpha ? Platform::TextureFormat::RGBA32 : Platform::TextureFormat::RGB24,
+                                               false);
+    RenderTexture::SetActive(target);
+    const Platform::Rect whole(0.0f, 0.0f, static_cast<float>(textureWidth), static_cast<float>(textureHeight));
+    for (Camera* camera : chosen) {
+        if (!Platform::IsAlive(camera)) continue;
+        auto previousTarget = camera->targetTexture;
+        camera->targetTexture = target;
+        Platform::CameraClearFlags clearFlags = camera->clearFlags;
+        // Only a projection that was set stays set: a computed one must follow the camera's
+        // own viewport again afterwards, not the capture's.
+        bool customProjection = camera->HasCustomProjection();
+        Platform::Matrix4x4 projection = camera->ProjectionMatrix();
+        if (withAlpha) camera->clearFlags = Platform::CameraClearFlags::Depth;
+        camera->Render();
+        texture->ReadPixels(whole, 0, 0, false);
+        camera->targetTexture = previousTarget;
+        if (customProjection) camera->SetProjectionMatrix(projection);
+        else camera->ResetProjectionMatrix();
+        camera->clearFlags = clearFlags;
+    }
+    RenderTexture::SetActive(nullptr);
+    return texture;
+}
+
+std::shared_ptr<Texture2D> Texture2DExtensions::CreatePartialTexture(const Platform::Rect& normalizedArea,
+                                                                      const std::shared_ptr<Texture2D>& sourceTexture) {
+    if (!sourceTexture) throw Platform::ArgumentNullException("sourceTexture");
+    float width = static_cast<float>(sourceTexture->Width()), height = static_cast<float>(sourceTexture->Height());
+    int x = static_cast<int>(std::floor(normalizedArea.x * width));
+    int y = static_cast<int>(std::floor(normalizedArea.y * height));
+    int w = static_cast<int>(std::floor(normalizedArea.width * width));
+    int h = static_cast<int>(std::floor(normalizedArea.height * height));
+    auto texture = std::make_shared<Texture2D>(w, h);
+    std::vector<Platform::Color> pixels = sourceTexture->GetPixels(x, y, w, h);
+    if (!pixels.empty()) texture->SetPixels(pixels);  // an area outside the source was logged already
+    texture->Apply();
+    return texture;
+}
+
+}  // namespace Thornquill::StageCore

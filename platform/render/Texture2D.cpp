@@ -1,0 +1,222 @@
+#include "platform/render/Texture2D.h"
+
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Debug.h"
+#include "platform/render/RenderTexture.h"
+#include "platform/scene/Resources.h"
+
+namespace Platform {
+
+namespace {
+constexpr int c_maxSize = 16384;
+
+int CheckedSize(int v) {
+    if (v > c_maxSize) {
+        Debug::LogError("Texture2D: " + std::to_string(v) + " pixels exceed the largest size " + std::to_string(c_maxSize));
+        return c_maxSize;
+    }
+    return std::max(v, 0);
+}
+
+int MipCount(int w, int h, bool mipChain) {
+    if (!mipChain) return 1;
+    int size = std::max(std::max(w, h), 1), n = 1;
+    while (size > 1) {
+        size >>= 1;
+        ++n;
+    }
+    return n;
+}
+
+void AppendBytes(void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<uint8_t>*>(context);
+    auto* bytes = static_cast<const uint8_t*>(data);
+    out->insert(out->end(), bytes, bytes + size);
+}
+}  // namespace
+
+Texture2D::Texture2D(int width, int height) : Texture2D(width, height, TextureFormat::RGBA32, true) {}
+
+Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipChain)
+    : _width(CheckedSize(width)), _height(CheckedSize(height)), _format(format) {
+    _mipmapCount = MipCount(_width, _height, mipChain);
+    Color32 empty = _format == TextureFormat::RGB24 ? Color32{0, 0, 0, 255} : Color32{0, 0, 0, 0};
+    _pixels.assign(static_cast<size_t>(_width) * static_cast<size_t>(_height), empty);
+}
+
+Color32 Texture2D::Store(const Color& c) const {
+    Color32 v = ToColor32(c);
+    if (_format == TextureFormat::RGB24) v.a = 255;
+    return v;
+}
+
+Color Texture2D::GetPixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= _width || y >= _height) return Color::Clear();
+    return ToColor(_pixels[static_cast<size_t>(y) * _width + x]);
+}
+
+void Texture2D::SetPixel(int x, int y, const Color& color) {
+    if (x < 0 || y < 0 || x >= _width || y >= _height) return;
+    _pixels[static_cast<size_t>(y) * _width + x] = Store(color);
+    _uploaded = false;
+}
+
+std::vector<Color> Texture2D::GetPixels() const { return GetPixels(0, 0, _width, _height); }
+
+static bool BlockInside(int x, int y, int w, int h, int width, int height) {
+    return x >= 0 && y >= 0 && w >= 0 && h >= 0 && x <= width - w && y <= height - h;
+}
+
+std::vector<Color> Texture2D::GetPixels(int x, int y, int blockWidth, int blockHeight) const {
+    std::vector<Color> out;
+    if (!BlockInside(x, y, blockWidth, blockHeight, _width, _height)) {
+        Debug::LogError("Texture2D.GetPixels: the block lies outside the texture");
+        return out;
+    }
+    out.reserve(static_cast<size_t>(blockWidth) * blockHeight);
+    for (int row = 0; row < blockHeight; ++row)
+        for (int col = 0; col < blockWidth; ++col)
+            out.push_back(ToColor(_pixels[static_cast<size_t>(y + row) * _width + x + col]));
+    return out;
+}
+
+void Texture2D::SetPixels(const std::vector<Color>& colors) { SetPixels(0, 0, _width, _height, colors); }
+
+void Texture2D::SetPixels(int x, int y, int blockWidth, int blockHeight, const std::vector<Color>& colors) {
+    if (!BlockInside(x, y, blockWidth, blockHeight, _width, _height)) {
+        Debug::LogError("Texture2D.SetPixels: the block lies outside the texture");
+        return;
+    }
+    if (colors.size() != static_cast<size_t>(blockWidth) * blockHeight) {
+        Debug::LogError("Texture2D.SetPixels: " + std::to_string(colors.size()) + " colours for a block of " +
+                        std::to_string(blockWidth) + " by " + std::to_string(blockHeight));
+        return;
+    }
+    size_t i = 0;
+    for (int row = 0; row < blockHeight; ++row)
+        for (int col = 0; col < blockWidth; ++col)
+            _pixels[static_cast<size_t>(y + row) * _width + x + col] = Store(colors[i++]);
+    _uploaded = false;
+}
+
+void Texture2D::SetPixels32(const std::vector<Color32>& colors) {
+    if (colors.size() != _pixels.size()) {
+        Debug::LogError("Texture2D.SetPixels32: " + std::to_string(colors.size()) + " colours for " +
+                        std::to_string(_pixels.size()) + " pixels");
+        return;
+    }
+    _pixels = colors;
+    if (_format == TextureFormat::RGB24)
+        for (auto& p : _pixels) p.a = 255;
+    _uploaded = false;
+}
+
+void Texture2D::ReadPixels(const Rect& source, int destX, int destY, bool) {
+    std::shared_ptr<RenderTexture> from = RenderTexture::Active();
+    if (!from) from = RenderTexture::ScreenBuffer();
+    int sx = static_cast<int>(std::floor(source.x)), sy = static_cast<int>(std::floor(source.y));
+    int w = static_cast<int>(std::floor(source.width)), h = static_cast<int>(std::floor(source.height));
+    if (w <= 0 || h <= 0) return;
+    // Keep the rows and columns that exist on both sides.
+    int x0 = std::max({0, -sx, -destX}), y0 = std::max({0, -sy, -destY});
+    int x1 = std::min({w, from->Width() - sx, _width - destX}), y1 = std::min({h, from->Height() - sy, _height - destY});
+    if (x0 != 0 || y0 != 0 || x1 != w || y1 != h)
+        Debug::LogError("Texture2D.ReadPixels: the area reaches outside the render target or the texture");
+    const Color32* buffer = from->ColorBuffer().data();
+    for (int row = y0; row < y1 && x0 < x1; ++row) {
+        const Color32* in = buffer + static_cast<size_t>(sy + row) * from->Width() + sx;
+        Color32* out = _pixels.data() + static_cast<size_t>(destY + row) * _width + destX;
+        std::copy(in + x0, in + x1, out + x0);
+        if (_format == TextureFormat::RGB24)
+            for (int col = x0; col < x1; ++col) out[col].a = 255;
+    }
+    _uploaded = false;
+}
+
+void Texture2D::Apply(bool, bool) { _uploaded = true; }
+
+std::vector<uint8_t> Texture2D::RowsTopFirst(int channels) const {
+    std::vector<uint8_t> bytes(static_cast<size_t>(_width) * _height * channels);
+    size_t o = 0;
+    for (int row = _height - 1; row >= 0; --row)
+        for (int col = 0; col < _width; ++col) {
+            const Color32& c = _pixels[static_cast<size_t>(row) * _width + col];
+            bytes[o++] = c.r;
+            bytes[o++] = c.g;
+            bytes[o++] = c.b;
+            if (channels == 4) bytes[o++] = c.a;
+        }
+    return bytes;
+}
+
+std::vector<uint8_t> Texture2D::EncodeToPNG() const {
+    std::vector<uint8_t> out;
+    if (_width == 0 || _height == 0) return out;
+    int channels = _format == TextureFormat::RGB24 ? 3 : 4;
+    std::vector<uint8_t> rows = RowsTopFirst(channels);
+    if (!stbi_write_png_to_func(AppendBytes, &out, _width, _height, channels, rows.data(), _width * channels))
+        out.clear();
+    return out;
+}
+
+std::vector<uint8_t> Texture2D::EncodeToJPG(int quality) const {
+    std::vector<uint8_t> out;
+    if (_width == 0 || _height == 0) return out;
+    std::vector<uint8_t> rows = RowsTopFirst(3);  // JPEG keeps no alpha
+    if (!stbi_write_jpg_to_func(AppendBytes, &out, _width, _height, 3, rows.data(), std::clamp(quality, 1, 100)))
+        out.clear();
+    return out;
+}
+
+bool Texture2D::LoadImage(const std::vector<uint8_t>& bytes) {
+    if (bytes.empty() || bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return false;
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+    if (!data) return false;
+    if (w > c_maxSize || h > c_maxSize) {
+        stbi_image_free(data);
+        Debug::LogError("Texture2D.LoadImage: the image is larger than " + std::to_string(c_maxSize) + " pixels");
+        return false;
+    }
+    bool mips = _mipmapCount > 1;
+    _width = w;
+    _height = h;
+    _format = channels == 2 || channels == 4 ? TextureFormat::RGBA32 : TextureFormat::RGB24;
+    _mipmapCount = MipCount(w, h, mips);
+    _pixels.resize(static_cast<size_t>(w) * h);
+    for (int row = 0; row < h; ++row)
+        for (int col = 0; col < w; ++col) {
+            const stbi_uc* p = data + (static_cast<size_t>(h - 1 - row) * w + col) * 4;
+            _pixels[static_cast<size_t>(row) * w + col] = Color32{p[0], p[1], p[2], p[3]};
+        }
+    stbi_image_free(data);
+    _uploaded = false;
+    return true;
+}
+
+namespace {
+const bool s_textureLoader = [] {
+    Resources::RegisterLoader(typeid(Texture2D), {".png"},
+                              [](const std::string& resourcePath, const std::string& file) -> std::shared_ptr<Object> {
+                                  std::string text;
+                                  if (!ReadFile(file, text)) return nullptr;
+                                  auto t = std::make_shared<Texture2D>(0, 0);
+                                  if (!t->LoadImage(std::vector<uint8_t>(text.begin(), text.end()))) {
+                                      Debug::LogError(file + ": not a readable image");
+                                      return nullptr;
+                                  }
+                                  auto slash = resourcePath.rfind('/');
+                                  t->SetName(slash == std::string::npos ? resourcePath : resourcePath.substr(slash + 1));
+                                  t->Apply();
+                                  return t;
+                              });
+    return true;
+}();
+}  // namespace
+
+}  // namespace Platform

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+#include "platform/render/RenderTexture.h"
+#include "platform/render/Texture2D.h"
+#include "platform/scene/Resources.h"
+#include "platform/testing/World.h"
+
+using namespace Platform;
+using Platform::Testing::World;
+
+namespace {
+
+struct Decoded {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgba;  // top row first
+    Color32 At(int x, int rowFromTop) const {
+        const unsigned char* p = &rgba[(static_cast<size_t>(rowFromTop) * width + x) * 4];
+        return {p[0], p[1], p[2], p[3]};
+    }
+};
+
+Decoded Decode(const std::vector<uint8_t>& bytes) {
+    Decoded d;
+    int channels = 0;
+    unsigned char* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &d.width, &d.height,
+                                                &channels, 4);
+    if (data) {
+        d.rgba.assign(data, data + static_cast<size_t>(d.width) * d.height * 4);
+        stbi_image_free(data);
+    }
+    return d;
+}
+
+bool Close(Color32 a, Color32 b, int tolerance) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+// Bottom row red, top row blue, with one green pixel at the bottom right.
+Texture2DPtr TwoRows(TextureFormat format) {
+    auto t = std::make_shared<Texture2D>(4, 2, format, false);
+    t->SetPixels(0, 0, 4, 1, std::vector<Color>(4, Color::Red()));
+    t->SetPixels(0, 1, 4, 1, std::vector<Color>(4, Color(0, 0, 1, 0.5f)));
+    t->SetPixel(3, 0, Color::Green());
+    return t;
+}
+
+TEST(Texture2DTest, BlocksOutsideAreRefused) {
+    World w;
+    auto texture = TwoRows(TextureFormat::RGBA32);
+    Texture2D& t = *texture;
+    struct Case {
+        int x, y, width, height;
+    };
+    const Case outside[] = {{-1, 0, 2, 1}, {3, 0, 2, 1}, {0, 1, 1, 2}, {0, 0, -1, 1}};
+    for (const auto& c : outside) {
+        Debug::ClearCaptured();
+        EXPECT_TRUE(t.GetPixels(c.x, c.y, c.width, c.height).empty());
+        t.SetPixels(c.x, c.y, c.width, c.height, {});
+        EXPECT_EQ(w.Errors().size(), 2u) << c.x << "," << c.y;
+    }
+    Debug::ClearCaptured();
+    t.SetPixels(0, 0, 2, 1, {Color::Black()});  // one colour for two pixels
+    EXPECT_EQ(w.Errors().size(), 1u);
+    EXPECT_EQ(t.GetPixels(2, 0, 2, 1), (std::vector<Color>{Color::Red(), Color::Green()}));
+}
+
+TEST(Texture2DTest, FormatDecidesAlpha) {
+    EXPECT_FLOAT_EQ(TwoRows(TextureFormat::RGB24)->GetPixel(0, 1).a, 1.0f);
+    EXPECT_NEAR(TwoRows(TextureFormat::RGBA32)->GetPixel(0, 1).a, 0.5f, 1.0f / 255);
+    EXPECT_EQ(Texture2D(256, 128).MipmapCount(), 9);
+    EXPECT_EQ(Texture2D(256, 128, TextureFormat::RGB24, false).MipmapCount(), 1);
+}
+
+TEST(Texture2DTest, EncodedImagesStartWithTheTopRow) {
+    for (TextureFormat format : {TextureFormat::RGB24, TextureFormat::RGBA32}) {
+        auto t = TwoRows(format);
+        Decoded png = Decode(t->EncodeToPNG());
+        ASSERT_EQ(png.width, 4);
+        ASSERT_EQ(png.height, 2);
+        EXPECT_EQ(png.At(0, 0), (Color32{0, 0, 255, format == TextureFormat::RGB24 ? uint8_t(255) : uint8_t(128)}));
+        EXPECT_EQ(png.At(0, 1), (Color32{255, 0, 0, 255}));
+        EXPECT_EQ(png.At(3, 1), (Color32{0, 255, 0, 255}));
+
+        Decoded jpg = Decode(t->EncodeToJPG(100));
+        ASSERT_EQ(jpg.width, 4);
+        EXPECT_TRUE(Close(jpg.At(0, 0), {0, 0, 255, 255}, 40));
+        EXPECT_TRUE(Close(jpg.At(0, 1), {255, 0, 0, 255}, 40));
+    }
+    EXPECT_TRUE(Texture2D(0, 0).EncodeToPNG().empty());
+}
+
+TEST(Texture2DTest, LoadImageReadsBackWhatWasEncoded) {
+    auto source = TwoRows(TextureFormat::RGBA32);
+    Texture2D loaded(1, 1);
+    ASSERT_TRUE(loaded.LoadImage(source->EncodeToPNG()));
+    EXPECT_EQ(loaded.Width(), 4);
+    EXPECT_EQ(loaded.Format(), TextureFormat::RGBA32);
+    EXPECT_EQ(loaded.GetPixels32(), source->GetPixels32());
+    EXPECT_FALSE(loaded.LoadImage({1, 2, 3}));
+    EXPECT_EQ(loaded.Width(), 4);
+}
+
+TEST(Texture2DTest, LoadsFromContent) {
+    namespace fs = std::filesystem;
+    fs::path root = fs::temp_directory_path() / ("velkoria-texture-" + std::to_string(::getpid()));
+    fs::create_directories(root / "Resources/LevelScreenshots");
+    std::ofstream(root / "project.json") << "{}";
+    auto png = TwoRows(TextureFormat::RGB24)->EncodeToPNG();
+    std::ofstream(root / "Resources/LevelScreenshots/one.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    {
+        World::Options o;
+        o.contentPath = root.string();
+        World w(o);
+        auto t = Resources::Load<Texture2D>("LevelScreenshots/one");
+        ASSERT_TRUE(t);
+        EXPECT_EQ(t->Name(), "one");
+        EXPECT_EQ(t->Format(), TextureFormat::RGB24);
+        EXPECT_EQ(t->GetPixel(3, 0), Color::Green());
+        EXPECT_TRUE(t->IsUploaded());
+    }
+    fs::remove_all(root);
+}
+
+TEST(Texture2DTest, ReadPixelsCopiesFromTheActiveTarget) {
+    World w;
+    auto target = std::make_shared<RenderTexture>(8, 8, 24);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            target->ColorBuffer()[y * 8 + x] = Color32{uint8_t(x * 10), uint8_t(y * 10), 0, 7};
+    RenderTexture::SetActive(target);
+
+    Texture2D t(4, 4, TextureFormat::RGB24, false);
+    t.Apply();
+    t.ReadPixels(Rect(2, 3, 2, 2), 1, 1);
+    EXPECT_FALSE(t.IsUploaded());
+    EXPECT_EQ(t.GetPixels32()[1 * 4 + 1], (Color32{20, 30, 0, 255}));
+    EXPECT_EQ(t.GetPixels32()[2 * 4 + 2], (Color32{30, 40, 0, 255}));
+    EXPECT_EQ(t.GetPixels32()[0], (Color32{0, 0, 0, 255}));
+    EXPECT_TRUE(w.Errors().empty());
+
+    // Reaching past the target: the part inside is read, the rest reported.
+    t.ReadPixels(Rect(6, 6, 4, 4), 0, 0);
+    EXPECT_EQ(t.GetPixels32()[1 * 4 + 1], (Color32{70, 70, 0, 255}));
+    EXPECT_EQ(w.Errors().size(), 1u);
+
+    // No active target: the screen buffer.
+    RenderTexture::SetActive(nullptr);
+    RenderTexture::ScreenBuffer()->ColorBuffer()[0] = Color32{9, 9, 9, 9};
+    t.ReadPixels(Rect(0, 0, 1, 1), 0, 0);
+    EXPECT_EQ(t.GetPixels32()[0], (Color32{9, 9, 9, 255}));
+}
+
+}  // namespace
