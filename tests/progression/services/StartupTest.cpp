@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+
+#include "platform/media/AudioMixer.h"
+#include "platform/scene/Resources.h"
+#include "platform/services/GamesService.h"
+#include "platform/services/Popups.h"
+#include "platform/services/Purchasing.h"
+#include "platform/testing/World.h"
+#include "progression/localization/LocalizationManager.h"
+#include "progression/services/GameServiceManager.h"
+#include "progression/services/RemoteSettingsManager.h"
+#include "progression/store/PurchaseManager.h"
+
+using namespace Platform::Services;
+using Zephon::Localization::LocalizationManager;
+using Zephon::Localization::StaticResources;
+
+// The start-up scene with the content's own service settings: the headless answers included.
+TEST(Startup, ServicesStartAndTheSignInFailureIsShownAndAnswered) {
+    Platform::Testing::World world;
+    world.LoadScene("startup");
+    world.StepSeconds(3.0f);
+    EXPECT_TRUE(world.Errors().empty()) << world.Errors().front();
+
+    ASSERT_EQ(PopupHost::ShownMessages().size(), 1u);
+    auto signIn = PopupHost::ShownMessages().front();
+    EXPECT_EQ(signIn->Title(), LocalizationManager::GetStaticText(StaticResources::gameservices_failed_title));
+    EXPECT_TRUE(signIn->IsClosed());
+    EXPECT_TRUE(PopupHost::OpenMessages().empty());
+    EXPECT_EQ(GamesService::SignInAttempts(), 1);
+    EXPECT_TRUE(world.HasLog("Remote settings update"));
+
+    EXPECT_EQ(Zephon::MenuLogic::Store::PurchaseManager::GetAvailableGems(), 10);
+    EXPECT_TRUE(Zephon::MenuLogic::Store::PurchaseManager::IsInitialized());
+    auto mixer = Platform::Resources::Load<Platform::AudioMixer>("Audio/MainMixer");
+    ASSERT_TRUE(mixer);
+    EXPECT_EQ(mixer->History().size(), 3u);  // the three volumes, applied at start
+}
