@@ -104,15 +104,20 @@ TEST(MaterialTest, PropertiesByNameAndCopies) {
     EXPECT_EQ(m.GetColor(), Color::Red());
 }
 
-TEST(MaterialTest, LoadsFromContent) {
+TEST(MaterialTest, LoadsFromContentAndScenesReferToIt) {
     namespace fs = std::filesystem;
     fs::path root = fs::temp_directory_path() / ("velkoria-material-" + std::to_string(::getpid()));
     fs::create_directories(root / "Resources/Materials");
+    fs::create_directories(root / "scenes");
     std::ofstream(root / "project.json") << "{}";
     std::ofstream(root / "Resources/Materials/Hull.material.json")
         << R"({"shader": "Standard", "color": [1, 0, 0, 1], "colors": {"_EmissionColor": "#00FF00"},
               "floats": {"_Glossiness": 0.5}})";
     std::ofstream(root / "Resources/Materials/Broken.material.json") << R"({"color": "red", "size": 3})";
+    std::ofstream(root / "scenes/hangar.json") << R"({"objects": [{"name": "Ship", "components": [
+        {"type": "Platform.MeshFilter"},
+        {"type": "Platform.MeshRenderer", "fields": {"materials": ["Materials/Hull", null], "enabled": false}},
+        {"type": "Platform.BoxCollider", "fields": {"center": [0, 1, 0], "size": [2, 2, 4], "isTrigger": true}}]}]})";
     {
         World::Options o;
         o.contentPath = root.string();
@@ -124,6 +129,22 @@ TEST(MaterialTest, LoadsFromContent) {
         EXPECT_EQ(hull->GetColor(), Color::Red());
         EXPECT_EQ(hull->GetColor("_EmissionColor"), Color::Green());
         EXPECT_FLOAT_EQ(hull->GetFloat("_Glossiness"), 0.5f);
+
+        ASSERT_NE(w.LoadScene("hangar"), nullptr);
+        EXPECT_TRUE(w.Errors().empty());
+        SceneObject* ship = SceneObject::Find("Ship");
+        ASSERT_NE(ship, nullptr);
+        auto* renderer = ship->GetComponent<Renderer>();
+        ASSERT_NE(renderer, nullptr);
+        EXPECT_FALSE(renderer->Enabled());
+        ASSERT_EQ(renderer->SharedMaterials().size(), 2u);
+        EXPECT_EQ(renderer->SharedMaterial(), hull);
+        EXPECT_EQ(renderer->SharedMaterials()[1], nullptr);
+        auto* box = dynamic_cast<BoxCollider*>(ship->GetComponent<Collider>());
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->IsTrigger());
+        ExpectNear(box->GetBounds().Max(), {1, 2, 2});
+
         auto broken = Resources::Load<Material>("Materials/Broken");
         ASSERT_TRUE(broken);
         EXPECT_EQ(broken->GetColor(), Color::White());
