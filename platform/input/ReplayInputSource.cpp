@@ -2,8 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <cstdint>
 #include <fstream>
+#include <limits>
 #include <sstream>
+#include <utility>
 
 #include "platform/core/Debug.h"
 
@@ -12,9 +16,35 @@ namespace Platform {
 namespace {
 using nlohmann::json;
 
+// A number that a float holds without turning into an infinity.
+bool ReadFloat(const json& j, float& out) {
+    if (!j.is_number()) return false;
+    const double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) return false;
+    out = static_cast<float>(d);
+    return true;
+}
+
+// A whole number within int; JSON numbers beyond it must not wrap into a valid-looking one.
+bool ReadInt(const json& j, int& out) {
+    if (j.is_number_unsigned()) {
+        const auto u = j.get<std::uint64_t>();
+        if (!std::in_range<int>(u)) return false;
+        out = static_cast<int>(u);
+        return true;
+    }
+    if (!j.is_number_integer()) return false;
+    const auto v = j.get<std::int64_t>();
+    if (!std::in_range<int>(v)) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
 bool ReadVector2(const json& j, Vector2& out) {
-    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return false;
-    out = Vector2(j[0].get<float>(), j[1].get<float>());
+    if (!j.is_array() || j.size() != 2) return false;
+    float x = 0.0f, y = 0.0f;
+    if (!ReadFloat(j[0], x) || !ReadFloat(j[1], y)) return false;
+    out = Vector2(x, y);
     return true;
 }
 
@@ -44,8 +74,7 @@ InputFrame ParseFrame(const json& j, const InputFrame* before) {
             Touch touch;
             if (!t.is_object()) fail("a touch is not an object");
             if (auto id = t.find("id"); id != t.end()) {
-                if (!id->is_number_integer()) fail("a touch id is not a whole number");
-                touch.fingerId = id->get<int>();
+                if (!ReadInt(*id, touch.fingerId)) fail("a touch id is not a whole number");
             }
             if (!t.contains("position") || !ReadVector2(t["position"], touch.position)) fail("a touch needs a position [x, y]");
             if (!t.contains("phase") || !ReadPhase(t["phase"], touch.phase)) fail("a touch needs a phase");
@@ -60,8 +89,9 @@ InputFrame ParseFrame(const json& j, const InputFrame* before) {
     if (auto it = j.find("buttons"); it != j.end()) {
         if (!it->is_array()) fail("\"buttons\" is not a list");
         for (auto& b : *it) {
-            if (!b.is_number_integer() || b.get<int>() < 0 || b.get<int>() > 2) fail("a mouse button is 0, 1 or 2");
-            f.mouseButtons[b.get<size_t>()].held = true;
+            int button = -1;
+            if (!ReadInt(b, button) || button < 0 || button > 2) fail("a mouse button is 0, 1 or 2");
+            f.mouseButtons[static_cast<size_t>(button)].held = true;
         }
     }
     if (auto it = j.find("keys"); it != j.end()) {
@@ -75,8 +105,9 @@ InputFrame ParseFrame(const json& j, const InputFrame* before) {
     if (auto it = j.find("axes"); it != j.end()) {
         if (!it->is_object()) fail("\"axes\" is not an object");
         for (auto a = it->begin(); a != it->end(); ++a) {
-            if (!a.value().is_number()) fail("axis " + a.key() + " is not a number");
-            f.axes.emplace_back(a.key(), a.value().get<float>());
+            float value = 0.0f;
+            if (!ReadFloat(a.value(), value)) fail("axis " + a.key() + " is not a number");
+            f.axes.emplace_back(a.key(), value);
         }
     }
     return f;

@@ -13,7 +13,8 @@ ButtonState& MouseButton(std::array<ButtonState, 3>& buttons, int button) {
     return buttons[static_cast<size_t>(button)];
 }
 void CheckKey(KeyCode key) {
-    if (key == KeyCode::None || static_cast<int>(key) >= KeyCodeCount) throw ArgumentOutOfRangeException("key");
+    const int i = static_cast<int>(key);
+    if (i <= static_cast<int>(KeyCode::None) || i >= KeyCodeCount) throw ArgumentOutOfRangeException("key");
 }
 void WarnNotDown(int fingerId) {
     Debug::LogWarning("ScriptedInputSource: finger " + std::to_string(fingerId) + " is not down");

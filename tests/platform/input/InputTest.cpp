@@ -207,6 +207,46 @@ TEST(InputTest, ReplayFilePlaysFramesAndSkipsBadLines) {
     EXPECT_TRUE(replay->Finished());
 }
 
+// Numbers that do not fit what they stand for refuse their line instead of wrapping around
+// into a valid-looking value (a button index far outside the three buttons, say).
+TEST(InputTest, ReplayRefusesNumbersOutsideTheirRange) {
+    World w;
+    struct Case {
+        const char* line;
+        const char* reason;
+    } cases[] = {
+        {"{\"buttons\": [4294967296]}", "a mouse button is 0, 1 or 2"},
+        {"{\"buttons\": [-4294967296]}", "a mouse button is 0, 1 or 2"},
+        {"{\"buttons\": [18446744073709551615]}", "a mouse button is 0, 1 or 2"},
+        {"{\"buttons\": [1.0]}", "a mouse button is 0, 1 or 2"},
+        {"{\"touches\": [{\"id\": 4294967296, \"position\": [1, 2], \"phase\": \"Began\"}]}",
+         "a touch id is not a whole number"},
+        {"{\"touches\": [{\"position\": [1e300, 2], \"phase\": \"Began\"}]}", "a touch needs a position [x, y]"},
+        {"{\"mouse\": [1, -1e39]}", "\"mouse\" is not [x, y]"},
+        {"{\"axes\": {\"Horizontal\": 1e39}}", "axis Horizontal is not a number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        ReplayInputSource replay;
+        replay.LoadText(c.line, "bad.jsonl");
+        ASSERT_EQ(replay.FrameCount(), 1);
+        EXPECT_TRUE(w.HasLog(std::string("bad.jsonl:1: malformed input frame: ") + c.reason));
+        InputFrame frame;
+        replay.Fill(frame);
+        EXPECT_TRUE(frame.touches.empty());
+        for (const ButtonState& b : frame.mouseButtons) EXPECT_FALSE(b.held);
+        EXPECT_TRUE(frame.axes.empty());
+    }
+    ReplayInputSource good;
+    good.LoadText("{\"buttons\": [2], \"touches\": [{\"id\": -7, \"position\": [-3.5, 3.4e38], \"phase\": \"Moved\"}]}");
+    InputFrame frame;
+    good.Fill(frame);
+    EXPECT_TRUE(frame.mouseButtons[2].held);
+    ASSERT_EQ(frame.touches.size(), 1u);
+    EXPECT_EQ(frame.touches[0].fingerId, -7);
+    EXPECT_EQ(frame.touches[0].position, Vector2(-3.5f, 3.4e38f));
+}
+
 TEST(InputTest, WorldTapsAndStrokesInTheMainCameraViewport) {
     World w;
     Camera* cam = w.CreateMainCamera();
