@@ -8,6 +8,7 @@ namespace Zephon::Logic::SaveSystem {
 namespace {
 
 constexpr std::string_view c_whiteSpace = " \t\r\n\v\f";
+constexpr std::string_view c_byteOrderMark = "\xEF\xBB\xBF";
 
 std::string_view Trim(std::string_view s) {
     auto first = s.find_first_not_of(c_whiteSpace);
@@ -32,6 +33,8 @@ std::vector<std::string_view> Fields(std::string_view line, size_t limit) {
 
 SceneInfoPersistence SceneInfoPersistence::LoadFromString(std::string_view text) {
     SceneInfoPersistence result;
+    // An editor's UTF-8 byte-order mark would otherwise become part of the first world key.
+    if (text.starts_with(c_byteOrderMark)) text.remove_prefix(c_byteOrderMark.size());
     int lineNumber = 0;
     size_t start = 0;
     while (start < text.size()) {

@@ -29,7 +29,7 @@ public:
     // Lines are separated by line feeds; a carriage return before one is dropped and lines of
     // only white space are skipped. Empty fields are dropped and fields past the third are
     // ignored. A row with fewer than three fields or a count that is not a whole number is
-    // logged as an error with its line number and skipped.
+    // logged as an error with its line number and skipped. A leading byte-order mark is skipped.
     static SceneInfoPersistence LoadFromString(std::string_view text);
     std::string SaveToString() const;
 

@@ -66,6 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {}},
         ParseCase{"FieldsTrimmedEmptyOnesDroppedExtrasIgnored",
                   "  FrozenZone ;\tfz_1 ; 18 ;extra;more\n;StationX;;  ;sx_1;;22\r\n", c_twoRows, {}},
+        ParseCase{"ByteOrderMark", "\xEF\xBB\xBF" "FrozenZone;fz_1;18\nStationX;sx_1;22\n", c_twoRows, {}},
         ParseCase{"Empty", "", {}, {}},
         ParseCase{"MalformedRowsSkippedWithTheirLineNumbers",
                   "FrozenZone;fz_1;18\n"
