@@ -168,12 +168,29 @@ TEST_F(AsyncInputTest, ZigzagStopsAtElevenPoints) {
     ASSERT_EQ(receiver->events.size(), 1u);
     const auto& p = receiver->events[0].points;
     ASSERT_EQ(p.size(), 11u);
-    for (size_t i = 0; i < 10; ++i) {
+    // The sharp turns after the eleventh corner change nothing, the eleventh point included.
+    for (size_t i = 0; i < 11; ++i) {
         EXPECT_NEAR(p[i].x, Vp(corners[i].x, 0).x, 1e-5f) << i;
         EXPECT_NEAR(p[i].y, Vp(0, corners[i].y).y, 1e-5f) << i;
     }
     EXPECT_TRUE(std::find(receiver->events[0].shapes.begin(), receiver->events[0].shapes.end(), K::Circle) !=
                 receiver->events[0].shapes.end());
+
+    // Full: a refused sharp turn leaves its sample open, and a move that keeps the last
+    // direction from there still replaces the eleventh point.
+    receiver->events.clear();
+    frames.clear();
+    for (int k = 0; k < 11; ++k) {
+        if (k > 0) frames.push_back(corners[k]);
+        frames.push_back(corners[k]);
+    }
+    frames.push_back({1200, 600});  // sharp turn: refused
+    frames.push_back({1150, 300});  // on along the last segment (down and right)
+    Drag(frames);
+    ASSERT_EQ(receiver->events.size(), 1u);
+    const auto& q = receiver->events[0].points;
+    ASSERT_EQ(q.size(), 11u);
+    ExpectPoints({q[9], q[10]}, {Vp(corners[9].x, corners[9].y), Vp(1150, 300)});
 }
 
 TEST_F(AsyncInputTest, SecondFingerDeliversTheDragAndSamplingWaitsForOneFinger) {
