@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -115,8 +116,11 @@ InputFrame ParseFrame(const json& j, const InputFrame* before) {
 }  // namespace
 
 bool ReplayInputSource::Load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // A folder opens like a file here but reads as nothing; it is not a replay either.
+    std::error_code ec;
+    std::ifstream in;
+    if (std::filesystem::is_regular_file(path, ec)) in.open(path, std::ios::binary);
+    if (!in.is_open() || !in) {
         _frames.clear();
         _next = 0;
         Debug::LogError("ReplayInputSource: cannot read " + path);

@@ -237,6 +237,13 @@ TEST(InputTest, ReplayRefusesNumbersOutsideTheirRange) {
         for (const ButtonState& b : frame.mouseButtons) EXPECT_FALSE(b.held);
         EXPECT_TRUE(frame.axes.empty());
     }
+    // Neither a missing file nor a folder is a replay.
+    for (const char* path : {"/nonexistent/take.jsonl", "/tmp"}) {
+        ReplayInputSource replay;
+        EXPECT_FALSE(replay.Load(path));
+        EXPECT_EQ(replay.FrameCount(), 0);
+        EXPECT_TRUE(w.HasLog(std::string("ReplayInputSource: cannot read ") + path));
+    }
     ReplayInputSource good;
     good.LoadText("{\"buttons\": [2], \"touches\": [{\"id\": -7, \"position\": [-3.5, 3.4e38], \"phase\": \"Moved\"}]}");
     InputFrame frame;
