@@ -25,8 +25,11 @@ void ScheduleAutoAnswer(std::weak_ptr<MessagePopup> m) {
     float delay = cfg.value("delaySeconds", 1.0f);
     ServiceClock::Later(delay, [m, button] {
         if (auto p = m.lock(); p && p->IsShown()) {
-            Debug::Log("Pop-up answered: " + (button < p->Captions().size() ? p->Captions()[button] : std::string("?")));
-            if (!p->Press(button)) p->Press(0);
+            auto captions = p->Captions();
+            if (captions.empty()) return;
+            size_t chosen = button < captions.size() ? button : 0;  // fewer buttons: the first
+            Debug::Log("Pop-up answered: " + captions[chosen]);
+            p->Press(chosen);
         }
     });
 }

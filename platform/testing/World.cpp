@@ -15,6 +15,12 @@
 #include "platform/runtime/Time.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/GamesService.h"
+#include "platform/services/Popups.h"
+#include "platform/services/Purchasing.h"
+#include "platform/services/RemoteSettings.h"
+#include "platform/services/ServiceSettings.h"
 
 namespace fs = std::filesystem;
 
@@ -48,6 +54,15 @@ void World::Boot() {
     Screen::Reset();
     Random::InitState(_options.seed);
     PlayerPrefs::LoadFrom(_dataPath);
+    // the phone's services start afresh with every run of the game
+    Services::ServiceClock::Reset();
+    Services::PopupHost::Reset();
+    Services::GamesService::Reset();
+    Services::Purchasing::Reset();
+    Services::RemoteSettings::Reset();
+    Services::Analytics::Reset();
+    Services::ServiceSettings::Reload();
+    Services::Config::Reload();
     _engine = std::make_unique<Engine>();
     auto clock = std::make_unique<FixedStepClock>(_options.dt);
     _clock = clock.get();
