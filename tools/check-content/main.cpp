@@ -1,0 +1,171 @@
+// Checks every stored spline record in a content pack: it must read, hold at least two control
+// points with unique valid ids and unit rotations, a mapping step above 0, and end on a compiled
+// node of exactly one point. Each fault is printed with its file and object path; any fault makes
+// the exit status non-zero.
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/core/Debug.h"
+#include "platform/math/Math.h"
+#include "spline/model/CompileNodeDataSerialized.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+using Orvane::Core::Data::Miscellaneous::Guid;
+using Orvane::Core::Data::Storage::Data::CompileNodeDataSerialized;
+
+const char* const c_splineType = "Orvane.Core.Spline.SplineBehaviour";
+constexpr float c_unitTolerance = 1e-3f;
+
+class Checker {
+public:
+    int Records() const { return _records; }
+    int Faults() const { return _faults; }
+
+    void CheckFile(const fs::path& file) {
+        _file = file.generic_string();
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        const Json root = Json::parse(text.str(), nullptr, false);
+        if (!in || root.is_discarded()) {
+            Fault("", "not valid JSON");
+            return;
+        }
+        if (!root.is_object()) return;
+        // Scenes hold a list of objects; templates are one object.
+        if (auto it = root.find("objects"); it != root.end() && it->is_array()) {
+            for (const Json& object : *it) Object(object, "");
+        } else if (root.contains("components") || root.contains("children") || root.contains("template")) {
+            Object(root, "");
+        }
+    }
+
+private:
+    void Object(const Json& d, const std::string& parent) {
+        if (!d.is_object()) return;
+        std::string name = "Object";
+        if (auto it = d.find("name"); it != d.end() && it->is_string()) name = it->get<std::string>();
+        else if (auto t = d.find("template"); t != d.end() && t->is_string()) name = t->get<std::string>();
+        const std::string path = parent.empty() ? name : parent + "/" + name;
+
+        if (auto it = d.find("components"); it != d.end() && it->is_array())
+            for (const Json& c : *it)
+                if (c.is_object() && c.value("type", std::string()) == c_splineType && c.contains("fields"))
+                    Fields(c["fields"], path);
+        // Template instances may set the record through their field overrides.
+        if (auto it = d.find("fields"); it != d.end() && it->is_object() && it->contains(c_splineType))
+            Fields((*it)[c_splineType], path);
+        if (auto it = d.find("overrides"); it != d.end() && it->is_array())
+            for (const Json& ov : *it) {
+                if (!ov.is_object() || !ov.contains("fields") || !ov["fields"].is_object() ||
+                    !ov["fields"].contains(c_splineType))
+                    continue;
+                const std::string sub = ov.value("path", std::string());
+                Fields(ov["fields"][c_splineType], sub.empty() ? path : path + "/" + sub);
+            }
+        if (auto it = d.find("children"); it != d.end() && it->is_array())
+            for (const Json& child : *it) Object(child, path);
+    }
+
+    void Fields(const Json& fields, const std::string& path) {
+        if (!fields.is_object()) return;
+        auto it = fields.find("_json");
+        if (it == fields.end()) return;  // no record: the component holds its default spline
+        if (!it->is_string()) {
+            Fault(path, "the stored spline record is not text");
+            return;
+        }
+        const std::string json = it->get<std::string>();
+        if (json.empty()) return;
+        ++_records;
+        Record(json, path);
+    }
+
+    void Record(const std::string& json, const std::string& path) {
+        Platform::Debug::ClearCaptured();
+        const auto record = CompileNodeDataSerialized::FromJson(json);
+        if (!record) {
+            for (const auto& entry : Platform::Debug::Captured()) Fault(path, entry.message);
+            if (Platform::Debug::Captured().empty()) Fault(path, "the stored spline record cannot be read");
+            return;
+        }
+        const auto& nodes = record->CompiledNodes;
+        if (nodes.size() < 2) Fault(path, "the rail has " + std::to_string(nodes.size()) + " control points, at least 2 are needed");
+        std::set<std::string> ids;
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            const auto& node = *nodes[i]->Node();
+            const std::string which = "control point " + std::to_string(i);
+            Guid guid;
+            if (!Guid::TryParse(node.Id().Value, guid)) Fault(path, which + " has no valid id");
+            else if (!ids.insert(guid.ToString()).second) Fault(path, which + " repeats the id " + node.Id().Value);
+            if (!Unit(node.Rotation())) Fault(path, which + " has a rotation that is not of unit length");
+            const auto& points = nodes[i]->CompiledPoints();
+            const auto bad = std::find_if(points.begin(), points.end(), [](const auto& p) { return !Unit(p->Rotation()); });
+            if (bad != points.end())
+                Fault(path, "compiled point " + std::to_string(bad - points.begin()) + " of " + which +
+                                " has a rotation that is not of unit length");
+        }
+        if (!(record->MappingStep > 0.0f)) Fault(path, "the mapping step is not above 0");
+        if (!nodes.empty() && nodes.back()->CompiledPoints().size() != 1)
+            Fault(path, "the last compiled node holds " + std::to_string(nodes.back()->CompiledPoints().size()) +
+                            " points, it must hold exactly 1");
+    }
+
+    static bool Unit(const Platform::Quaternion& q) {
+        const float length = glm::length(q);
+        return std::isfinite(length) && std::fabs(length - 1.0f) <= c_unitTolerance;
+    }
+
+    void Fault(const std::string& path, const std::string& message) {
+        ++_faults;
+        std::cerr << _file << ": " << (path.empty() ? std::string() : path + ": ") << message << "\n";
+    }
+
+    std::string _file;
+    int _records = 0;
+    int _faults = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 2 || (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h"))) {
+        std::cerr << "usage: check-content [CONTENT_DIR]   (default: content)\n";
+        return 2;
+    }
+    const fs::path root = argc == 2 ? fs::path(argv[1]) : fs::path("content");
+    std::error_code ec;
+    if (!fs::is_directory(root, ec)) {
+        std::cerr << "check-content: " << root.generic_string() << " is not a folder\n";
+        return 2;
+    }
+    // The record reader logs why it refuses a record; the checker reports it with the path.
+    Platform::Debug::SetConsoleEnabled(false);
+    Platform::Debug::StartCapture();
+
+    std::vector<fs::path> files;
+    for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_regular_file() && it->path().extension() == ".json") files.push_back(it->path());
+    if (ec) {
+        std::cerr << "check-content: cannot read " << root.generic_string() << ": " << ec.message() << "\n";
+        return 2;
+    }
+    std::sort(files.begin(), files.end());
+    Checker checker;
+    for (const auto& file : files) checker.CheckFile(file);
+    std::cout << "check-content: " << files.size() << " files, " << checker.Records() << " spline records, "
+              << checker.Faults() << " faults\n";
+    return checker.Faults() == 0 ? 0 : 1;
+}
