@@ -85,6 +85,7 @@ TEST(CheckContentTest, TheContentPackPasses) {
     const auto r = RunTool("check-content", {std::string(VELKORIA_SOURCE_DIR) + "/content"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find(" 0 faults"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find(" 0 spline records"), std::string::npos) << r.out;  // the sample rail was seen
 }
 
 class CheckContentFaultsTest : public ::testing::Test {
