@@ -13,11 +13,9 @@
 #include "spline/model/SplineBehaviour.h"
 
 using Orvane::Core::Algorithm::Data::SplineAlgorithmType;
-using Orvane::Core::Data::Node::Node;
 using Orvane::Core::Settings::OrvaneSettings;
 using Orvane::Core::Settings::OrvaneSettingsBehaviour;
 using Orvane::Core::Spline::SplineBehaviour;
-using Orvane::Core::Spline::SplineFactory;
 using Orvane::Core::Spline::Data::SplinePoint;
 using Platform::SceneObject;
 using Platform::Vector3;
