@@ -52,6 +52,8 @@ protected:
     Component();
     void DestroyDeferred(float delaySeconds) override;
     void DestroyNow() override;
+    // A component is kept across loads with its scene object.
+    void KeepAcrossLoads() override;
 
 private:
     SceneObject* _owner = nullptr;
@@ -99,6 +101,7 @@ public:
     bool IsBehaviour() const override { return true; }
     bool Awoken() const { return _awoken; }
     bool Started() const { return _started; }
+    bool DestroyHooksRun() const { return _destroyed; }
     void EngineAwake();             // Awake once (+ OnEnable when enabled); object is active
     void EngineActivate();          // object became active in hierarchy
     void EngineDeactivate();        // object left the active state

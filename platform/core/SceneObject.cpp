@@ -37,6 +37,10 @@ void Component::DestroyDeferred(float delaySeconds) {
     else DestroyNow();
 }
 
+void Component::KeepAcrossLoads() {
+    if (_owner) Object::DontDestroyOnLoad(_owner);
+}
+
 void Component::DestroyNow() {
     if (!IsAlive()) return;
     if (dynamic_cast<Transform*>(this)) {
@@ -161,6 +165,8 @@ SceneObject* SceneObject::Create(std::string name, Transform* parent) {
     auto up = CreateDetached(std::move(name));
     SceneObject* raw = up.get();
     SceneObject* parentObject = parent ? parent->GetSceneObject() : nullptr;
+    // Under a destroyed parent it would go with it, unseen and unwoken: put it at the root.
+    if (parentObject && !parentObject->IsAlive()) parentObject = nullptr;
     raw->PlaceUnder(std::move(up), parentObject, parentObject ? nullptr : SceneManager::GetActiveScene());
     return raw;
 }
@@ -210,6 +216,7 @@ void SceneObject::RemoveComponentEntry(Component* c, std::vector<std::unique_ptr
         if (it->get() == c) {
             graveyard.push_back(std::move(*it));
             _components.erase(it);
+            ListsChanged();
             return;
         }
     }
@@ -232,18 +239,24 @@ void SceneObject::UpdateHierarchyActive(bool parentActive) {
     bool now = parentActive && _activeSelf;
     if (now == _activeInHierarchy) return;
     _activeInHierarchy = now;
+    // Hooks may remove or reorder components and children. Activating and deactivating are
+    // idempotent, so when the lists shift under the pass it simply starts over.
     for (size_t i = 0; i < _components.size(); ++i) {
         Component* c = _components[i].get();
         if (!c->IsAlive() || !c->IsBehaviour()) continue;
         auto* b = static_cast<Behaviour*>(c);
+        uint32_t version = _listsVersion;
         if (now) b->EngineActivate();
         else b->EngineDeactivate();
         if (!IsAlive() || _activeInHierarchy != now) return;  // a hook changed the state
+        if (version != _listsVersion) i = static_cast<size_t>(-1);
     }
     for (size_t i = 0; i < _children.size(); ++i) {
         SceneObject* child = _children[i].get();
+        uint32_t version = _listsVersion;
         if (child->IsAlive()) child->UpdateHierarchyActive(_activeInHierarchy);
         if (!IsAlive() || _activeInHierarchy != now) return;
+        if (version != _listsVersion) i = static_cast<size_t>(-1);
     }
 }
 
@@ -263,6 +276,7 @@ void SceneObject::MoveToSiblingIndex(int index) {
         auto self = std::move(list[from]);
         list.erase(list.begin() + from);
         list.insert(list.begin() + index, std::move(self));
+        _parent->ListsChanged();
     } else if (_scene) {
         auto self = _scene->TakeRoot(this);
         _scene->AddRoot(std::move(self), index);
@@ -274,6 +288,7 @@ std::unique_ptr<SceneObject> SceneObject::TakeChild(SceneObject* child) {
         if (it->get() == child) {
             auto up = std::move(*it);
             _children.erase(it);
+            ListsChanged();
             up->_parent = nullptr;
             return up;
         }
@@ -282,7 +297,11 @@ std::unique_ptr<SceneObject> SceneObject::TakeChild(SceneObject* child) {
 }
 
 void SceneObject::SetParentObject(SceneObject* newParent, bool worldPositionStays) {
-    if (newParent == _parent) return;
+    if (newParent == _parent || !IsAlive()) return;
+    if (newParent && !newParent->IsAlive()) {
+        Debug::LogError("Cannot make '" + Name() + "' a child of a destroyed scene object.");
+        return;
+    }
     for (SceneObject* p = newParent; p; p = p->_parent) {
         if (p == this) {
             Debug::LogError("Cannot make a scene object a child of itself or of its own descendant.");
@@ -324,12 +343,24 @@ void SceneObject::DestroyDeferred(float delaySeconds) {
 }
 
 void SceneObject::RunDestroyHooks() {
+    _destroyHooksRun = true;
+    // Hooks may destroy, add or move components and children; each call is made once, and the
+    // pass starts over when the list shifted, so nothing is skipped. What a hook adds to the
+    // dying object goes through its hooks as well.
     for (size_t i = 0; i < _components.size(); ++i) {
         Component* c = _components[i].get();
-        if (c->IsBehaviour()) static_cast<Behaviour*>(c)->EngineDestroy();
+        if (!c->IsBehaviour() || static_cast<Behaviour*>(c)->DestroyHooksRun()) continue;
+        uint32_t version = _listsVersion;
+        static_cast<Behaviour*>(c)->EngineDestroy();
+        if (version != _listsVersion) i = static_cast<size_t>(-1);
     }
-    for (size_t i = 0; i < _children.size(); ++i)
-        if (_children[i]->IsAlive()) _children[i]->RunDestroyHooks();
+    for (size_t i = 0; i < _children.size(); ++i) {
+        SceneObject* child = _children[i].get();
+        if (!child->IsAlive() || child->_destroyHooksRun) continue;
+        uint32_t version = _listsVersion;
+        child->RunDestroyHooks();
+        if (version != _listsVersion) i = static_cast<size_t>(-1);
+    }
 }
 
 void SceneObject::MarkSubtreeDead() {

@@ -132,6 +132,9 @@ private:
     void UpdateHierarchyActive(bool parentActive);
     void RunDestroyHooks();
     void MarkSubtreeDead();
+    // Bumped whenever a component or child leaves or moves, so passes that call hooks can tell
+    // that the list they walk has shifted under them.
+    void ListsChanged() { ++_listsVersion; }
 
     Transform* _transform = nullptr;
     std::vector<std::unique_ptr<Component>> _components;
@@ -143,6 +146,8 @@ private:
     bool _activeSelf = true;
     bool _activeInHierarchy = false;
     bool _isStatic = false;
+    bool _destroyHooksRun = false;
+    uint32_t _listsVersion = 0;
 };
 
 template <class T> T* Component::GetComponent() const { return _owner ? _owner->GetComponent<T>() : nullptr; }

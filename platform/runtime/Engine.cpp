@@ -49,18 +49,35 @@ void Engine::Post(std::function<void()> fn) {
 
 Engine::HookId Engine::AddPhaseHook(EnginePhase phase, std::function<void()> fn) {
     HookId id = ++_nextHook;
-    _hooks[static_cast<int>(phase)].push_back(Hook{id, std::move(fn)});
+    _hooks[static_cast<int>(phase)].push_back(Hook{id, std::make_shared<std::function<void()>>(std::move(fn))});
     return id;
 }
 
 void Engine::RemovePhaseHook(HookId id) {
+    // Emptied in place while a pass runs, so that the pass does not skip the hook after it.
     for (auto& list : _hooks)
-        list.erase(std::remove_if(list.begin(), list.end(), [id](const Hook& h) { return h.id == id; }), list.end());
+        for (auto& h : list)
+            if (h.id == id) {
+                h.fn.reset();
+                _hooksRemoved = true;
+            }
+    if (_hookPasses == 0) CompactHooks();
+}
+
+void Engine::CompactHooks() {
+    if (!_hooksRemoved) return;
+    for (auto& list : _hooks)
+        list.erase(std::remove_if(list.begin(), list.end(), [](const Hook& h) { return !h.fn; }), list.end());
+    _hooksRemoved = false;
 }
 
 void Engine::RunHooks(EnginePhase phase) {
     auto& list = _hooks[static_cast<int>(phase)];
-    for (size_t i = 0; i < list.size(); ++i) Guard(list[i].fn);
+    ++_hookPasses;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (std::shared_ptr<std::function<void()>> fn = list[i].fn) Guard(*fn);
+    }
+    if (--_hookPasses == 0) CompactHooks();
 }
 
 void Engine::Register(Behaviour* b) {
@@ -172,8 +189,11 @@ void Engine::Step() {
 void Engine::RunFixedSteps() {
     _fixedAccumulator += Time::DeltaTime();
     const float step = Time::FixedDeltaTime();
-    int guard = 0;
-    while (_fixedAccumulator + 1e-7 >= step && guard++ < 64) {
+    // At most 64 steps a frame; time beyond that is dropped, or the backlog would keep every
+    // later frame at the limit long after the spike.
+    const double cap = 64.0 * step;
+    if (_fixedAccumulator > cap) _fixedAccumulator = cap;
+    while (_fixedAccumulator + 1e-7 >= step) {
         _fixedAccumulator -= step;
         ++_fixedSteps;
         Time::BeginFixedStep();

@@ -69,6 +69,7 @@ private:
     void RunFixedSteps();
     void RunStarts();
     void RunHooks(EnginePhase phase);
+    void CompactHooks();
     void RunRoutines(std::vector<std::shared_ptr<RoutineState>>& list, WaitKind phaseKind);
     bool Ready(const RoutineState& s, WaitKind phaseKind) const;
     void Resume(const std::shared_ptr<RoutineState>& s);
@@ -91,10 +92,13 @@ private:
     std::vector<std::function<void()>> _posted, _postedRun;
     struct Hook {
         HookId id;
-        std::function<void()> fn;
+        // Shared, so that a running hook stays put while hooks are added to its list.
+        std::shared_ptr<std::function<void()>> fn;
     };
     std::vector<Hook> _hooks[static_cast<int>(EnginePhase::Count)];
     HookId _nextHook = 0;
+    int _hookPasses = 0;       // hook passes under way; removals wait for them to end
+    bool _hooksRemoved = false;
     std::vector<std::shared_ptr<RoutineState>> _routines;  // all running
     std::vector<std::shared_ptr<RoutineState>> _frameWaits, _fixedWaits, _endWaits;
     std::vector<std::shared_ptr<RoutineState>> _resumeScratch, _keepScratch;

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <map>
 #include <unordered_map>
 
@@ -31,25 +33,32 @@ void FieldVisitor::WrongKind(std::string_view field) const {
     Debug::LogError(_where + ": field '" + std::string(field) + "' has the wrong kind of value");
 }
 
+bool ReadFloat(const Json& j, float& out) {
+    if (!j.is_number()) return false;
+    double v = j.get<double>();
+    if (!std::isfinite(v) || std::fabs(v) > static_cast<double>(std::numeric_limits<float>::max())) return false;
+    out = static_cast<float>(v);
+    return true;
+}
+
 bool ReadVector(const Json& j, float* out, int n) {
+    float v[4];
+    if (n > 4) return false;
     if (j.is_array()) {
         if (static_cast<int>(j.size()) != n) return false;
-        for (int i = 0; i < n; ++i) {
-            if (!j[i].is_number()) return false;
-        }
-        for (int i = 0; i < n; ++i) out[i] = j[i].get<float>();
-        return true;
-    }
-    if (j.is_object()) {
+        for (int i = 0; i < n; ++i)
+            if (!ReadFloat(j[i], v[i])) return false;
+    } else if (j.is_object()) {
         static const char* keys[] = {"x", "y", "z", "w"};
         for (int i = 0; i < n; ++i) {
             auto it = j.find(keys[i]);
-            if (it == j.end() || !it->is_number()) return false;
+            if (it == j.end() || !ReadFloat(*it, v[i])) return false;
         }
-        for (int i = 0; i < n; ++i) out[i] = j[keys[i]].get<float>();
-        return true;
+    } else {
+        return false;
     }
-    return false;
+    for (int i = 0; i < n; ++i) out[i] = v[i];
+    return true;
 }
 
 bool ReadQuaternion(const Json& j, Quaternion& q) {
@@ -104,7 +113,10 @@ bool ReadColor(const Json& j, Color& c) {
 
 bool ReadLayerMask(const Json& j, LayerMask& m) {
     if (j.is_number_integer()) {
-        m = LayerMask(static_cast<uint32_t>(j.get<long long>()));
+        long long v = j.get<long long>();
+        if (j.is_number_unsigned() ? j.get<unsigned long long>() > 0xFFFFFFFFull : (v < INT32_MIN || v > 0xFFFFFFFFll))
+            return false;
+        m = LayerMask(static_cast<uint32_t>(v));
         return true;
     }
     if (!j.is_array()) return false;
@@ -133,6 +145,7 @@ public:
         Json reference;
         Setter setter;
         std::string where;
+        std::type_index expected;
     };
     std::vector<Pending> pending;
 
@@ -144,8 +157,9 @@ public:
         }
         return Json(nullptr);
     }
-    void ResolveLater(const Json& reference, Setter setter, const std::string& where) override {
-        pending.push_back(Pending{reference, std::move(setter), where});
+    void ResolveLater(const Json& reference, Setter setter, const std::string& where,
+                      std::type_index expected) override {
+        pending.push_back(Pending{reference, std::move(setter), where, expected});
     }
     void Register(const std::string& path, SceneObject* obj) { byPath.emplace(path, obj); }
     void RegisterSubtree(const std::string& path, SceneObject* obj) {
@@ -165,7 +179,7 @@ public:
                 if (auto it = p.reference.find("component"); it != p.reference.end() && it->is_string())
                     component = it->get<std::string>();
                 if (auto it = p.reference.find("index"); it != p.reference.end() && it->is_number_integer())
-                    index = it->get<int>();
+                    index = static_cast<int>(std::clamp<long long>(it->get<long long>(), -1, 1 << 20));
             }
             auto it = byPath.find(path);
             if (it == byPath.end()) {
@@ -186,7 +200,8 @@ public:
                     continue;
                 }
             }
-            p.setter(it->second, comp);
+            if (!p.setter(it->second, comp))
+                Debug::LogError(p.where + ": '" + path + "' holds no " + ComponentRegistry::NameOf(p.expected));
         }
         pending.clear();
     }
@@ -194,11 +209,34 @@ public:
 
 struct BuildState {
     std::vector<Component*> deserialized;  // OnAfterDeserialize once everything is resolved
+    std::vector<std::string> templates;    // the templates being built, outermost first
 };
 
-const std::vector<std::string> kObjectKeys = {"name", "active", "layer", "tag", "static", "position", "rotation",
-                                              "scale", "components", "children", "template", "fields",
-                                              "overrides", "comment"};
+// Content is written by people: a file nested deeper than this is refused rather than read
+// (deep values would exhaust the stack when copied).
+constexpr int kMaxJsonDepth = 256;
+
+struct TooDeep : std::exception {};
+
+// Parses a content file; malformed or absurdly deep text is logged and refused.
+bool ParseContent(const std::string& text, const std::string& file, Json& out) {
+    try {
+        out = Json::parse(text, [](int depth, Json::parse_event_t, Json&) {
+            if (depth > kMaxJsonDepth) throw TooDeep();
+            return true;
+        });
+        return true;
+    } catch (const TooDeep&) {
+        Debug::LogError(file + ": values nested too deeply");
+    } catch (const std::exception& e) {
+        Debug::LogError(file + ": malformed JSON: " + e.what());
+    }
+    out = Json();
+    return false;
+}
+
+const std::vector<std::string> kObjectKeys = {"name",  "active",     "layer",    "tag",     "static",
+                                              "position", "rotation", "scale", "components", "children", "comment"};
 
 void ReadTransform(const Json& d, Transform& t, const std::string& where) {
     Vector3 v;
@@ -227,8 +265,8 @@ void ReadObjectSettings(const Json& d, SceneObject& o, const std::string& where)
             int layer = LayerMask::NameToLayer(it->get<std::string>());
             if (layer >= 0) o.SetLayer(layer);
             else Debug::LogError(where + ": unknown layer '" + it->get<std::string>() + "'");
-        } else if (it->is_number_integer() && it->get<int>() >= 0 && it->get<int>() < 32) {
-            o.SetLayer(it->get<int>());
+        } else if (it->is_number_integer() && it->get<long long>() >= 0 && it->get<long long>() < 32) {
+            o.SetLayer(static_cast<int>(it->get<long long>()));
         } else {
             Debug::LogError(where + ": 'layer' must be a layer name or number");
         }
@@ -237,16 +275,22 @@ void ReadObjectSettings(const Json& d, SceneObject& o, const std::string& where)
         if (it->is_string()) o.SetTag(it->get<std::string>());
         else Debug::LogError(where + ": 'tag' must be text");
     }
-    if (auto it = d.find("static"); it != d.end() && it->is_boolean()) o.SetStatic(it->get<bool>());
+    if (auto it = d.find("static"); it != d.end()) {
+        if (it->is_boolean()) o.SetStatic(it->get<bool>());
+        else Debug::LogError(where + ": 'static' must be true or false");
+    }
     ReadTransform(d, *o.GetTransform(), where);
 }
 
 void ReadComponentFields(Component& c, const Json& fields, FileContext& ctx, BuildState& state,
                          const std::string& where) {
-    Json copy = fields;
-    FieldVisitor v(FieldVisitor::Mode::Read, copy, ctx, where + ": " + c.TypeName());
-    c.Fields(v);
-    v.ReportUnknown(c.TypeName());
+    if (!fields.is_object()) {
+        Debug::LogError(where + ": " + c.TypeName() + ": 'fields' must be an object");
+        return;
+    }
+    // Reading never writes to the node.
+    FieldVisitor v(FieldVisitor::Mode::Read, const_cast<Json&>(fields), ctx, where + ": " + c.TypeName());
+    if (Guard([&] { c.Fields(v); }, &c)) v.ReportUnknown(c.TypeName());
     if (std::find(state.deserialized.begin(), state.deserialized.end(), &c) == state.deserialized.end())
         state.deserialized.push_back(&c);
 }
@@ -271,6 +315,9 @@ void BuildChildren(const Json& d, SceneObject& parent, FileContext& ctx, BuildSt
     }
 }
 
+const std::vector<std::string> kInstanceKeys = {"template", "name", "active", "layer", "tag", "static", "position",
+                                                "rotation", "scale", "children", "fields", "overrides", "comment"};
+
 std::unique_ptr<SceneObject> BuildFromTemplate(const Json& d, FileContext& ctx, BuildState& state,
                                                const std::string& parentPath, int depth) {
     std::string where = ctx.file + ": " + (parentPath.empty() ? std::string() : parentPath + "/");
@@ -279,21 +326,43 @@ std::unique_ptr<SceneObject> BuildFromTemplate(const Json& d, FileContext& ctx, 
         return nullptr;
     }
     std::string path = d["template"].get<std::string>();
-    auto tpl = Resources::Load<Template>(path);
-    if (!tpl) {
-        Debug::LogError(where + (d.contains("name") && d["name"].is_string() ? d["name"].get<std::string>() : path) +
-                        ": missing template '" + path + "'");
+    std::string shownName = d.contains("name") && d["name"].is_string() ? d["name"].get<std::string>() : path;
+    // A template placed inside itself would repeat until the depth limit, doubling with every
+    // level when it places itself twice.
+    if (std::find(state.templates.begin(), state.templates.end(), path) != state.templates.end()) {
+        Debug::LogError(ctx.file + ": " + parentPath + ": template '" + path + "' places itself");
         return nullptr;
     }
+    auto tpl = Resources::Load<Template>(path);
+    if (!tpl) {
+        Debug::LogError(where + shownName + ": missing template '" + path + "'");
+        return nullptr;
+    }
+    for (auto it = d.begin(); it != d.end(); ++it) {
+        if (it.key() == "components")
+            Debug::LogError(where + shownName + ": a template instance takes no 'components' (use 'fields' or 'overrides')");
+        else if (std::find(kInstanceKeys.begin(), kInstanceKeys.end(), it.key()) == kInstanceKeys.end())
+            Debug::LogError(where + shownName + ": unknown key '" + it.key() + "'");
+    }
     FileContext inner("Resources/" + path + ".json");
+    state.templates.push_back(path);
     auto obj = BuildObject(tpl->Description(), inner, state, "", depth + 1);
+    state.templates.pop_back();
     inner.ResolveAll();
     if (!obj) return nullptr;
     if (auto it = d.find("name"); it != d.end() && it->is_string()) obj->SetName(it->get<std::string>());
     std::string objPath = parentPath.empty() ? obj->Name() : parentPath + "/" + obj->Name();
     std::string owhere = ctx.file + ": " + objPath;
     ReadObjectSettings(d, *obj, owhere);
-    auto applyFields = [&](SceneObject& target, const Json& fieldsByType, const std::string& w) {
+    // The fields of each component, gathered from "fields" and every override first: read twice,
+    // the references of the first read would point into lists the second one replaces.
+    struct FieldSet {
+        Component* component;
+        Json fields;
+        std::string where;
+    };
+    std::vector<FieldSet> sets;
+    auto gather = [&](SceneObject& target, const Json& fieldsByType, const std::string& w) {
         if (!fieldsByType.is_object()) {
             Debug::LogError(w + ": 'fields' must map component types to fields");
             return;
@@ -309,28 +378,37 @@ std::unique_ptr<SceneObject> BuildFromTemplate(const Json& d, FileContext& ctx, 
                 Debug::LogError(w + ": no component '" + it.key() + "' to override");
                 continue;
             }
-            ReadComponentFields(*comp, it.value(), ctx, state, w);
+            if (!it.value().is_object()) {
+                Debug::LogError(w + ": " + it.key() + ": 'fields' must be an object");
+                continue;
+            }
+            auto set = std::find_if(sets.begin(), sets.end(), [&](const FieldSet& f) { return f.component == comp; });
+            if (set == sets.end()) sets.push_back(FieldSet{comp, it.value(), w});
+            else set->fields.update(it.value());  // a later override wins, field by field
         }
     };
+    if (auto it = d.find("fields"); it != d.end()) gather(*obj, *it, owhere);
+    if (auto it = d.find("overrides"); it != d.end()) {
+        if (!it->is_array()) Debug::LogError(owhere + ": 'overrides' must be a list");
+        else
+            for (auto& ov : *it) {
+                if (!ov.is_object() || !ov.contains("path") || !ov["path"].is_string()) {
+                    Debug::LogError(owhere + ": an override needs a 'path'");
+                    continue;
+                }
+                std::string sub = ov["path"].get<std::string>();
+                Transform* t = sub.empty() ? obj->GetTransform() : obj->GetTransform()->Find(sub);
+                if (!t) {
+                    Debug::LogError(owhere + ": override path '" + sub + "' not found");
+                    continue;
+                }
+                if (ov.contains("fields")) gather(*t->GetSceneObject(), ov["fields"], owhere + "/" + sub);
+                ReadObjectSettings(ov, *t->GetSceneObject(), owhere + "/" + sub);
+            }
+    }
     // overrides resolve their references against this file, where the instance is registered
     ctx.RegisterSubtree(objPath, obj.get());
-    if (auto it = d.find("fields"); it != d.end()) applyFields(*obj, *it, owhere);
-    if (auto it = d.find("overrides"); it != d.end() && it->is_array()) {
-        for (auto& ov : *it) {
-            if (!ov.is_object() || !ov.contains("path") || !ov["path"].is_string()) {
-                Debug::LogError(owhere + ": an override needs a 'path'");
-                continue;
-            }
-            std::string sub = ov["path"].get<std::string>();
-            Transform* t = sub.empty() ? obj->GetTransform() : obj->GetTransform()->Find(sub);
-            if (!t) {
-                Debug::LogError(owhere + ": override path '" + sub + "' not found");
-                continue;
-            }
-            if (ov.contains("fields")) applyFields(*t->GetSceneObject(), ov["fields"], owhere + "/" + sub);
-            ReadObjectSettings(ov, *t->GetSceneObject(), owhere + "/" + sub);
-        }
-    }
+    for (FieldSet& set : sets) ReadComponentFields(*set.component, set.fields, ctx, state, set.where);
     BuildChildren(d, *obj, ctx, state, objPath, depth);
     return obj;
 }
@@ -354,9 +432,12 @@ std::unique_ptr<SceneObject> BuildObject(const Json& d, FileContext& ctx, BuildS
     }
     std::string path = parentPath.empty() ? name : parentPath + "/" + name;
     std::string where = ctx.file + ": " + path;
-    for (auto it = d.begin(); it != d.end(); ++it)
-        if (std::find(kObjectKeys.begin(), kObjectKeys.end(), it.key()) == kObjectKeys.end())
+    for (auto it = d.begin(); it != d.end(); ++it) {
+        if (it.key() == "fields" || it.key() == "overrides")
+            Debug::LogError(where + ": '" + it.key() + "' belongs to template instances");
+        else if (std::find(kObjectKeys.begin(), kObjectKeys.end(), it.key()) == kObjectKeys.end())
             Debug::LogError(where + ": unknown key '" + it.key() + "'");
+    }
 
     auto obj = SceneObject::CreateDetached(name);
     if (parentPath.empty()) ctx.Register(path, obj.get());
@@ -413,10 +494,10 @@ void PlaceAndActivate(std::vector<std::unique_ptr<SceneObject>>& roots, Scene& s
         scene.AddRoot(std::move(r));
     }
     roots.clear();
-    for (auto* r : raw) {
-        r->SetSceneOfRoot(&scene);
+    // AddRoot gave each its scene; an earlier root's Awake may have moved a later one since
+    // (DontDestroyOnLoad), so that is left alone here.
+    for (auto* r : raw)
         if (r->IsAlive()) r->RecomputeActive();
-    }
 }
 
 }  // namespace
@@ -449,12 +530,7 @@ bool LoadSceneFile(const std::string& file, Scene& scene) {
         return false;
     }
     Json doc;
-    try {
-        doc = Json::parse(text);
-    } catch (const std::exception& e) {
-        Debug::LogError(file + ": malformed JSON: " + e.what());
-        return false;
-    }
+    if (!ParseContent(text, file, doc)) return false;
     if (!doc.is_object() || !doc.contains("objects")) {
         Debug::LogError(file + ": a scene file is an object with an 'objects' list");
         return false;
@@ -495,12 +571,7 @@ const bool s_templateLoader = [] {
                                   std::string text;
                                   if (!ReadFile(file, text)) return nullptr;
                                   Json doc;
-                                  try {
-                                      doc = Json::parse(text);
-                                  } catch (const std::exception& e) {
-                                      Debug::LogError(file + ": malformed JSON: " + e.what());
-                                      return nullptr;
-                                  }
+                                  if (!ParseContent(text, file, doc)) return nullptr;
                                   if (doc.is_object() && doc.contains("objects")) {
                                       if (!doc["objects"].is_array() || doc["objects"].size() != 1) {
                                           Debug::LogError(file + ": a template holds exactly one root object");
@@ -543,6 +614,7 @@ static void PlaceAtWorld(SceneObject& obj, const Vector3& position, const Quater
 static std::unique_ptr<SceneObject> BuildTemplate(const Template& t) {
     FileContext ctx("Resources/" + t.Path() + ".json");
     BuildState state;
+    state.templates.push_back(t.Path());
     auto obj = BuildObject(t.Description(), ctx, state, "", 0);
     if (!obj) return nullptr;
     ctx.RegisterSubtree(obj->Name(), obj.get());
@@ -599,7 +671,7 @@ public:
         externals.push_back(Ref<Object>(const_cast<Object*>(target)));
         return Json{{"$external", externals.size() - 1}};
     }
-    void ResolveLater(const Json& reference, Setter setter, const std::string&) override {
+    void ResolveLater(const Json& reference, Setter setter, const std::string&, std::type_index) override {
         pending.push_back(Pending{reference, std::move(setter)});
     }
     void ResolveAll() {
@@ -686,9 +758,9 @@ static std::unique_ptr<SceneObject> CloneSubtree(const SceneObject& original) {
         Guard([o] { o->OnBeforeSerialize(); }, o);
         Json j = Json::object();
         FieldVisitor w(FieldVisitor::Mode::Write, j, ctx, "clone");
-        o->Fields(w);
+        if (!Guard([&] { o->Fields(w); }, o)) continue;
         FieldVisitor r(FieldVisitor::Mode::Read, j, ctx, "clone");
-        clone->Fields(r);
+        Guard([&] { clone->Fields(r); }, clone);
     }
     ctx.ResolveAll();
     for (Component* c : built) Guard([c] { c->OnAfterDeserialize(); }, c);
@@ -739,7 +811,7 @@ Json Serialize(const SceneObject& root) {
             Guard([c] { c->OnBeforeSerialize(); }, c);
             Json fields = Json::object();
             FieldVisitor w(FieldVisitor::Mode::Write, fields, ctx, "serialize");
-            c->Fields(w);
+            Guard([&] { c->Fields(w); }, c);
             Json cd = {{"type", c->TypeName()}, {"fields", fields}};
             if (c->IsBehaviour() && !static_cast<Behaviour*>(c)->Enabled()) cd["enabled"] = false;
             comps.push_back(cd);

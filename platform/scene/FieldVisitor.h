@@ -25,9 +25,13 @@ class SerializationContext {
 public:
     virtual ~SerializationContext() = default;
     virtual Json NameReference(const Object* target) = 0;
-    using Setter = std::function<void(SceneObject* object, Component* component)>;
+    // Sets the field from the object (and component, when the reference names one) it points
+    // to; false when nothing of the field's type is there.
+    using Setter = std::function<bool(SceneObject* object, Component* component)>;
     // Called while reading; the context resolves the reference once every object exists.
-    virtual void ResolveLater(const Json& reference, Setter setter, const std::string& where) = 0;
+    // expected is the field's target type, for the error when it does not fit.
+    virtual void ResolveLater(const Json& reference, Setter setter, const std::string& where,
+                              std::type_index expected) = 0;
     // Asset references are resource paths.
     virtual std::string NameAsset(const Object* asset);
 };
@@ -91,6 +95,8 @@ private:
 
 // -- implementation of the kinds
 
+// A number that fits a float (huge values would turn into infinities).
+bool ReadFloat(const Json& j, float& out);
 bool ReadVector(const Json& j, float* out, int n);
 bool ReadColor(const Json& j, Color& c);
 bool ReadQuaternion(const Json& j, Quaternion& q);
@@ -152,10 +158,17 @@ template <class T> bool FieldVisitor::ReadValue(const Json& j, T& out, const std
         return true;
     } else if constexpr (std::is_enum_v<T>) {
         if (j.is_string()) return EnumFromName(j.get<std::string>(), out);
-        if (!j.is_number_integer()) return false;
-        out = static_cast<T>(j.get<long long>());
+        std::underlying_type_t<T> raw{};
+        if (!ReadValue(j, raw, field)) return false;
+        out = static_cast<T>(raw);
         return true;
     } else if constexpr (std::is_integral_v<T>) {
+        if (j.is_number_unsigned()) {
+            unsigned long long v = j.get<unsigned long long>();
+            if (v > static_cast<unsigned long long>(std::numeric_limits<T>::max())) return false;
+            out = static_cast<T>(v);
+            return true;
+        }
         if (j.is_number_integer()) {
             long long v = j.get<long long>();
             if (v < static_cast<long long>(std::numeric_limits<T>::min()) ||
@@ -165,6 +178,8 @@ template <class T> bool FieldVisitor::ReadValue(const Json& j, T& out, const std
             return true;
         }
         return false;
+    } else if constexpr (std::is_same_v<T, float>) {
+        return ReadFloat(j, out);
     } else if constexpr (std::is_floating_point_v<T>) {
         if (!j.is_number()) return false;
         out = j.get<T>();
@@ -219,8 +234,9 @@ template <class T> bool FieldVisitor::ReadValue(const Json& j, T& out, const std
                     else if (so) t = so->GetComponent<Target>();
                 }
                 *slot = Ref<Target>(t);
+                return t != nullptr;
             },
-            _where + "." + field);
+            _where + "." + field, typeid(Target));
         return true;
     } else if constexpr (IsSharedPtr<T>::value) {
         using Item = typename IsSharedPtr<T>::Item;
@@ -234,8 +250,7 @@ template <class T> bool FieldVisitor::ReadValue(const Json& j, T& out, const std
         return true;
     } else if constexpr (HasFields<T>::value) {
         if (!j.is_object()) return false;
-        Json copy = j;
-        FieldVisitor sub(Mode::Read, copy, *_ctx, _where + "." + field);
+        FieldVisitor sub(Mode::Read, const_cast<Json&>(j), *_ctx, _where + "." + field);
         out.Fields(sub);
         sub.ReportUnknown("");
         return true;

@@ -113,8 +113,11 @@ std::vector<std::shared_ptr<Object>> Resources::LoadAllAny(std::type_index type,
     std::vector<std::string> paths;
     for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
-        if (!it->is_regular_file()) continue;
-        std::string rel = fs::relative(it->path(), Root()).generic_string();
+        // The error-code forms: an unreadable entry is skipped, never thrown out of the game.
+        std::error_code entryError;
+        if (!it->is_regular_file(entryError)) continue;
+        std::string rel = fs::relative(it->path(), Root(), entryError).generic_string();
+        if (entryError || rel.empty()) continue;
         for (auto& ending : lit->second.endings) {
             if (rel.size() > ending.size() && rel.compare(rel.size() - ending.size(), ending.size(), ending) == 0) {
                 paths.push_back(rel.substr(0, rel.size() - ending.size()));

@@ -31,11 +31,19 @@ struct SceneState {
     std::map<std::string, SceneManager::Builder, std::less<>> builders;
     std::vector<PendingOp> pending;
     int nextHandle = 0;
+    int busy = 0;  // loads and unloads under way; hooks inside them must not pull scenes away
+};
+
+struct BusyScope {
+    BusyScope();
+    ~BusyScope();
 };
 SceneState& S() {
     static SceneState s;
     return s;
 }
+BusyScope::BusyScope() { ++S().busy; }
+BusyScope::~BusyScope() { --S().busy; }
 
 std::string SceneFile(std::string_view name) {
     return Application::ContentPath() + "/scenes/" + std::string(name) + ".json";
@@ -54,6 +62,7 @@ void SetActive(Scene* scene) {
 
 void Unload(Scene* scene) {
     auto& s = S();
+    BusyScope busy;
     scene->DestroyAllRoots();
     scene->SetLoaded(false);
     SceneManager::SceneUnloaded.Invoke(scene);
@@ -66,6 +75,7 @@ void Unload(Scene* scene) {
 
 Scene* DoLoad(std::string_view name, LoadSceneMode mode) {
     auto& s = S();
+    BusyScope busy;
     if (!SceneManager::SceneExists(name)) {
         Debug::LogError("Scene '" + std::string(name) +
                         "' couldn't be loaded because it has not been found in the content pack");
@@ -137,11 +147,21 @@ AsyncOperationPtr SceneManager::UnloadSceneAsync(Scene* scene) {
     return op;
 }
 
-Scene* SceneManager::LoadSceneNow(std::string_view name, LoadSceneMode mode) { return DoLoad(name, mode); }
+Scene* SceneManager::LoadSceneNow(std::string_view name, LoadSceneMode mode) {
+    // From a hook inside another load or unload, a load now would free the scene being built
+    // or torn down under it: it waits for the end of the frame like LoadScene.
+    if (S().busy > 0) {
+        LoadScene(name, mode);
+        return nullptr;
+    }
+    return DoLoad(name, mode);
+}
 
 void SceneManager::ApplyPending() {
     auto& s = S();
-    while (!s.pending.empty()) {
+    // Loads asked for by the scenes being loaded are applied too, up to a few rounds; scenes
+    // that keep asking for each other go on in the next frame instead of holding this one.
+    for (int round = 0; round < 8 && !s.pending.empty(); ++round) {
         auto ops = std::move(s.pending);
         s.pending.clear();
         for (auto& op : ops) {
@@ -215,8 +235,9 @@ Scene* SceneManager::CreateScene(std::string_view name) {
 
 void SceneManager::DestroyAllScenes() {
     auto& s = S();
-    for (auto& sc : s.scenes) sc->DestroyAllRoots();
-    if (s.persistent) s.persistent->DestroyAllRoots();
+    BusyScope busy;
+    // Hooks of the dying objects may still create objects and scenes: walk a copy.
+    for (Scene* sc : AllScenes()) sc->DestroyAllRoots();
     if (Engine* e = Engine::Current()) e->FreeGraveyard();
     s.scenes.clear();
     s.persistent.reset();

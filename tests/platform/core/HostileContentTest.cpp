@@ -1,0 +1,211 @@
+// Content files written to break the loader: each is logged against its file and skipped.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/core/SceneObject.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Instantiate.h"
+#include "platform/testing/World.h"
+
+using namespace Platform;
+using Platform::Testing::World;
+
+namespace ContentTests {
+
+struct Record {
+    Ref<SceneObject> target;
+    float weight = 0.0f;
+    void Fields(FieldVisitor& v) {
+        v("target", target);
+        v("weight", weight);
+    }
+};
+
+class Holder : public Behaviour {
+public:
+    Ref<Holder> _peer;
+    std::vector<Ref<SceneObject>> _targets;
+    std::vector<Record> _records;
+    float _speed = 1.0f;
+    int _count = 0;
+    Vector3 _offset{0.0f};
+    std::string _label;
+    void Fields(FieldVisitor& v) override {
+        v("_peer", _peer);
+        v("_targets", _targets);
+        v("_records", _records);
+        v("_speed", _speed);
+        v("_count", _count);
+        v("_offset", _offset);
+        v("_label", _label);
+    }
+};
+
+class Other : public Behaviour {};
+
+class Raising : public Behaviour {
+public:
+    void Fields(FieldVisitor& v) override {
+        if (v.Reading()) throw InvalidOperationException("fields refused");
+    }
+};
+
+}  // namespace ContentTests
+
+VELKORIA_COMPONENT(ContentTests::Holder);
+VELKORIA_COMPONENT(ContentTests::Other);
+VELKORIA_COMPONENT(ContentTests::Raising);
+
+using namespace ContentTests;
+
+namespace {
+
+std::string Nested(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
+struct HostileCase {
+    const char* name;
+    std::map<std::string, std::string> files;  // path below the content folder -> text
+    std::vector<std::string> expectedLogs;     // fragments of error lines
+};
+
+std::vector<HostileCase> Cases() {
+    return {
+        {"deep nesting",
+         {{"scenes/s.json", R"({"objects": [{"name": "A", "components": [{"type": "ContentTests.Holder",
+            "fields": {"_label": )" + Nested(200000) + "}}]}]}"}},
+         {"nested too deeply"}},
+        {"wrong types everywhere",
+         {{"scenes/s.json", R"({"objects": [1, "x", null, [],
+            {"name": 5, "active": "yes", "layer": 2.5, "tag": 7, "static": "no", "position": "here",
+             "rotation": [1, 2], "scale": {"x": 1}, "components": {"type": "ContentTests.Holder"},
+             "children": 7},
+            {"name": "B", "components": [7, {"type": 3}, {"type": "ContentTests.Holder", "enabled": "no",
+             "fields": {"_peer": 5, "_targets": {"a": 1}, "_records": [1, {"target": 9, "weight": "w"}],
+             "_speed": "fast", "_count": [1], "_offset": [1, "2", 3], "_label": false}}]},
+            {"name": "C", "components": [{"type": "ContentTests.Holder", "fields": 12}]}]})"}},
+         {"'active' must be true or false", "'components' must be a list", "'children' must be a list",
+          "field '_speed' has the wrong kind", "field '_records' has the wrong kind", "'fields' must be an object"}},
+        {"numbers out of range",
+         {{"scenes/s.json", R"({"objects": [{"name": "A", "position": [1e39, 0, 0], "layer": 4294967296,
+            "components": [{"type": "ContentTests.Holder", "fields": {"_speed": 1e300, "_count": 99999999999,
+             "_offset": [0, -1e39, 0]}}]}]})"},
+          {"scenes/t.json", R"({"objects": [{"name": "A", "position": [1e400, 0, 0]}]})"}},
+         {"'position' must be three numbers", "'layer' must be a layer name or number",
+          "field '_speed' has the wrong kind", "field '_count' has the wrong kind", "field '_offset' has the wrong kind"}},
+        {"template that places itself",
+         {{"Resources/General/Loop.json", R"({"name": "Loop", "children": [
+            {"template": "General/Loop"}, {"template": "General/Loop"}, {"name": "Leaf"}]})"},
+          {"scenes/s.json", R"({"objects": [{"template": "General/Loop", "name": "Top"}]})"}},
+         {"places itself"}},
+        {"references to the wrong kind of thing",
+         {{"scenes/s.json", R"({"objects": [
+            {"name": "A", "components": [{"type": "ContentTests.Holder", "fields": {
+               "_peer": {"path": "B", "component": "ContentTests.Other"}}}]},
+            {"name": "C", "components": [{"type": "ContentTests.Holder", "fields": {"_peer": "B"}}]},
+            {"name": "B", "components": [{"type": "ContentTests.Other"}]}]})"}},
+         {"s.json: A: ContentTests.Holder._peer: 'B' holds no ContentTests.Holder",
+          "s.json: C: ContentTests.Holder._peer: 'B' holds no ContentTests.Holder"}},
+        {"fields that raise",
+         {{"scenes/s.json", R"({"objects": [{"name": "A", "components": [
+            {"type": "ContentTests.Raising", "fields": {"x": 1}}, {"type": "ContentTests.Holder", "fields": {"_count": 4}}]}]})"}},
+         {"InvalidOperationException: fields refused"}},
+        {"template settings on a plain object, components on an instance",
+         {{"Resources/General/Plain.json", R"({"name": "Plain"})"},
+          {"scenes/s.json", R"({"objects": [
+            {"name": "A", "fields": {"ContentTests.Holder": {}}, "overrides": []},
+            {"template": "General/Plain", "components": [{"type": "ContentTests.Holder"}], "colour": 1}]})"}},
+         {"'fields' belongs to template instances", "'overrides' belongs to template instances",
+          "a template instance takes no 'components'",
+          "unknown key 'colour'"}},
+    };
+}
+
+class HostileContentTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() / ("velkoria-hostile-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    void Write(const std::string& rel, const std::string& text) {
+        std::filesystem::create_directories((dir / rel).parent_path());
+        std::ofstream(dir / rel) << text;
+    }
+    World::Options Opts() {
+        World::Options o;
+        o.contentPath = dir.string();
+        return o;
+    }
+    std::filesystem::path dir;
+};
+
+}  // namespace
+
+TEST_F(HostileContentTest, EveryFaultIsLoggedAndTheGameGoesOn) {
+    for (const HostileCase& c : Cases()) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir);
+        for (auto& [path, text] : c.files) Write(path, text);
+        World w(Opts());
+        for (const char* scene : {"s", "t"}) {
+            if (!SceneManager::SceneExists(scene)) continue;
+            EXPECT_NE(w.LoadScene(scene), nullptr);
+        }
+        for (auto& fragment : c.expectedLogs) EXPECT_TRUE(w.HasLogContaining(fragment)) << fragment;
+        w.Step(2);
+        for (Holder* h : FindObjectsOfType<Holder>(true)) {
+            EXPECT_TRUE(std::isfinite(h->_speed));
+            EXPECT_TRUE(std::isfinite(h->_offset.y));
+        }
+        for (SceneObject* o : Scene::LoadedScenes()[0]->GetRootGameObjects())
+            EXPECT_TRUE(std::isfinite(o->GetTransform()->Position().x));
+    }
+}
+
+TEST_F(HostileContentTest, SelfPlacingTemplateStopsAtTheFirstRepeat) {
+    Write("Resources/General/Loop.json",
+          R"({"name": "Loop", "children": [{"template": "General/Loop"}, {"name": "Leaf"}]})");
+    World w(Opts());
+    auto tpl = Resources::Load<Template>("General/Loop");
+    ASSERT_TRUE(tpl);
+    SceneObject* o = Instantiate(tpl);
+    ASSERT_NE(o, nullptr);
+    // The repeat is left out; the rest of the template stands.
+    ASSERT_EQ(o->GetTransform()->ChildCount(), 1);
+    EXPECT_EQ(o->GetTransform()->GetChild(0)->GetSceneObject()->Name(), "Leaf");
+    EXPECT_EQ(w.CountLogs("Resources/General/Loop.json: Loop: template 'General/Loop' places itself"), 1);
+}
+
+TEST_F(HostileContentTest, OverridingOneComponentTwiceKeepsTheLastValues) {
+    Write("Resources/General/Pair.json", R"({"name": "Pair", "components": [{"type": "ContentTests.Holder"}],
+        "children": [{"name": "X"}, {"name": "Y"}]})");
+    Write("scenes/s.json", R"({"objects": [{"template": "General/Pair", "name": "P",
+        "fields": {"ContentTests.Holder": {"_targets": ["P/X"], "_records": [{"target": "P/X"}], "_count": 1}},
+        "overrides": [
+          {"path": "", "fields": {"ContentTests.Holder": {"_targets": ["P/X", "P/Y", "P/X", "P/Y", "P/Y"],
+             "_records": [{"target": "P/Y", "weight": 2}, {"target": "P/X"}, {"target": "P/Y"}]}}},
+          {"path": "X/", "fields": {"ContentTests.Holder": {}}}]}]})");
+    World w(Opts());
+    ASSERT_NE(w.LoadScene("s"), nullptr);
+    auto* h = SceneObject::Find("P")->GetComponent<Holder>();
+    ASSERT_NE(h, nullptr);
+    SceneObject* x = SceneObject::Find("P/X");
+    SceneObject* y = SceneObject::Find("P/Y");
+    ASSERT_EQ(h->_targets.size(), 5u);
+    const SceneObject* expected[] = {x, y, x, y, y};
+    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(h->_targets[i].Get(), expected[i]) << i;
+    ASSERT_EQ(h->_records.size(), 3u);
+    EXPECT_EQ(h->_records[0].target.Get(), y);
+    EXPECT_EQ(h->_records[0].weight, 2.0f);
+    EXPECT_EQ(h->_records[2].target.Get(), y);
+    EXPECT_EQ(h->_count, 1);  // what the later override leaves alone stays
+    EXPECT_TRUE(w.HasLogContaining("no component 'ContentTests.Holder' to override"));
+}
