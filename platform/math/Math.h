@@ -42,11 +42,17 @@ inline float PingPong(float t, float length) {
 inline bool Approximately(float a, float b) {
     return std::fabs(b - a) < std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), Epsilon * 8.0f);
 }
+// A whole float as an int; NaN and values beyond the int range give INT_MIN, as the
+// engine's conversion does, instead of undefined behaviour.
+inline int WholeToInt(float whole) {
+    return whole >= -2147483648.0f && whole < 2147483648.0f ? static_cast<int>(whole)
+                                                            : std::numeric_limits<int>::min();
+}
 // Halfway cases go to the even whole number, as the engine does.
-inline int RoundToInt(float v) { return static_cast<int>(std::nearbyint(v)); }
+inline int RoundToInt(float v) { return WholeToInt(std::nearbyint(v)); }
 inline float Round(float v) { return std::nearbyint(v); }
-inline int FloorToInt(float v) { return static_cast<int>(std::floor(v)); }
-inline int CeilToInt(float v) { return static_cast<int>(std::ceil(v)); }
+inline int FloorToInt(float v) { return WholeToInt(std::floor(v)); }
+inline int CeilToInt(float v) { return WholeToInt(std::ceil(v)); }
 inline float Sign(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
 inline float MoveTowards(float current, float target, float maxDelta) {
     if (std::fabs(target - current) <= maxDelta) return target;
@@ -62,6 +68,7 @@ inline float SmoothStep(float from, float to, float t) {
     t = -2.0f * t * t * t + 3.0f * t * t;
     return to * t + from * (1.0f - t);
 }
+// A frame of no time (a paused game) moves nothing and keeps the velocity.
 float SmoothDamp(float current, float target, float& velocity, float smoothTime,
                  float maxSpeed, float deltaTime);
 }  // namespace Mathf

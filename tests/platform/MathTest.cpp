@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/math/Math.h"
 
 using namespace Platform;
@@ -47,4 +49,50 @@ TEST(Math, ScalarHelpersAndNumberText) {
     EXPECT_TRUE(b.IntersectRay(Ray({0, 0, -5}, {0, 0, 1}), d));
     EXPECT_FLOAT_EQ(d, 4.0f);
     EXPECT_FALSE(b.IntersectRay(Ray({0, 5, -5}, {0, 0, 1})));
+}
+
+TEST(Math, ScalarEdgesOfTheEngineSemantics) {
+    struct FloatCase {
+        const char* name;
+        float actual, expected;
+    };
+    const FloatCase floats[] = {
+        {"Lerp clamps above", Mathf::Lerp(0, 10, 1.5f), 10},
+        {"Lerp clamps below", Mathf::Lerp(0, 10, -1), 0},
+        {"LerpUnclamped does not", Mathf::LerpUnclamped(0, 10, 1.5f), 15},
+        {"vector Lerp clamps", Lerp(Vector3(0), Vector3(2), 3.0f).x, 2},
+    };
+    for (const FloatCase& c : floats) EXPECT_EQ(c.actual, c.expected) << c.name;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const int intMin = std::numeric_limits<int>::min();
+    struct IntCase {
+        const char* name;
+        int actual, expected;
+    };
+    const IntCase ints[] = {
+        {"RoundToInt -2.5 to even", Mathf::RoundToInt(-2.5f), -2},
+        {"RoundToInt 0.5 to even", Mathf::RoundToInt(0.5f), 0},
+        {"RoundToInt 1.5 to even", Mathf::RoundToInt(1.5f), 2},
+        {"RoundToInt beyond int", Mathf::RoundToInt(3e9f), intMin},
+        {"RoundToInt NaN", Mathf::RoundToInt(nan), intMin},
+        {"FloorToInt below int", Mathf::FloorToInt(-3e9f), intMin},
+        {"CeilToInt largest float below 2^31", Mathf::CeilToInt(2147483520.0f), 2147483520},
+    };
+    for (const IntCase& c : ints) EXPECT_EQ(c.actual, c.expected) << c.name;
+
+    // A paused frame moves nothing and leaves no NaN behind, also when already at the target.
+    float velocity = 0.0f;
+    EXPECT_EQ(Mathf::SmoothDamp(2.0f, 2.0f, velocity, 0.3f, 100.0f, 0.0f), 2.0f);
+    EXPECT_EQ(velocity, 0.0f);
+    Vector3 v3(0.0f);
+    ExpectNear(SmoothDamp(Vector3(1), Vector3(1), v3, 0.3f, 100.0f, 0.0f), Vector3(1));
+    ExpectNear(v3, Vector3(0));
+    EXPECT_LT(Mathf::SmoothDamp(0.0f, 10.0f, velocity, 0.3f, 100.0f, 0.1f), 10.0f);
+
+    float f = 0;
+    int i = 0;
+    EXPECT_FALSE(ParseFloat("+-1", f));
+    EXPECT_FALSE(ParseInt("+-1", i));
+    EXPECT_TRUE(ParseInt("+7", i));
+    EXPECT_EQ(i, 7);
 }
