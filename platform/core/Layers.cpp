@@ -98,13 +98,13 @@ void ProjectSettings::Load(const std::string& contentPath) {
     if (!doc.is_object()) return;
     if (auto it = doc.find("layers"); it != doc.end() && it->is_object()) {
         for (auto l = it->begin(); l != it->end(); ++l) {
-            int idx = -1;
-            if (l.value().is_number_integer()) idx = l.value().get<int>();
+            long long idx = -1;
+            if (l.value().is_number_integer()) idx = l.value().get<long long>();
             if (idx < 0 || idx >= 32) {
                 Debug::LogError(file + ": layer '" + l.key() + "' needs a number from 0 to 31");
                 continue;
             }
-            S().layers[idx] = l.key();
+            S().layers[static_cast<size_t>(idx)] = l.key();
         }
     }
     if (auto it = doc.find("tags"); it != doc.end() && it->is_array())
@@ -118,13 +118,30 @@ void ProjectSettings::Load(const std::string& contentPath) {
             if (a >= 0 && b >= 0) SetLayersCollide(a, b, false);
         }
     }
+    // json::value would throw on a key of another kind; a bad entry is reported and skipped.
+    auto readText = [&](const nlohmann::json& entry, const char* key, std::string& out) {
+        auto it = entry.find(key);
+        if (it == entry.end()) return true;
+        if (!it->is_string()) {
+            Debug::LogError(file + ": '" + key + "' must be text");
+            return false;
+        }
+        out = it->get<std::string>();
+        return true;
+    };
     if (auto it = doc.find("axes"); it != doc.end() && it->is_array())
-        for (auto& a : *it)
-            if (a.is_object())
-                S().axes.push_back(Axis{a.value("name", ""), a.value("positive", ""), a.value("negative", "")});
+        for (auto& a : *it) {
+            Axis axis;
+            if (a.is_object() && readText(a, "name", axis.name) && readText(a, "positive", axis.positiveKey) &&
+                readText(a, "negative", axis.negativeKey))
+                S().axes.push_back(std::move(axis));
+        }
     if (auto it = doc.find("buttons"); it != doc.end() && it->is_array())
-        for (auto& b : *it)
-            if (b.is_object()) S().buttons.push_back(Button{b.value("name", ""), b.value("key", "")});
+        for (auto& b : *it) {
+            Button button;
+            if (b.is_object() && readText(b, "name", button.name) && readText(b, "key", button.key))
+                S().buttons.push_back(std::move(button));
+        }
 }
 
 }  // namespace Platform

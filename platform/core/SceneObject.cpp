@@ -112,8 +112,10 @@ void Behaviour::EngineStart() {
 
 void Behaviour::EngineDestroy() {
     if (_destroyed) return;
-    if (_activeEnabled) SetActiveEnabled(false);
+    // Marked first: an OnDisable that destroys or re-enables this behaviour must not lead to a
+    // second OnDestroy or an OnEnable on the way out.
     _destroyed = true;
+    if (_activeEnabled) SetActiveEnabled(false);
     if (_awoken) Guard([this] { OnDestroy(); }, this);
     if (Engine* e = Engine::Current()) {
         e->StopRoutinesOf(this);

@@ -277,7 +277,11 @@ void Engine::RunRoutines(std::vector<std::shared_ptr<RoutineState>>& list, WaitK
             continue;
         }
         bool ready = false;
-        Guard([&] { ready = Ready(*s, phaseKind); });
+        // A wait condition that raises can never be met: the routine ends (logged once).
+        if (!Guard([&] { ready = Ready(*s, phaseKind); })) {
+            Finish(*s);
+            continue;
+        }
         if (!ready) {
             keep.push_back(s);
             continue;

@@ -209,3 +209,19 @@ TEST_F(HostileContentTest, OverridingOneComponentTwiceKeepsTheLastValues) {
     EXPECT_EQ(h->_count, 1);  // what the later override leaves alone stays
     EXPECT_TRUE(w.HasLogContaining("no component 'ContentTests.Holder' to override"));
 }
+
+TEST_F(HostileContentTest, ProjectSettingsOfTheWrongKindAreSkipped) {
+    Write("project.json", R"({"layers": {"Huge": 4294967296, "Enemies": 8},
+        "axes": [{"name": 5}, {"name": "Horizontal", "positive": "d", "negative": "a"}],
+        "buttons": [{"name": "Fire", "key": []}, {"name": "Jump", "key": "space"}]})");
+    World w(Opts());
+    EXPECT_EQ(LayerMask::NameToLayer("Default"), 0);
+    EXPECT_EQ(LayerMask::NameToLayer("Huge"), -1);
+    EXPECT_EQ(LayerMask::NameToLayer("Enemies"), 8);
+    ASSERT_EQ(ProjectSettings::Axes().size(), 1u);
+    EXPECT_EQ(ProjectSettings::Axes()[0].name, "Horizontal");
+    ASSERT_EQ(ProjectSettings::Buttons().size(), 1u);
+    EXPECT_EQ(ProjectSettings::Buttons()[0].key, "space");
+    EXPECT_TRUE(w.HasLogContaining("layer 'Huge' needs a number from 0 to 31"));
+    EXPECT_TRUE(w.HasLogContaining("'key' must be text"));
+}

@@ -103,6 +103,11 @@ TEST_F(ReentrancyTest, DestroyHooksReachEveryPartOfTheSubtree) {
     Probe* a = AddProbe(root, "a");
     AddProbe(root, "b")->onDestroy = [a](Probe&) { DestroyImmediate(a); };
     AddProbe(root, "c");
+    // Destroying or re-enabling itself on the way out.
+    AddProbe(root, "self")->onDisable = [](Probe& self) {
+        self.SetEnabled(true);
+        DestroyImmediate(&self);
+    };
     SceneObject* k0 = SceneObject::Create("K0", root->GetTransform());
     AddProbe(k0, "k0");
     // Destroying what has already been through its hooks, from inside.
@@ -118,8 +123,9 @@ TEST_F(ReentrancyTest, DestroyHooksReachEveryPartOfTheSubtree) {
     DestroyImmediate(root);
     EXPECT_FALSE(ref);
     for (const char* e : {"c.OnDisable", "c.OnDestroy", "k2.OnDestroy", "late.OnDestroy"}) EXPECT_TRUE(Logged(e)) << e;
-    for (const char* who : {"a", "b", "c", "k0", "k1", "k2", "k3", "late"})
+    for (const char* who : {"a", "b", "c", "self", "k0", "k1", "k2", "k3", "late"})
         EXPECT_EQ(std::count(g_log.begin(), g_log.end(), std::string(who) + ".OnDestroy"), 1) << who;
+    EXPECT_FALSE(Logged("self.OnEnable"));  // not re-enabled on its way out
     size_t seen = g_log.size();
     w.Step(2);
     EXPECT_EQ(g_log.size(), seen) << "a destroyed behaviour ran " << g_log.back();
@@ -273,6 +279,10 @@ public:
         co_await Child();
         log.push_back("never");
     }
+    Routine BadCondition() {
+        co_await Wait::Until([]() -> bool { throw InvalidOperationException("condition failed"); });
+        log.push_back("never");
+    }
 };
 }  // namespace CoreTests
 
@@ -285,8 +295,11 @@ TEST_F(ReentrancyTest, RoutinesThatFailStopOrDestroyTheirHost) {
     EXPECT_FALSE(stopping->StartRoutine(stopping->StopsItself()).IsRunning());
     Runner* waiting = host("Waiting");
     auto parent = waiting->StartRoutine(waiting->Parent());
-    w.Step(2);
+    auto bad = failing->StartRoutine(failing->BadCondition());
+    w.Step(3);
     EXPECT_EQ(w.CountLogs("InvalidOperationException: routine failed"), 1);
+    EXPECT_EQ(w.CountLogs("InvalidOperationException: condition failed"), 1);
+    EXPECT_FALSE(bad.IsRunning());
     EXPECT_TRUE(parent.IsRunning());
     waiting->StopRoutine(parent);  // stopped while its nested routine waits
     EXPECT_FALSE(parent.IsRunning());
