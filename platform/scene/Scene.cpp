@@ -40,8 +40,13 @@ std::unique_ptr<SceneObject> Scene::TakeRoot(SceneObject* root) {
 }
 
 void Scene::DestroyAllRoots() {
-    auto roots = GetRootGameObjects();
-    for (auto* r : roots) Object::DestroyImmediate(r);
+    // OnDestroy hooks may spawn objects into this scene (effects, pooled leftovers); they go
+    // through their hooks too, for a few rounds, rather than being freed unseen with the scene.
+    for (int round = 0; round < 8; ++round) {
+        auto roots = GetRootGameObjects();
+        if (roots.empty()) break;
+        for (auto* r : roots) Object::DestroyImmediate(r);
+    }
     PurgeDeadRoots();
 }
 

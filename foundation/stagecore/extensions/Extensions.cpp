@@ -8,6 +8,8 @@
 #include "foundation/stagecore/extensions/TransformExtensions.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Layers.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Renderer.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Scene.h"
 
@@ -96,6 +98,26 @@ void SceneObjectExtensions::DestroyAllChildren(SceneObject* sceneObject) {
 void SceneObjectExtensions::DestroyAllChildrenWithName(SceneObject* sceneObject, std::string_view name) {
     for (SceneObject* child : GetChildren(sceneObject, true))
         if (child->Name() == name) Platform::DestroyImmediate(child);
+}
+
+namespace {
+template <class T> void EnableAll(SceneObject* sceneObject, bool enabled) {
+    if (T* first = sceneObject->GetComponent<T>()) first->SetEnabled(enabled);
+    for (T* each : sceneObject->GetComponentsInChildren<T>(false)) each->SetEnabled(enabled);
+}
+}  // namespace
+
+void SceneObjectExtensions::EnableColliders(SceneObject* sceneObject, bool enabled) {
+    EnableAll<Platform::Collider>(sceneObject, enabled);
+}
+
+void SceneObjectExtensions::EnableRenderers(SceneObject* sceneObject, bool enabled) {
+    EnableAll<Platform::Renderer>(sceneObject, enabled);
+}
+
+void SceneObjectExtensions::RemoveColliders(SceneObject* sceneObject) {
+    for (Platform::Collider* c : sceneObject->GetComponentsInChildren<Platform::Collider>(false))
+        Platform::DestroyImmediate(c);
 }
 
 void SceneObjectExtensions::ShowChildren(SceneObject*) {}

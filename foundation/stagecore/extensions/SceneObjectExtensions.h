@@ -80,6 +80,13 @@ public:
     static void DestroyAllChildren(Platform::SceneObject* sceneObject);
     static void DestroyAllChildrenWithName(Platform::SceneObject* sceneObject, std::string_view name);
 
+    // The object's first collider (or renderer), also on an inactive object, and every one on
+    // the object and its active descendants.
+    static void EnableColliders(Platform::SceneObject* sceneObject, bool enabled);
+    static void EnableRenderers(Platform::SceneObject* sceneObject, bool enabled);
+    // Destroys at once the colliders on the object and its active descendants.
+    static void RemoveColliders(Platform::SceneObject* sceneObject);
+
     // The platform keeps no editor visibility flags; outside an editor these have nothing to do.
     static void ShowChildren(Platform::SceneObject* sceneObject);
     static void HideChildren(Platform::SceneObject* sceneObject);

@@ -1,6 +1,8 @@
 #pragma once
 // Scalar helpers shared across the game: the one float tolerance, clamping, snapping, wrapping,
 // easing curves, powers of two and the bent flight path of collectibles and projectiles.
+#include <typeindex>
+
 #include "platform/math/Math.h"
 
 namespace Thornquill::StageCore {
@@ -104,7 +106,17 @@ struct PseudoCurve {
                                     const Platform::Quaternion& startRotation, float t, float tBend);
 };
 
-// Editor display marker for enum bit masks; carries nothing at run time.
-struct BitMaskAttribute {};
+// Editor display marker: the field it marks shows the values of propType as a bit mask. It has
+// no effect at run time.
+struct BitMaskAttribute {
+    std::type_index propType;
+    explicit BitMaskAttribute(std::type_index aType) : propType(aType) {}
+};
 
 }  // namespace Thornquill::StageCore
+
+// Its twin in the global namespace.
+struct BitMaskAttribute {
+    std::type_index propType;
+    explicit BitMaskAttribute(std::type_index aType) : propType(aType) {}
+};

@@ -10,6 +10,8 @@
 #include "foundation/stagecore/extensions/TransformExtensions.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Layers.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Renderer.h"
 #include "platform/testing/World.h"
 
 using namespace Thornquill::StageCore;
@@ -59,6 +61,12 @@ std::vector<std::string> Names(const std::vector<SceneObject*>& objects) {
 std::vector<std::string> Names(const std::vector<Transform*>& transforms) {
     std::vector<std::string> out;
     for (auto* t : transforms) out.push_back(t->GetSceneObject()->Name());
+    return out;
+}
+
+template <class T> std::vector<bool> EnabledFlags(const std::vector<SceneObject*>& objects) {
+    std::vector<bool> out;
+    for (SceneObject* o : objects) out.push_back(o->GetComponent<T>()->Enabled());
     return out;
 }
 
@@ -227,6 +235,29 @@ TEST(SceneObjectExtensionsTest, LayerGoesOneLevelDown) {
     SceneObjectExtensions::SetLayerRecursive(t.a, "NoSuchLayer");
     EXPECT_EQ(t.a->Layer(), player);
     EXPECT_EQ(t.a2->Layer(), player);
+}
+
+TEST(SceneObjectExtensionsTest, CollidersAndRenderersFollowTheActivePartOfTheSubtree) {
+    World w;
+    Tree t;
+    const std::vector<SceneObject*> all = {t.root, t.a, t.a1, t.a1a, t.a2};
+    for (SceneObject* o : all) {
+        o->AddComponent<Platform::BoxCollider>();
+        o->AddComponent<Platform::MeshRenderer>();
+    }
+    SceneObjectExtensions::EnableColliders(t.root, false);  // A1 is off, and A1a with it
+    EXPECT_EQ(EnabledFlags<Platform::Collider>(all), (std::vector<bool>{false, false, true, true, false}));
+    SceneObjectExtensions::EnableColliders(t.a1, false);  // an inactive start object counts
+    EXPECT_EQ(EnabledFlags<Platform::Collider>(all), (std::vector<bool>(5, false)));
+    SceneObjectExtensions::EnableRenderers(t.a, false);
+    EXPECT_EQ(EnabledFlags<Platform::Renderer>(all), (std::vector<bool>{true, false, true, true, false}));
+
+    SceneObjectExtensions::RemoveColliders(t.root);
+    std::vector<std::string> left;
+    for (SceneObject* o : all)
+        if (o->GetComponent<Platform::Collider>()) left.push_back(o->Name());
+    EXPECT_EQ(left, (std::vector<std::string>{"A1", "A1a"}));
+    EXPECT_NE(t.a->GetComponent<Platform::Renderer>(), nullptr);
 }
 
 TEST(SceneObjectExtensionsTest, PivotMovesToTheCentreOfTheChildren) {

@@ -175,6 +175,21 @@ TEST_F(ReentrancyTest, SceneLoadsAskedForInsideALoadWaitTheirTurn) {
     SceneManager::SceneLoaded.Remove(sub);
 }
 
+TEST_F(ReentrancyTest, ObjectsSpawnedWhileASceneUnloadsGoThroughTheirHooks) {
+    World w;
+    SceneManager::RegisterSceneBuilder("level", [](Scene&) {
+        AddProbe(SceneObject::Create("Enemy"), "enemy")->onDestroy = [](Probe&) {
+            AddProbe(SceneObject::Create("Explosion"), "explosion");
+        };
+    });
+    SceneManager::RegisterSceneBuilder("menu", [](Scene&) {});
+    w.LoadScene("level");
+    w.LoadScene("menu");
+    EXPECT_TRUE(Logged("explosion.OnDestroy"));
+    EXPECT_EQ(SceneObject::Find("Explosion"), nullptr);
+    w.Step();
+}
+
 TEST_F(ReentrancyTest, ScenesThatLoadEachOtherOnWakeDoNotHangTheFrame) {
     World w;
     int loads = 0;
