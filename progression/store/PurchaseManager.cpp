@@ -138,10 +138,15 @@ Platform::Routine PurchaseManager::PurchaseProduct(std::string id) {
 
     Debug::LogFormat("Purchasing product asychronously: '{0}'", id);
     // Lives in the routine's frame: when the routine is stopped before the answer, the flag
-    // falls and the answer, whenever it comes, frees the status again.
+    // falls and the answer, whenever it comes, frees the status again; stopped after the answer
+    // but before its next look, it frees the status itself.
     struct RequestWaiting {
         RequestWaiting() { s_isRequestWaiting = true; }
-        ~RequestWaiting() { s_isRequestWaiting = false; }
+        ~RequestWaiting() {
+            s_isRequestWaiting = false;
+            if (s_transactionStatus == TransactionStatus::Complete)
+                s_transactionStatus = TransactionStatus::WaitingForPurchase;
+        }
     } waiting;
     s_storeController->InitiatePurchase(product);
     do {

@@ -237,6 +237,19 @@ TEST_F(PurchaseManagerTest, AnAnswerAfterTheRequestRoutineWasStoppedFreesTheStat
     EXPECT_EQ(Purchasing::PurchaseRequests(), 3);
 }
 
+TEST_F(PurchaseManagerTest, ARequestRoutineStoppedAfterTheAnswerButBeforeItsNextLookFreesTheStatus) {
+    StartManager();
+    Start(PurchaseManager::RequestSmallGemPackPurchase());
+    world.Step();  // the answer comes; the routine looks again only after 0.1 s
+    ASSERT_EQ(PurchaseManager::Status(), TransactionStatus::Complete);
+    StaticRoutine::Instance()->StopAllRoutines();
+    EXPECT_EQ(PurchaseManager::Status(), TransactionStatus::WaitingForPurchase);
+    Start(PurchaseManager::RequestSmallGemPackPurchase());
+    world.StepSeconds(0.2f);
+    EXPECT_EQ(Purchasing::PurchaseRequests(), 2);
+    EXPECT_EQ(PurchaseManager::GetAvailableGems(), 30);
+}
+
 TEST_F(PurchaseManagerTest, PricesWaitForTheServiceAndFallBackToThePlaceholder) {
     Purchasing::SetDelay(0.5f);
     Purchasing::SetProduct(PurchaseManager::c_largeGemPack(), ProductMetadata{"x", "y", "z", "EUR", 9.0}, true, false);
