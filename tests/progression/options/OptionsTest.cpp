@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "platform/core/SceneObject.h"
@@ -89,7 +90,15 @@ TEST_F(OptionsTest, VolumesMapOntoDecibels) {
     };
     const Case cases[] = {{0.0f, -80.0f}, {0.0005f, -80.0f}, {-0.0005f, -80.0f}, {0.002f, -39.92f},
                           {0.25f, -30.0f}, {0.5f, -20.0f},    {1.0f, 0.0f}};
-    for (auto& c : cases) EXPECT_NEAR(AudioMixerSettingsManager::ToDecibels(c.volume), c.decibels, 1e-4f) << c.volume;
+    auto mixer = std::make_shared<AudioMixer>("Mixer");
+    mixer->Expose("VoiceVolume", 5.0f);
+    auto* manager = SceneObject::Create("Menu")->AddComponent<AudioMixerSettingsManager>();
+    manager->SetAudioMixer(mixer);
+    for (auto& c : cases) {
+        EXPECT_NEAR(AudioMixerSettingsManager::ToDecibels(c.volume), c.decibels, 1e-4f) << c.volume;
+        manager->SetVolume("VoiceVolume", c.volume);
+        EXPECT_NEAR(Decibels(*mixer, "VoiceVolume"), c.decibels, 1e-4f) << c.volume;
+    }
 }
 
 TEST_F(OptionsTest, MixerTakesTheStoredVolumesAtStartAndSlidersLiveBeforeSaving) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/SceneObject.h"
 #include "platform/media/AudioMixer.h"
 #include "platform/scene/Resources.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/services/GamesService.h"
 #include "platform/services/Popups.h"
 #include "platform/services/Purchasing.h"
@@ -35,4 +37,11 @@ TEST(Startup, ServicesStartAndTheSignInFailureIsShownAndAnswered) {
     auto mixer = Platform::Resources::Load<Platform::AudioMixer>("Audio/MainMixer");
     ASSERT_TRUE(mixer);
     EXPECT_EQ(mixer->History().size(), 3u);  // the three volumes, applied at start
+
+    // the games service, the store and the rate prompt stay for the run; the settings do not
+    Platform::SceneManager::RegisterSceneBuilder("mainmenu", [](Platform::Scene&) {});
+    world.LoadScene("mainmenu");
+    world.Step();
+    EXPECT_TRUE(Platform::SceneObject::Find("Services"));
+    EXPECT_FALSE(Platform::SceneObject::Find("Settings"));
 }
