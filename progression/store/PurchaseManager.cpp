@@ -67,7 +67,8 @@ int PurchaseManager::GetAvailableGems() { return GemCount().Value(); }
 
 bool PurchaseManager::UseGems(int gemCost) {
     int balance = GemCount().Value();
-    if (balance < gemCost) return false;
+    // A negative cost would hand out gems.
+    if (gemCost < 0 || balance < gemCost) return false;
     GemCount().SetValue(balance - gemCost);
     Persistence::PersistNow();
     return true;

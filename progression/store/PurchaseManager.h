@@ -35,7 +35,8 @@ public:
 
     static bool IsInitialized();
     static int GetAvailableGems();
-    // Spends and flushes when the balance suffices; otherwise false and nothing changes.
+    // Spends and flushes when the balance suffices; otherwise, or for a negative cost, false and
+    // nothing changes.
     static bool UseGems(int gemCost);
     // Written through; the caller flushes.
     static void AddGems(int gemCount);

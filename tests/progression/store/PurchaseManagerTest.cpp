@@ -69,6 +69,7 @@ TEST_F(PurchaseManagerTest, BalanceStartsAtTenAndSpendingFlushesOnlyWhenItSuccee
     EXPECT_EQ(PurchaseManager::GetAvailableGems(), 10);
     EXPECT_TRUE(PurchaseManager::UseGems(9));
     EXPECT_FALSE(PurchaseManager::UseGems(2));
+    EXPECT_FALSE(PurchaseManager::UseGems(-5));
     EXPECT_EQ(PurchaseManager::GetAvailableGems(), 1);
     EXPECT_EQ(StoredGems(), 1);
 
