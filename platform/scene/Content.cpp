@@ -210,7 +210,12 @@ public:
 struct BuildState {
     std::vector<Component*> deserialized;  // OnAfterDeserialize once everything is resolved
     std::vector<std::string> templates;    // the templates being built, outermost first
+    int objects = 0;
 };
+
+// Templates that place others several times multiply; past this many objects in one build the
+// rest is refused rather than exhausting memory.
+constexpr int kMaxObjectsPerBuild = 50000;
 
 // Content is written by people: a file nested deeper than this is refused rather than read
 // (deep values would exhaust the stack when copied).
@@ -311,7 +316,9 @@ void BuildChildren(const Json& d, SceneObject& parent, FileContext& ctx, BuildSt
         if (!child) continue;
         SceneObject* raw = child.get();
         raw->PlaceUnder(std::move(child), &parent, nullptr);
-        ctx.RegisterSubtree(path + "/" + raw->Name(), raw);  // template instances bring their own subtree
+        // Its descendants are in already: a plain child registered them while it was built, a
+        // template instance registered its whole subtree.
+        ctx.Register(path + "/" + raw->Name(), raw);
     }
 }
 
@@ -320,6 +327,7 @@ const std::vector<std::string> kInstanceKeys = {"template", "name", "active", "l
 
 std::unique_ptr<SceneObject> BuildFromTemplate(const Json& d, FileContext& ctx, BuildState& state,
                                                const std::string& parentPath, int depth) {
+    if (state.objects > kMaxObjectsPerBuild) return nullptr;  // reported once already
     std::string where = ctx.file + ": " + (parentPath.empty() ? std::string() : parentPath + "/");
     if (!d["template"].is_string()) {
         Debug::LogError(where + "(template): 'template' must be a resource path");
@@ -424,6 +432,12 @@ std::unique_ptr<SceneObject> BuildObject(const Json& d, FileContext& ctx, BuildS
         return nullptr;
     }
     if (d.contains("template")) return BuildFromTemplate(d, ctx, state, parentPath, depth);
+    if (++state.objects > kMaxObjectsPerBuild) {
+        if (state.objects == kMaxObjectsPerBuild + 1)
+            Debug::LogError(ctx.file + ": " + parentPath + ": more than " + std::to_string(kMaxObjectsPerBuild) +
+                            " objects in one build; the rest is left out");
+        return nullptr;
+    }
 
     std::string name = "Object";
     if (auto it = d.find("name"); it != d.end()) {

@@ -105,6 +105,21 @@ std::vector<HostileCase> Cases() {
             {"template": "General/Loop"}, {"template": "General/Loop"}, {"name": "Leaf"}]})"},
           {"scenes/s.json", R"({"objects": [{"template": "General/Loop", "name": "Top"}]})"}},
          {"places itself"}},
+        {"templates that multiply", [] {
+             // Each of 7 templates places the next one ten times over.
+             std::map<std::string, std::string> files;
+             for (int i = 0; i < 7; ++i) {
+                 std::string next = "{\"template\": \"General/M" + std::to_string(i + 1) + "\"}";
+                 std::string children = next;
+                 for (int k = 1; k < 10; ++k) children += ", " + next;
+                 files["Resources/General/M" + std::to_string(i) + ".json"] =
+                     "{\"name\": \"M\", \"children\": [" + children + "]}";
+             }
+             files["Resources/General/M7.json"] = R"({"name": "Leaf"})";
+             files["scenes/s.json"] = R"({"objects": [{"template": "General/M0"}]})";
+             return files;
+         }(),
+         {"objects in one build; the rest is left out"}},
         {"references to the wrong kind of thing",
          {{"scenes/s.json", R"({"objects": [
             {"name": "A", "components": [{"type": "ContentTests.Holder", "fields": {
