@@ -84,8 +84,10 @@ void Camera::OnDisable() {
 Rect Camera::PixelRect() const {
     float w = static_cast<float>(targetTexture ? targetTexture->Width() : Screen::Width());
     float h = static_cast<float>(targetTexture ? targetTexture->Height() : Screen::Height());
-    float x0 = std::clamp(rect.x, 0.0f, 1.0f), y0 = std::clamp(rect.y, 0.0f, 1.0f);
-    float x1 = std::clamp(rect.x + rect.width, 0.0f, 1.0f), y1 = std::clamp(rect.y + rect.height, 0.0f, 1.0f);
+    // NaN edges count as 0, as the rasterizer takes them.
+    auto edge = [](float v) { return v > 0.0f ? std::min(v, 1.0f) : 0.0f; };
+    float x0 = edge(rect.x), y0 = edge(rect.y);
+    float x1 = std::max(x0, edge(rect.x + rect.width)), y1 = std::max(y0, edge(rect.y + rect.height));
     return Rect(x0 * w, y0 * h, (x1 - x0) * w, (y1 - y0) * h);
 }
 

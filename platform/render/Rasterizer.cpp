@@ -29,13 +29,17 @@ struct Surface {
     int x0, y0, x1, y1;
 };
 
+// Clip space in double precision: cutting a triangle that reaches far outside the view mixes
+// coordinates of very different size, and float loses the part that lies inside.
+using ClipVertex = glm::dvec4;
+
 struct ScreenVertex {
     int64_t x, y;  // fixed point
     double z;      // depth 0..1
 };
 
 // Inside of the six clip planes of homogeneous clip space (z from -w to w).
-double PlaneDistance(const Vector4& p, int plane) {
+double PlaneDistance(const ClipVertex& p, int plane) {
     switch (plane) {
         case 0: return p.x + p.w;
         case 1: return p.w - p.x;
@@ -46,27 +50,42 @@ double PlaneDistance(const Vector4& p, int plane) {
     }
 }
 
-int OutCode(const Vector4& p) {
+int OutCode(const ClipVertex& p) {
     int code = 0;
     for (int i = 0; i < 6; ++i)
         if (PlaneDistance(p, i) < 0.0) code |= 1 << i;
     return code;
 }
 
+// Puts a corner made by cutting along a plane exactly onto it, so that rounding can neither
+// leave a gap at the border of the view nor push the corner out again.
+void OntoPlane(ClipVertex& p, int plane) {
+    switch (plane) {
+        case 0: p.x = -p.w; break;
+        case 1: p.x = p.w; break;
+        case 2: p.y = -p.w; break;
+        case 3: p.y = p.w; break;
+        case 4: p.z = -p.w; break;
+        default: p.z = p.w; break;
+    }
+}
+
 // Sutherland-Hodgman against the planes the corners leave.
-int ClipPolygon(Vector4* poly, int count, int planes) {
-    Vector4 scratch[c_maxPolygon];
+int ClipPolygon(ClipVertex* poly, int count, int planes) {
+    ClipVertex scratch[c_maxPolygon];
     for (int plane = 0; plane < 6 && count > 0; ++plane) {
         if (!(planes & (1 << plane))) continue;
         int n = 0;
         for (int i = 0; i < count; ++i) {
-            const Vector4& a = poly[i];
-            const Vector4& b = poly[(i + 1) % count];
+            const ClipVertex& a = poly[i];
+            const ClipVertex& b = poly[(i + 1) % count];
             double da = PlaneDistance(a, plane), db = PlaneDistance(b, plane);
             if (da >= 0.0) scratch[n++] = a;
             if ((da >= 0.0) != (db >= 0.0)) {
-                float t = static_cast<float>(da / (da - db));
-                scratch[n++] = a + (b - a) * t;
+                double t = da / (da - db);
+                ClipVertex cut = a + (b - a) * t;
+                OntoPlane(cut, plane);
+                scratch[n++] = cut;
             }
         }
         count = n;
@@ -75,12 +94,16 @@ int ClipPolygon(Vector4* poly, int count, int planes) {
     return count;
 }
 
-bool ToScreen(const Surface& s, const Vector4& clip, ScreenVertex& out) {
-    if (!(clip.w > 1e-20f)) return false;
+bool ToScreen(const Surface& s, const ClipVertex& clip, ScreenVertex& out) {
+    if (!(clip.w > 1e-300)) return false;
     double inv = 1.0 / clip.w;
     double sx = s.vx + (clip.x * inv + 1.0) * 0.5 * s.vw;
     double sy = s.vy + (clip.y * inv + 1.0) * 0.5 * s.vh;
     if (!std::isfinite(sx) || !std::isfinite(sy)) return false;
+    // A clipped corner lies in the viewport; the margin only absorbs rounding, and the bound
+    // keeps the fixed-point edge products far from overflowing.
+    sx = std::clamp(sx, s.vx - 1.0, s.vx + s.vw + 1.0);
+    sy = std::clamp(sy, s.vy - 1.0, s.vy + s.vh + 1.0);
     out.x = static_cast<int64_t>(std::llround(sx * c_sub));
     out.y = static_cast<int64_t>(std::llround(sy * c_sub));
     out.z = std::clamp(clip.z * inv * 0.5 + 0.5, 0.0, 1.0);
@@ -165,10 +188,10 @@ void FillTriangle(const Surface& s, ScreenVertex a, ScreenVertex b, ScreenVertex
     }
 }
 
-void DrawClipTriangle(const Surface& s, const Vector4& a, const Vector4& b, const Vector4& c, Color32 color) {
+void DrawClipTriangle(const Surface& s, const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, Color32 color) {
     int ca = OutCode(a), cb = OutCode(b), cc = OutCode(c);
     if (ca & cb & cc) return;  // wholly outside one plane
-    Vector4 poly[c_maxPolygon] = {a, b, c};
+    ClipVertex poly[c_maxPolygon] = {a, b, c};
     int n = 3;
     if (ca | cb | cc) n = ClipPolygon(poly, n, ca | cb | cc);
     if (n < 3) return;
@@ -177,6 +200,9 @@ void DrawClipTriangle(const Surface& s, const Vector4& a, const Vector4& b, cons
         if (!ToScreen(s, poly[i], sv[i])) return;
     for (int i = 1; i + 1 < n; ++i) FillTriangle(s, sv[0], sv[i], sv[i + 1], color);
 }
+
+// A viewport edge within 0..1; NaN counts as 0, so a broken rect draws nothing.
+float ViewportEdge(float v) { return v > 0.0f ? std::min(v, 1.0f) : 0.0f; }
 
 bool Culled(const Camera& camera, const Renderer& r, int layer) {
     float distance = camera.layerCullDistances[static_cast<size_t>(layer)];
@@ -206,9 +232,9 @@ void DrawCamera(const Camera& camera, RenderTexture& target) {
     s.height = target.Height();
     s.color = target.ColorBuffer().data();
     s.depth = target.HasDepthBuffer() ? target.DepthBuffer().data() : nullptr;
-    float fx0 = std::clamp(camera.rect.x, 0.0f, 1.0f), fy0 = std::clamp(camera.rect.y, 0.0f, 1.0f);
-    float fx1 = std::clamp(camera.rect.x + camera.rect.width, 0.0f, 1.0f);
-    float fy1 = std::clamp(camera.rect.y + camera.rect.height, 0.0f, 1.0f);
+    float fx0 = ViewportEdge(camera.rect.x), fy0 = ViewportEdge(camera.rect.y);
+    float fx1 = ViewportEdge(camera.rect.x + camera.rect.width);
+    float fy1 = ViewportEdge(camera.rect.y + camera.rect.height);
     s.vx = static_cast<double>(fx0) * s.width;
     s.vy = static_cast<double>(fy0) * s.height;
     s.vw = static_cast<double>(fx1 - fx0) * s.width;
@@ -220,8 +246,9 @@ void DrawCamera(const Camera& camera, RenderTexture& target) {
     if (s.x0 >= s.x1 || s.y0 >= s.y1) return;
     Clear(camera, s);
 
-    const Matrix4x4 viewProjection = camera.ProjectionMatrix() * camera.WorldToCameraMatrix();
-    static std::vector<Vector4> clip;  // reused between draws
+    const glm::dmat4 viewProjection =
+        glm::dmat4(camera.ProjectionMatrix()) * glm::dmat4(camera.WorldToCameraMatrix());
+    static std::vector<ClipVertex> clip;  // reused between draws
     const auto& renderers = Renderer::All();
     for (size_t ri = 0; ri < renderers.size(); ++ri) {
         const Renderer& r = *renderers[ri];
@@ -231,10 +258,10 @@ void DrawCamera(const Camera& camera, RenderTexture& target) {
         const Mesh* mesh = r.DrawnMesh();
         if (!mesh || mesh->VertexCount() == 0) continue;
 
-        const Matrix4x4 mvp = viewProjection * r.GetTransform()->LocalToWorldMatrix();
+        const glm::dmat4 mvp = viewProjection * glm::dmat4(r.GetTransform()->LocalToWorldMatrix());
         const auto& vertices = mesh->Vertices();
         clip.resize(vertices.size());
-        for (size_t i = 0; i < vertices.size(); ++i) clip[i] = mvp * Vector4(vertices[i], 1.0f);
+        for (size_t i = 0; i < vertices.size(); ++i) clip[i] = mvp * ClipVertex(glm::dvec3(vertices[i]), 1.0);
 
         const auto& materials = r.SharedMaterials();
         const int vertexCount = mesh->VertexCount();

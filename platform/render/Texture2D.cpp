@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/core/Debug.h"
 #include "platform/render/RenderTexture.h"
@@ -119,21 +120,29 @@ void Texture2D::SetPixels32(const std::vector<Color32>& colors) {
 void Texture2D::ReadPixels(const Rect& source, int destX, int destY, bool) {
     std::shared_ptr<RenderTexture> from = RenderTexture::Active();
     if (!from) from = RenderTexture::ScreenBuffer();
-    int sx = static_cast<int>(std::floor(source.x)), sy = static_cast<int>(std::floor(source.y));
-    int w = static_cast<int>(std::floor(source.width)), h = static_cast<int>(std::floor(source.height));
+    // The clipping runs in 64 bits on bounded whole pixels, so no hostile rectangle or
+    // destination can overflow into a copy outside either side.
+    auto pixels = [](float v) {
+        constexpr double c_far = 1099511627776.0;  // 2^40: beyond any texture, far from overflow
+        return std::isnan(v) ? -static_cast<int64_t>(c_far)
+                             : static_cast<int64_t>(std::floor(std::clamp(static_cast<double>(v), -c_far, c_far)));
+    };
+    const int64_t sx = pixels(source.x), sy = pixels(source.y);
+    const int64_t w = pixels(source.width), h = pixels(source.height);
     if (w <= 0 || h <= 0) return;
+    const int64_t dx = destX, dy = destY;
     // Keep the rows and columns that exist on both sides.
-    int x0 = std::max({0, -sx, -destX}), y0 = std::max({0, -sy, -destY});
-    int x1 = std::min({w, from->Width() - sx, _width - destX}), y1 = std::min({h, from->Height() - sy, _height - destY});
+    const int64_t x0 = std::max({int64_t(0), -sx, -dx}), y0 = std::max({int64_t(0), -sy, -dy});
+    const int64_t x1 = std::min({w, from->Width() - sx, _width - dx}), y1 = std::min({h, from->Height() - sy, _height - dy});
     if (x0 != 0 || y0 != 0 || x1 != w || y1 != h)
         Debug::LogError("Texture2D.ReadPixels: the area reaches outside the render target or the texture");
     const Color32* buffer = from->ColorBuffer().data();
-    for (int row = y0; row < y1 && x0 < x1; ++row) {
-        const Color32* in = buffer + static_cast<size_t>(sy + row) * from->Width() + sx;
-        Color32* out = _pixels.data() + static_cast<size_t>(destY + row) * _width + destX;
-        std::copy(in + x0, in + x1, out + x0);
+    for (int64_t row = y0; row < y1 && x0 < x1; ++row) {
+        const Color32* in = buffer + ((sy + row) * from->Width() + sx + x0);
+        Color32* out = _pixels.data() + ((dy + row) * _width + dx + x0);
+        std::copy(in, in + (x1 - x0), out);
         if (_format == TextureFormat::RGB24)
-            for (int col = x0; col < x1; ++col) out[col].a = 255;
+            for (int64_t col = 0; col < x1 - x0; ++col) out[col].a = 255;
     }
     _uploaded = false;
 }
@@ -176,9 +185,16 @@ std::vector<uint8_t> Texture2D::EncodeToJPG(int quality) const {
 bool Texture2D::LoadImage(const std::vector<uint8_t>& bytes) {
     if (bytes.empty() || bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return false;
     int w = 0, h = 0, channels = 0;
+    // The header is checked before decoding: a small file can claim a huge image, and the
+    // decoder would reserve all of it first.
+    if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels)) return false;
+    if (w <= 0 || h <= 0 || w > c_maxSize || h > c_maxSize) {
+        Debug::LogError("Texture2D.LoadImage: the image is larger than " + std::to_string(c_maxSize) + " pixels");
+        return false;
+    }
     stbi_uc* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
     if (!data) return false;
-    if (w > c_maxSize || h > c_maxSize) {
+    if (w <= 0 || h <= 0 || w > c_maxSize || h > c_maxSize) {
         stbi_image_free(data);
         Debug::LogError("Texture2D.LoadImage: the image is larger than " + std::to_string(c_maxSize) + " pixels");
         return false;

@@ -140,6 +140,77 @@ TEST(CameraRenderTest, ViewportRectLimitsClearingAndDrawing) {
     EXPECT_EQ(s.At(75, 98), c_background);
 }
 
+TEST(CameraRenderTest, BrokenViewportRectsDrawAndClearNothing) {
+    for (Rect r : {Rect(std::nanf(""), 0, 1, 1), Rect(0, 0, std::nanf(""), 1), Rect(0.5f, 0, -0.5f, 1),
+                   Rect(2, 2, 1, 1)}) {
+        Stage s;
+        std::fill(s.target->ColorBuffer().begin(), s.target->ColorBuffer().end(), c_old);
+        s.camera->rect = r;
+        AddQuad("Quad", {0, 0, 0}, 100, 100, Color::Red());
+        s.camera->Render();
+        EXPECT_EQ(s.Count(c_old), 100 * 100) << r.x << " " << r.width;
+        EXPECT_EQ(s.camera->PixelRect().width * s.camera->PixelRect().height, 0.0f);
+    }
+}
+
+// Triangles cut at the borders of a viewport in the middle of the target: what lies inside is
+// drawn exactly, and nothing outside the viewport is written, however far the corners reach.
+TEST(CameraRenderTest, GeometryReachingOutsideTheViewIsCutToTheViewport) {
+    const float nan = std::nanf(""), inf = Mathf::Infinity;
+    struct Case {
+        const char* label;
+        bool perspective;
+        std::vector<Vector3> vertices;  // a quad (0, 1, 2, 3) or a triangle
+        int expected;                   // red pixels; -1 when only the bounds matter
+    };
+    auto quad = [](float cx, float cy, float z, float half) {
+        return std::vector<Vector3>{{cx - half, cy - half, z}, {cx - half, cy + half, z}, {cx + half, cy + half, z},
+                                    {cx + half, cy - half, z}};
+    };
+    const Case cases[] = {
+        {"inside", false, quad(0, 0, 0, 2), 20 * 20},
+        {"past the right edge", false, quad(4, 0, 0, 2), 15 * 20},
+        {"past the lower left corner", false, quad(-4, -4, 0, 2), 15 * 15},
+        {"around the whole view", false, quad(0, 0, 0, 100), 50 * 50},
+        {"huge around the whole view", false, quad(0, 0, 0, 1e9f), 50 * 50},
+        {"huge in perspective", true, quad(0, 0, 0, 1e9f), 50 * 50},
+        {"huge reaching behind the camera", true, {{-1e9f, -1e9f, -1e9f}, {-1e9f, 1e9f, 1e9f}, {1e9f, 1e9f, 1e9f},
+                                                   {1e9f, -1e9f, -1e9f}}, 50 * 50},
+        {"beside the view", false, quad(20, 0, 0, 2), 0},
+        {"behind the camera", true, quad(0, 0, -20, 2), 0},
+        {"a corner at the eye", true, {{0, 0, -10}, {0, 3, 0}, {3, 0, 0}}, -1},
+        {"a NaN corner", true, {{nan, 0, 0}, {0, 3, 0}, {3, 0, 0}}, 0},
+        {"an endless corner", true, {{-inf, 0, 0}, {0, 3, 0}, {3, 0, 0}}, -1},
+        {"the largest floats", true, {{-3e38f, -3e38f, 0}, {0, 3e38f, 0}, {3e38f, -3e38f, 0}}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Stage s;
+        if (!c.perspective) s.Orthographic();  // 5 pixels per world unit in the viewport
+        s.camera->rect = Rect(0.25f, 0.25f, 0.5f, 0.5f);
+        std::fill(s.target->ColorBuffer().begin(), s.target->ColorBuffer().end(), c_old);
+        SceneObject* o = SceneObject::Create("Shape");
+        auto mesh = std::make_shared<Mesh>();
+        mesh->SetVertices(c.vertices);
+        mesh->SetTriangles(c.vertices.size() == 4 ? std::vector<int>{0, 1, 2, 0, 2, 3} : std::vector<int>{0, 1, 2});
+        o->AddComponent<MeshFilter>()->SetSharedMesh(mesh);
+        o->AddComponent<MeshRenderer>()->SetSharedMaterial(RenderTestScenes::Colored(Color::Red()));
+        s.camera->Render();
+
+        int inside = 0, outsideChanged = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x) {
+                bool inViewport = x >= 25 && x < 75 && y >= 25 && y < 75;
+                if (inViewport) inside += s.At(x, y) == c_red;
+                else outsideChanged += s.At(x, y) != c_old;
+            }
+        EXPECT_EQ(outsideChanged, 0);
+        if (c.expected >= 0) {
+            EXPECT_EQ(inside, c.expected);
+        }
+    }
+}
+
 TEST(CameraRenderTest, WhatTheCameraDoesNotDraw) {
     struct Case {
         const char* label;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include <unistd.h>
 
@@ -107,6 +108,38 @@ TEST(Texture2DTest, LoadImageReadsBackWhatWasEncoded) {
     EXPECT_EQ(loaded.Width(), 4);
 }
 
+TEST(Texture2DTest, BrokenImagesAreRefusedWithoutChange) {
+    World w;
+    std::vector<uint8_t> png = TwoRows(TextureFormat::RGBA32)->EncodeToPNG();
+    std::vector<uint8_t> truncated(png.begin(), png.begin() + static_cast<long>(png.size() / 2));
+    // The header's width (big-endian, after the signature and the chunk head) set to 20000.
+    std::vector<uint8_t> claimsHuge = png;
+    claimsHuge[18] = 0x4E;
+    claimsHuge[19] = 0x20;
+    struct Case {
+        const char* label;
+        std::vector<uint8_t> bytes;
+        size_t errors;
+    };
+    const Case cases[] = {
+        {"no bytes", {}, 0},
+        {"no image", {'n', 'o', 'p', 'e'}, 0},
+        {"cut in the middle", truncated, 0},
+        {"a header claiming 20000 pixels across", claimsHuge, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Debug::ClearCaptured();
+        Texture2D t(3, 1, TextureFormat::RGB24, false);
+        t.SetPixel(0, 0, Color::Red());
+        EXPECT_FALSE(t.LoadImage(c.bytes));
+        EXPECT_EQ(t.Width(), 3);
+        EXPECT_EQ(t.Height(), 1);
+        EXPECT_EQ(t.GetPixel(0, 0), Color::Red());
+        EXPECT_EQ(w.Errors().size(), c.errors);
+    }
+}
+
 TEST(Texture2DTest, LoadsFromContent) {
     namespace fs = std::filesystem;
     fs::path root = fs::temp_directory_path() / ("velkoria-texture-" + std::to_string(::getpid()));
@@ -150,6 +183,38 @@ TEST(Texture2DTest, ReadPixelsCopiesFromTheActiveTarget) {
     t.ReadPixels(Rect(6, 6, 4, 4), 0, 0);
     EXPECT_EQ(t.GetPixels32()[1 * 4 + 1], (Color32{70, 70, 0, 255}));
     EXPECT_EQ(w.Errors().size(), 1u);
+
+    // Corners and destinations far outside, beyond the int range or NaN are reported; only
+    // what exists on both sides is copied, which for the endless areas is the whole texture.
+    const float nan = std::nanf("");
+    struct Far {
+        Rect area;
+        int destX, destY;
+        bool readsTheCorner;  // the texture then holds the target's lower left 4 by 4 block
+    };
+    const Far far[] = {
+        {Rect(nan, 0, 2, 2), 0, 0, false},
+        {Rect(-3e9f, 0, 2, 2), 0, 0, false},
+        {Rect(-3e9f, -3e9f, 6e9f, 6e9f), 0, 0, false},
+        {Rect(0, 0, 2, 2), std::numeric_limits<int>::min(), 0, false},
+        {Rect(0, 0, 2, 2), std::numeric_limits<int>::max(), std::numeric_limits<int>::min(), false},
+        {Rect(2e9f, 0, 2, 2), -2000000000, 0, false},
+        {Rect(0, 0, 3e9f, 3e9f), 0, 0, true},
+        {Rect(0, 0, Mathf::Infinity, Mathf::Infinity), 0, 0, true},
+    };
+    for (const Far& f : far) {
+        SCOPED_TRACE(testing::Message() << f.area.x << " " << f.area.width << " " << f.destX);
+        Debug::ClearCaptured();
+        const std::vector<Color32> before(16, Color32{1, 2, 3, 255});
+        t.SetPixels32(before);
+        t.ReadPixels(f.area, f.destX, f.destY);
+        if (f.readsTheCorner) {
+            EXPECT_EQ(t.GetPixels32()[3 * 4 + 3], (Color32{30, 30, 0, 255}));
+        } else {
+            EXPECT_EQ(t.GetPixels32(), before);
+        }
+        EXPECT_EQ(w.Errors().size(), 1u);
+    }
 
     // No active target: the screen buffer.
     RenderTexture::SetActive(nullptr);
