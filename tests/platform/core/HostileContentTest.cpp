@@ -240,3 +240,22 @@ TEST_F(HostileContentTest, ProjectSettingsOfTheWrongKindAreSkipped) {
     EXPECT_TRUE(w.HasLogContaining("layer 'Huge' needs a number from 0 to 31"));
     EXPECT_TRUE(w.HasLogContaining("'key' must be text"));
 }
+
+TEST_F(HostileContentTest, ResourcePathsStayInsideTheResourcesFolder) {
+    Write("Resources/General/Inside.txt", "inside");
+    Write("outside.txt", "outside");
+    World w(Opts());
+    EXPECT_TRUE(Resources::Load<TextAsset>("General/Inside"));
+    const std::string root = (dir / "outside").string();
+    for (const std::string& path : {std::string("../outside"), std::string("General/../../outside"), root,
+                                    std::string("./General/Inside"), std::string("General//Inside"),
+                                    std::string("General\\Inside"), std::string("C:General/Inside"),
+                                    std::string("General/Inside\0x", 16), std::string("")}) {
+        SCOPED_TRACE(path);
+        Debug::ClearCaptured();
+        EXPECT_FALSE(Resources::Load<TextAsset>(path));
+        EXPECT_FALSE(Resources::Exists(path));
+        EXPECT_TRUE(w.HasLogContaining("Resources: refused the path"));
+    }
+    EXPECT_TRUE(Resources::LoadAll<TextAsset>("../").empty());
+}
