@@ -50,7 +50,7 @@ void GamesService::Authenticate(std::function<void(bool)> completed) {
         s.queued.pop_front();
     }
     ServiceClock::Later(s.delay, [ok, completed = std::move(completed)] {
-        S().authenticated = ok;
+        if (ok) S().authenticated = true;  // a failed attempt leaves a signed-in player signed in
         if (completed) completed(ok);
     });
 }

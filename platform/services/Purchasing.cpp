@@ -1,5 +1,7 @@
 #include "platform/services/Purchasing.h"
 
+#include <algorithm>
+
 #include "platform/core/Debug.h"
 #include "platform/services/ServiceSettings.h"
 

@@ -1,5 +1,6 @@
 #include "platform/services/ServiceSettings.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -117,6 +118,10 @@ void RunDue() {
     std::vector<Pending> later;
     for (auto& p : c.pending) (p.due <= now + 1e-6 ? due : later).push_back(std::move(p));
     c.pending = std::move(later);
+    // what fell due together runs by due time, then in the order it was asked for
+    std::sort(due.begin(), due.end(), [](const Pending& a, const Pending& b) {
+        return a.due != b.due ? a.due < b.due : a.order < b.order;
+    });
     for (auto& p : due) Guard(p.fn);
 }
 void EnsureHook() {

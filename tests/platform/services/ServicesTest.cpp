@@ -56,6 +56,10 @@ TEST(Services, CallbacksArriveBetweenFramesNotInsideTheCall) {
     w.Step();
     EXPECT_EQ(results, (std::vector<bool>{false, true}));
     EXPECT_TRUE(GamesService::IsAuthenticated());
+    GamesService::QueueSignInOutcome(false);
+    GamesService::Authenticate(nullptr);
+    w.Step();
+    EXPECT_TRUE(GamesService::IsAuthenticated());  // a failed attempt does not sign out
     bool reported = false;
     GamesService::ReportProgress("ach_1", 100.0, [&](bool ok) { reported = ok; });
     w.Step();
@@ -140,6 +144,18 @@ TEST(Services, InitialisationFailureAndAnalyticsFile) {
     std::string line;
     std::getline(in, line);
     EXPECT_EQ(line, R"({"event":"levelComplete","parameters":{"level":"a","ok":true,"shards":3,"t":1.5}})");
+}
+
+TEST(Services, CallbacksDueTogetherRunByDueTime) {
+    World w;
+    std::vector<int> order;
+    ServiceClock::Later(0.03f, [&] { order.push_back(3); });
+    ServiceClock::Later(0.01f, [&] { order.push_back(1); });
+    ServiceClock::Later(0.01f, [&] { order.push_back(2); });
+    w.Clock().SetStep(0.05f);
+    w.Clock().SetRealStep(0.05f);
+    w.Step();
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
 }
 
 TEST(Services, MixerChangesOnlyExposedParameters) {
