@@ -72,22 +72,27 @@ bool SpecificPool::Holds(const ReservedObjectPtr& reservedObject) const {
 void SpecificPool::Release(const ReservedObjectPtr& reservedObject) {
     --_requestedCount;
     const PooledObject& record = reservedObject->PooledObject();
-    Platform::SceneObject* instance = record.Instance.Get();
-    if (!instance) {
+    auto reportDestroyed = [&] {
         Platform::Debug::LogError("Could not release reserved object: " + reservedObject->Key() + " (Released: " +
                                   (reservedObject->IsReleased() ? "True" : "False") +
                                   ") as it was destroyed (FullName: " + record.FullName + ")");
+    };
+    if (!record.Instance) {
+        reportDestroyed();
         return;
     }
     _resetController.Reset(record.Instance);
     // A reset may have released this very handle already.
     if (reservedObject->IsReleased()) return;
-    instance = record.Instance.Get();
-    if (instance) {
-        instance->SetActive(false);
-        if (Platform::SceneObject* container = _poolContainer.Get())
-            instance->GetTransform()->SetParent(container->GetTransform(), false);
+    // Or destroyed the instance: parking it would hand a dead instance to the next Get.
+    Platform::SceneObject* instance = record.Instance.Get();
+    if (!instance) {
+        reportDestroyed();
+        return;
     }
+    instance->SetActive(false);
+    if (Platform::SceneObject* container = _poolContainer.Get())
+        instance->GetTransform()->SetParent(container->GetTransform(), false);
     _freeObjects.push_back(reservedObject->_pooledObject);
     _reservedObjectsSparse.Remove(reservedObject);
     reservedObject->Release();

@@ -25,6 +25,12 @@ public:
     void OnReset() override { s_resets.push_back(Name()); }
 };
 
+// Its reset takes the whole instance down with it.
+class Wrecker : public Platform::Behaviour, public Thornquill::StageCore::IResetableBehaviour {
+public:
+    void OnReset() override { Platform::DestroyImmediate(GetSceneObject()); }
+};
+
 class User : public Platform::Behaviour, public Thornquill::StageCore::ObjectPooling::IPoolUser {
 public:
     using Platform::Component::GetComponent;
@@ -316,6 +322,21 @@ TEST_F(PoolTest, DestroyedInstancesStayReservedAndAreReportedOnEveryRelease) {
     ResetSystem::ResetController reset;
     reset.Reset(nullptr);
     EXPECT_TRUE(world->HasLog("Could not reset scene object as it was already destroyed"));
+}
+
+TEST_F(PoolTest, AnInstanceDestroyedByItsOwnResetIsNeverHandedOutAgain) {
+    pool->Require("Spark", 2, "user");
+    ReservedObjectPtr doomed = pool->Get("Spark");
+    doomed->Instance()->AddComponent<PoolTests::Wrecker>();
+    pool->Release(doomed);
+    EXPECT_FALSE(doomed->IsReleased());
+    EXPECT_TRUE(world->HasLog(
+        "Could not release reserved object: Spark (Released: False) as it was destroyed (FullName: Pool.Pool_Spark.Spark1)"));
+
+    ReservedObjectPtr next = pool->Get("Spark");
+    ASSERT_TRUE(next);
+    EXPECT_NE(next->Instance(), nullptr);
+    EXPECT_EQ(pool->Get("Spark"), nullptr) << "the destroyed one still counts as reserved";
 }
 
 }  // namespace
