@@ -6,6 +6,7 @@
 
 #include "platform/core/Debug.h"
 #include "platform/core/SceneObject.h"
+#include "platform/render/Material.h"
 #include "platform/scene/Instantiate.h"
 #include "platform/scene/Resources.h"
 
@@ -17,6 +18,12 @@ template <class T> struct InstanceCopy;
 template <> struct InstanceCopy<Platform::Template> {
     using Result = Platform::SceneObject*;
     static Result Make(const Platform::TemplatePtr& original) { return Platform::Instantiate(original); }
+};
+// Materials (the world's material variants) are copied, so that changing one leaves the
+// loaded asset alone.
+template <> struct InstanceCopy<Platform::Material> {
+    using Result = Platform::MaterialPtr;
+    static Result Make(const Platform::MaterialPtr& original) { return std::make_shared<Platform::Material>(*original); }
 };
 
 // Turns a template name into a new instance of the best variant for the current world and

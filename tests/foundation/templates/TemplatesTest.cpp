@@ -119,6 +119,31 @@ TEST_F(TemplateContent, EveryRequestBuildsANewInstance) {
     EXPECT_NE(a, b);
 }
 
+// The material selector asks for materials: the world's variant, as a copy of its own.
+TEST_F(TemplateContent, MaterialsComeAsCopiesOfTheBestVariant) {
+    for (const char* folder : {"", "Mars/"}) {
+        fs::path file = dir / "Resources" / (std::string(folder) + "Hull.material.json");
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << R"({"color": )" << (*folder ? "[1, 0, 0, 1]" : "[0, 0, 1, 1]") << "}";
+    }
+    Platform::Testing::World w(Options());
+    InstanceLoader::SetWorldName("Mars");
+    Platform::MaterialPtr a = InstanceLoader::GetInstance<Platform::Material>("Hull", "Selector");
+    Platform::MaterialPtr b = InstanceLoader::GetInstance<Platform::Material>("Hull", "Selector");
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->GetColor(), Platform::Color::Red());
+    EXPECT_NE(a, b);
+    a->SetColor(Platform::Color::Green());
+    EXPECT_EQ(b->GetColor(), Platform::Color::Red());
+    EXPECT_EQ(Platform::Resources::Load<Platform::Material>("Mars/Hull")->GetColor(), Platform::Color::Red());
+
+    InstanceLoader::SetWorldName("");
+    EXPECT_EQ(InstanceLoader::GetInstance<Platform::Material>("Hull", "Selector")->GetColor(), Platform::Color::Blue());
+    EXPECT_EQ(InstanceLoader::GetInstance<Platform::Material>("Glass", "Selector"), nullptr);
+    EXPECT_TRUE(w.HasLog("Resources and content bundle don't contain Glass Pool User: Selector"));
+    EXPECT_EQ(w.Logs().size(), 1u);
+}
+
 class Exchange : public Platform::Behaviour, public IInstanceExchange {
 public:
     static inline std::vector<std::string> s_calls;
