@@ -680,6 +680,16 @@ public:
     };
     std::vector<Pending> pending;
 
+    std::vector<std::shared_ptr<Object>> assets;
+    Json WriteAsset(const std::shared_ptr<Object>& asset) override {
+        assets.push_back(asset);
+        return Json{{"$asset", assets.size() - 1}};
+    }
+    std::shared_ptr<Object> ReadAsset(const Json& j) override {
+        auto it = j.find("$asset");
+        if (it == j.end() || !it->is_number_unsigned() || it->get<size_t>() >= assets.size()) return nullptr;
+        return assets[it->get<size_t>()];
+    }
     Json NameReference(const Object* target) override {
         if (auto it = index.find(target); it != index.end()) return Json{{"$local", {it->second.first, it->second.second}}};
         externals.push_back(Ref<Object>(const_cast<Object*>(target)));

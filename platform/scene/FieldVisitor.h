@@ -34,6 +34,10 @@ public:
                               std::type_index expected) = 0;
     // Asset references are resource paths.
     virtual std::string NameAsset(const Object* asset);
+    // Asset fields: a resource path in content files; clones share the very asset, so assets
+    // made in code (procedural meshes, material copies) survive the copy.
+    virtual Json WriteAsset(const std::shared_ptr<Object>& asset) { return Json(NameAsset(asset.get())); }
+    virtual std::shared_ptr<Object> ReadAsset(const Json&) { return nullptr; }
 };
 
 template <class T, class = void> struct HasFields : std::false_type {};
@@ -136,7 +140,11 @@ template <class T> Json FieldVisitor::WriteValue(const T& v) {
         const Object* o = dynamic_cast<const Object*>(target);
         return o ? _ctx->NameReference(o) : Json(nullptr);
     } else if constexpr (IsSharedPtr<T>::value) {
-        return v ? Json(_ctx->NameAsset(v.get())) : Json(nullptr);
+        if (!v) return Json(nullptr);
+        if constexpr (std::is_base_of_v<Object, typename IsSharedPtr<T>::Item>)
+            return _ctx->WriteAsset(std::static_pointer_cast<Object>(v));
+        else
+            return Json(_ctx->NameAsset(nullptr));
     } else if constexpr (HasFields<T>::value) {
         Json obj = Json::object();
         FieldVisitor sub(Mode::Write, obj, *_ctx, _where);
@@ -243,6 +251,13 @@ template <class T> bool FieldVisitor::ReadValue(const Json& j, T& out, const std
         if (j.is_null()) {
             out.reset();
             return true;
+        }
+        if (j.is_object()) {
+            if constexpr (std::is_base_of_v<Object, Item>) {
+                out = std::dynamic_pointer_cast<Item>(_ctx->ReadAsset(j));
+                return static_cast<bool>(out);
+            }
+            return false;
         }
         if (!j.is_string()) return false;
         out = Resources::Load<Item>(j.get<std::string>());

@@ -49,6 +49,12 @@ public:
     }
 };
 
+class AssetHolder : public Behaviour {
+public:
+    std::shared_ptr<TextAsset> text;
+    void Fields(FieldVisitor& v) override { v("text", text); }
+};
+
 class Thrower : public Behaviour {
 public:
     int updates = 0;
@@ -62,6 +68,7 @@ public:
 
 VELKORIA_COMPONENT(EngineTests::Recorder);
 VELKORIA_COMPONENT(EngineTests::Linker);
+VELKORIA_COMPONENT(EngineTests::AssetHolder);
 
 using namespace EngineTests;
 
@@ -314,6 +321,15 @@ TEST_F(ContentTest, SceneReferencesResolveAndInstancesRemapThem) {
         EXPECT_EQ(cl->many[1].Get(), copy->GetTransform()->Find("Inner")->GetSceneObject()->GetComponent<Recorder>());
         EXPECT_EQ(cl->count, 3);
     }
+}
+
+TEST_F(EngineTest, ClonesShareAssetsMadeInCode) {
+    World w;
+    auto* h = SceneObject::Create("H")->AddComponent<AssetHolder>();
+    h->text = std::make_shared<TextAsset>("made", "in code");
+    SceneObject* copy = Instantiate(h->GetSceneObject());
+    EXPECT_EQ(copy->GetComponent<AssetHolder>()->text, h->text);
+    EXPECT_TRUE(w.Errors().empty());
 }
 
 TEST_F(ContentTest, TemplatesInstantiateWithOverrides) {

@@ -4,6 +4,7 @@
 
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
+#include "foundation/stagecore/rendering/TransformBounds.h"
 
 namespace Thornquill::StageCore {
 
@@ -13,6 +14,8 @@ public:
 
     // Local identity placement; the parent stays.
     static void Reset(Platform::Transform* transform);
+    // World box of the renderers and colliders on the transform's object and below it.
+    static Platform::Bounds GetBounds(const Platform::Transform* transform) { return GetTransformBounds(transform); }
     // Takes other's parent, world position, world rotation and local scale, in that order.
     static void Set(Platform::Transform* transform, const Platform::Transform* other);
     static void Detach(Platform::Transform* transform);
