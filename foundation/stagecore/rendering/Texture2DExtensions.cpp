@@ -57,10 +57,12 @@ std::shared_ptr<Texture2D> Texture2DExtensions::CreatePartialTexture(const Platf
                                                                       const std::shared_ptr<Texture2D>& sourceTexture) {
     if (!sourceTexture) throw Platform::ArgumentNullException("sourceTexture");
     float width = static_cast<float>(sourceTexture->Width()), height = static_cast<float>(sourceTexture->Height());
-    int x = static_cast<int>(std::floor(normalizedArea.x * width));
-    int y = static_cast<int>(std::floor(normalizedArea.y * height));
-    int w = static_cast<int>(std::floor(normalizedArea.width * width));
-    int h = static_cast<int>(std::floor(normalizedArea.height * height));
+    // NaN or an area beyond the int range gives INT_MIN instead of undefined behaviour, which the
+    // texture then refuses with an error.
+    int x = Platform::Mathf::FloorToInt(normalizedArea.x * width);
+    int y = Platform::Mathf::FloorToInt(normalizedArea.y * height);
+    int w = Platform::Mathf::FloorToInt(normalizedArea.width * width);
+    int h = Platform::Mathf::FloorToInt(normalizedArea.height * height);
     auto texture = std::make_shared<Texture2D>(w, h);
     std::vector<Platform::Color> pixels = sourceTexture->GetPixels(x, y, w, h);
     if (!pixels.empty()) texture->SetPixels(pixels);  // an area outside the source was logged already

@@ -192,6 +192,12 @@ TEST(PartialTextureTest, CutsTheBlockOfTheArea) {
     auto outside = Texture2DExtensions::CreatePartialTexture(Rect(0.75f, 0, 0.5f, 1), source);
     EXPECT_EQ(outside->Width(), 128);
     EXPECT_EQ(w.Errors().size(), 1u);
+    for (Rect hostile : {Rect(std::nanf(""), 0, 0.5f, 0.5f), Rect(-1e30f, 0, 0.5f, 0.5f), Rect(0, 0, 1e30f, 0.5f)}) {
+        Debug::ClearCaptured();
+        auto part = Texture2DExtensions::CreatePartialTexture(hostile, source);
+        ASSERT_TRUE(part);
+        EXPECT_FALSE(w.Errors().empty()) << hostile.x << " " << hostile.width;
+    }
 }
 
 }  // namespace
