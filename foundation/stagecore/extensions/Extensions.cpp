@@ -2,6 +2,7 @@
 #include <charconv>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "foundation/stagecore/extensions/ComponentExtensions.h"
 #include "foundation/stagecore/extensions/SceneObjectExtensions.h"
@@ -23,10 +24,13 @@ using Platform::Transform;
 // ---------------------------------------------------------------- ComponentExtensions
 
 std::string ComponentExtensions::GetFullName(const Platform::Component* component) {
+    // root first: collect the chain upwards, then join it from the top
+    std::vector<const std::string*> chain;
+    for (const SceneObject* o = component->GetSceneObject(); o; o = o->ParentObject()) chain.push_back(&o->Name());
     std::string name;
-    for (const SceneObject* o = component->GetSceneObject(); o; o = o->ParentObject()) {
-        if (o != component->GetSceneObject()) name.insert(0, ".");
-        name.insert(0, o->Name());
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        if (it != chain.rbegin()) name += '.';
+        name += **it;
     }
     return name;
 }
