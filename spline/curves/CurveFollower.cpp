@@ -97,7 +97,11 @@ void CurveFollower::AdjustValues(bool updateEndTime) {
     const auto mode = CycleMode();
     if (mode == ::Thornquill::CurveRuntime::CycleMode::Once || mode == ::Thornquill::CurveRuntime::CycleMode::Twice) {
         const float passes = mode == ::Thornquill::CurveRuntime::CycleMode::Once ? 1.0f : 2.0f;
-        SetEndTime(StartTime() + passes * SplineLength() / _speed);
+        const float end = StartTime() + passes * SplineLength() / _speed;
+        // A stored speed that the setter refuses (0, negative, not a number, or so small that the
+        // end is endless) derives no end: that end would never equal itself or would sit below
+        // the start, and setting it re-times the follower, which would set it again without end.
+        if (_speed > 0.0f && std::isfinite(end)) SetEndTime(end);
     }
     Controller* controller = FollowerController();
     if (!controller) return;
@@ -106,6 +110,7 @@ void CurveFollower::AdjustValues(bool updateEndTime) {
 }
 
 float CurveFollower::CalculateOffset(float s) const {
+    if (!Curve()) return 0.0f;  // no spline to measure the distance against
     const float d = _speed * s / SplineLength();
     // The small bias keeps a pass at its end point instead of jumping to the next pass's start.
     const float k = _continous ? 0.0f : std::trunc(d - 0.00001f);

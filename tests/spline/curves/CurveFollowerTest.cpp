@@ -3,6 +3,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Renderer.h"
+#include "platform/scene/FieldVisitor.h"
 #include "platform/testing/World.h"
 #include "spline/curves/CurveFollower.h"
 #include "spline/curves/FollowerController.h"
@@ -53,6 +54,16 @@ struct Rig {
         w.Step();
     }
 };
+
+// Stores field values as a scene file does, past the setters' checks.
+void Store(Platform::Component& component, Platform::Json fields) {
+    struct NoReferences : Platform::SerializationContext {
+        Platform::Json NameReference(const Platform::Object*) override { return nullptr; }
+        void ResolveLater(const Platform::Json&, Setter, const std::string&, std::type_index) override {}
+    } context;
+    Platform::FieldVisitor v(Platform::FieldVisitor::Mode::Read, fields, context, "test");
+    component.Fields(v);
+}
 
 void ExpectOn(const CurveFollower& f, const SplineBehaviour& rail, float offset) {
     const auto expected = rail.Calculate(offset);
@@ -176,6 +187,25 @@ TEST(CurveFollowerTest, EndTimeFollowsSpeedAndRecompilesOfItsCurrentSplineOnly) 
     EXPECT_TRUE(rig.w.Errors().empty());
 }
 
+TEST(CurveFollowerTest, AStoredSpeedTheSetterRefusesDerivesNoEndTime) {
+    // Deriving an end from such a speed gives no stable value, and each setting of the end
+    // re-times the follower again.
+    for (float speed : {0.0f, -5.0f, 1e-38f}) {
+        Rig rig;
+        CurveFollower* f = rig.Add(5, CycleMode::Once, FollowMode::Forward);
+        Store(*f, {{"_speed", speed}});
+        rig.controller->Load({rig.level});
+        f->SetStartTime(6);
+        EXPECT_FLOAT_EQ(f->EndTime(), 10.0f) << speed;  // as derived from the last valid speed
+        rig.rail->Spline()->Recompile();
+        f->SetCycleMode(CycleMode::Twice);
+        rig.At(8);
+        EXPECT_FLOAT_EQ(f->EndTime(), 10.0f) << speed;
+        EXPECT_FLOAT_EQ(rig.controller->GlobalEndTime(), 10.0f) << speed;
+        EXPECT_TRUE(rig.w.Errors().empty()) << speed;
+    }
+}
+
 TEST(CurveFollowerTest, CyclesWithoutASplineAreZero) {
     World w;
     auto* f = SceneObject::Create("Loose")->AddComponent<CurveFollower>();
@@ -183,6 +213,7 @@ TEST(CurveFollowerTest, CyclesWithoutASplineAreZero) {
     f->SetEndTime(10);
     EXPECT_EQ(f->Cycles(), 0.0f);
     EXPECT_EQ(f->CycleDuration(), 0.0f);
+    EXPECT_EQ(f->CalculateOffset(3.0f), 0.0f);
     // On an empty rail nothing moves.
     auto* empty = SceneObject::Create("Empty")->AddComponent<SplineBehaviour>();
     f->SetCurve(empty);
