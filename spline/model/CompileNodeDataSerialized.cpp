@@ -58,9 +58,13 @@ float Number(const Json& object, const char* key) {
     const Json& v = Field(object, key);
     if (!v.is_number()) throw RecordError(std::string("Stored spline record is malformed: ") + key + " is not a number");
     const double d = v.get<double>();
-    if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max())))
+    // The shortest text of the largest float (3.4028235e38) lies just beyond it and still rounds
+    // to it; only what rounds past it, from half its last step above on, is out of range.
+    constexpr double c_beyondFloat = 0x1.ffffffp+127;
+    constexpr double c_largestFloat = static_cast<double>(std::numeric_limits<float>::max());
+    if (!(std::fabs(d) < c_beyondFloat))
         throw RecordError(std::string("Stored spline record is malformed: ") + key + " is out of range");
-    return static_cast<float>(d);
+    return std::fabs(d) > c_largestFloat ? static_cast<float>(std::copysign(c_largestFloat, d)) : static_cast<float>(d);
 }
 
 Platform::Vector3 ReadVector(const Json& object, const char* key) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 
 using Orvane::Core::Algorithm::Data::SplineAlgorithmType;
 using Orvane::Core::Data::Delta::CompileDelta;
+using Orvane::Core::Data::Miscellaneous::SerializableGuid;
 using Orvane::Core::Data::Node::CompiledNode;
 using Orvane::Core::Data::Node::CompiledNodeList;
 using Orvane::Core::Data::Node::Node;
@@ -81,6 +83,15 @@ struct DeltaLog {
 }  // namespace
 
 TEST(StoredSplineRecordTest, TwoPointRailCompilesToItsStoredPoints) {
+    // Built from its two control points alone, the rail compiles and writes exactly the record.
+    auto built = SplineFactory::Create(SplineAlgorithmType::Hermite, 1.0f, std::nullopt);
+    built->Nodes().Add(std::make_shared<Node>(Vector3(0, 0, 0), QuatIdentity(),
+                                              SerializableGuid("0f8fad5b-d9cb-469f-a165-70867728950e")));
+    built->Nodes().Add(std::make_shared<Node>(Vector3(0, 0, 2), QuatIdentity(),
+                                              SerializableGuid("7c9e6679-7425-40de-944b-e07fc1f90ae7")));
+    built->Compile();
+    EXPECT_EQ(ToRecord(*built), c_twoPointRecord);
+
     auto spline = FromRecord(c_twoPointRecord);
     ASSERT_NE(spline, nullptr);
     EXPECT_TRUE(spline->IsCompiled());
@@ -195,6 +206,9 @@ TEST(StoredSplineRecordTest, NumbersReadBackExactly) {
         float big = Platform::Random::Range(-1.0f, 1.0f) * std::pow(10.0f, static_cast<float>(Platform::Random::Range(-8, 9)));
         points.push_back(std::make_shared<SplinePoint>(Vector3(big, 0.1f * i, -1e-7f * i), Platform::Random::RotationUniform()));
     }
+    // The extremes of the float range, whose shortest texts lie just beyond them.
+    const float most = std::numeric_limits<float>::max(), least = std::numeric_limits<float>::denorm_min();
+    points.push_back(std::make_shared<SplinePoint>(Vector3(most, -most, least), QuatIdentity()));
     auto a = std::make_shared<CompiledNode>(std::make_shared<Node>(Vector3(0), QuatIdentity()), 0.3f, points);
     auto b = std::make_shared<CompiledNode>(std::make_shared<Node>(Vector3(1), QuatIdentity()), CompiledNode::PointList{points[0]});
     CompileNodeDataSerialized record{SplineAlgorithmType::Hermite, 0.7f, {a, b}};
