@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -151,10 +152,14 @@ std::vector<ControlPoint> ReadPoints(const std::string& text) {
 
 std::string ReadFile(const std::string& path) {
     if (path == "-") return std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    // A folder opens like a file here and then reads as nothing.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) throw InputError("cannot read " + path + ": it is a folder");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw InputError("cannot read " + path);
     std::ostringstream s;
     s << in.rdbuf();
+    if (in.bad()) throw InputError("cannot read " + path);
     return s.str();
 }
 
@@ -165,6 +170,27 @@ std::string NextId() {
     guid.Bytes[6] = static_cast<uint8_t>((guid.Bytes[6] & 0x0F) | 0x40);
     guid.Bytes[8] = static_cast<uint8_t>((guid.Bytes[8] & 0x3F) | 0x80);
     return guid.ToString();
+}
+
+// The compile matches control points by id, so a repeated id would only surface as its lookup error.
+void RefuseRepeatedIds(const std::vector<ControlPoint>& points) {
+    for (size_t i = 0; i < points.size(); ++i)
+        for (size_t j = 0; j < i; ++j)
+            if (points[i].id && points[j].id && *points[i].id == *points[j].id)
+                throw InputError("control point " + std::to_string(i) + " repeats the id of control point " +
+                                 std::to_string(j));
+}
+
+// The compile samples every span about five times per mapping step of its chord and keeps a point
+// per step, so an outsized rail would run for hours and print gigabytes before it failed.
+constexpr double c_maximumMappingSteps = 1000000.0;
+
+void RefuseOversizedRail(const std::vector<ControlPoint>& points, float step) {
+    double steps = 0.0;
+    for (size_t i = 1; i < points.size(); ++i)
+        steps += static_cast<double>(Platform::Distance(points[i - 1].position, points[i].position)) / step;
+    if (!(steps <= c_maximumMappingSteps))
+        throw InputError("the rail spans more than 1000000 mapping steps; use a larger --step or a shorter rail");
 }
 
 Quaternion FacingRotation(const std::vector<ControlPoint>& points, size_t i) {
@@ -182,6 +208,8 @@ std::string Bake(const Options& o) {
         points = ReadPoints(o.pointsJson ? *o.pointsJson : ReadFile(*o.pointsFile));
     }
     if (points.size() < 2) throw InputError("a rail needs at least two control points");
+    RefuseRepeatedIds(points);
+    RefuseOversizedRail(points, o.step);
 
     Platform::Random::InitState(o.seed);
     auto spline = Orvane::Core::Spline::SplineFactory::Create(o.algorithm, o.step, std::nullopt);

@@ -156,8 +156,11 @@ int main(int argc, char** argv) {
     Platform::Debug::StartCapture();
 
     std::vector<fs::path> files;
-    for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
-        if (it->is_regular_file() && it->path().extension() == ".json") files.push_back(it->path());
+    for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+        // The throwing form would end the whole check on one entry it cannot look at.
+        std::error_code entryError;
+        if (it->is_regular_file(entryError) && it->path().extension() == ".json") files.push_back(it->path());
+    }
     if (ec) {
         std::cerr << "check-content: cannot read " << root.generic_string() << ": " << ec.message() << "\n";
         return 2;

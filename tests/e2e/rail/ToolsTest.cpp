@@ -72,6 +72,13 @@ TEST(BakeRailTest, BadInputIsRefusedWithAReason) {
         {{"--points", R"([[0,0,0],{"position":[0,0,9],"id":"nope"}])"}, 1, "control point 1: the id must be a GUID"},
         {{"--points", "[[0,0,0],[0,1e300,9]]"}, 1, "control point 1: the position must be three numbers"},
         {{"--points-file", "/nonexistent/rail.json"}, 1, "cannot read /nonexistent/rail.json"},
+        {{"--points-file", "/"}, 1, "cannot read /: it is a folder"},
+        {{"--points", R"([{"position":[0,0,0],"id":"7c9e6679-7425-40de-944b-e07fc1f90ae7"},)"
+                      R"({"position":[0,0,5],"id":"7C9E6679-7425-40DE-944B-E07FC1F90AE7"}])"},
+         1, "control point 1 repeats the id of control point 0"},
+        // Refused before the compile, which would otherwise run and print for hours.
+        {{"--line", "1e9"}, 1, "the rail spans more than 1000000 mapping steps"},
+        {{"--points", "[[0,0,0],[0,0,600000],[0,0,1200000]]"}, 1, "the rail spans more than 1000000 mapping steps"},
     };
     for (const auto& c : cases) {
         const auto r = RunTool("bake-rail", c.args);
