@@ -143,6 +143,9 @@ TEST(FollowerControllerTest, CollectsInHierarchyOrderSkippingInactiveObjects) {
     EXPECT_EQ(controller->GlobalEndTime(), 40.0f);
     EXPECT_EQ(own->EndTime(), 40.0f);
     EXPECT_EQ(own->Duration(), 35.0f);
+    // Its span runs to the timeline's end.
+    EXPECT_FLOAT_EQ(own->CalculateLocalTime(22.5f), 0.5f);
+    EXPECT_EQ(own->CalculateLocalTime(40.0f), 1.0f);
 
     // The Max follower holds the end: shortening the others does not lower it.
     b->SetEndTime(10);
