@@ -86,7 +86,8 @@ public:
     virtual void OnCollisionExit(const Collision&) {}
     virtual void OnPreRender() {}
     virtual void OnPostRender() {}
-    virtual void OnGUI() {}
+    // The plain hook marks the behaviour as drawing nothing, so the GUI pass skips it from then on.
+    virtual void OnGUI() { _drawsGui = false; }
     virtual void OnPointerDown(PointerEventData&) {}
     virtual void OnApplicationPause(bool) {}
     virtual void OnApplicationQuit() {}
@@ -99,6 +100,7 @@ public:
 
     // Engine side.
     bool IsBehaviour() const override { return true; }
+    bool DrawsGui() const { return _drawsGui; }
     bool Awoken() const { return _awoken; }
     bool Started() const { return _started; }
     bool DestroyHooksRun() const { return _destroyed; }
@@ -120,6 +122,7 @@ private:
     bool _started = false;
     bool _activeEnabled = false;
     bool _destroyed = false;
+    bool _drawsGui = true;
     int _slot = -1;
 };
 

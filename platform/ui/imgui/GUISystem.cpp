@@ -78,7 +78,7 @@ void GUISystem::RunFrame() {
     if (!engine || s.pass != Pass::None) return;
     s.behaviours.clear();
     for (Behaviour* b : engine->Behaviours())
-        if (b && b->IsActiveAndEnabled() && b->Started()) s.behaviours.emplace_back(b);
+        if (b && b->DrawsGui() && b->IsActiveAndEnabled() && b->Started()) s.behaviours.emplace_back(b);
     if (s.layouts.size() < s.behaviours.size()) s.layouts.resize(s.behaviours.size());
 
     std::vector<InputEvent> events;
