@@ -233,12 +233,12 @@ RoutineHandle Engine::StartRoutine(Behaviour* host, Routine routine) {
     return RoutineHandle(s);
 }
 
-void Engine::Suspend(RoutineState* state, WaitSpec spec, std::coroutine_handle<> leaf) {
+void Engine::Suspend(RoutineState* state, WaitSpec request, std::coroutine_handle<> leaf) {
     state->leaf = leaf;
     state->waitFrame = Time::FrameCount();
     state->waitFixedStep = _fixedSteps;
-    WaitKind kind = spec.kind;
-    state->wait = std::move(spec);
+    WaitKind kind = request.kind;
+    state->wait = std::move(request);
     std::shared_ptr<RoutineState> shared = state->self.lock();
     if (!shared || shared->finished) return;
     if (kind == WaitKind::FixedUpdate) _fixedWaits.push_back(shared);

@@ -59,7 +59,7 @@ public:
     RoutineHandle StartRoutine(Behaviour* host, Routine routine);
     void StopRoutine(const RoutineHandle& handle);
     void StopRoutinesOf(const Behaviour* host);
-    void Suspend(RoutineState* state, WaitSpec spec, std::coroutine_handle<> leaf);
+    void Suspend(RoutineState* state, WaitSpec request, std::coroutine_handle<> leaf);
     size_t RunningRoutineCount() const;
 
     int FixedStepCount() const { return _fixedSteps; }

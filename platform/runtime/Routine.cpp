@@ -32,7 +32,7 @@ namespace Wait {
 void Awaiter::await_suspend(Routine::Handle h) {
     RoutineState* state = h.promise().state;
     if (Engine* e = Engine::Current(); e && state) {
-        e->Suspend(state, std::move(spec), h);
+        e->Suspend(state, std::move(request), h);
     }
 }
 

@@ -98,7 +98,7 @@ private:
 namespace Wait {
 
 struct Awaiter {
-    WaitSpec spec;
+    WaitSpec request;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h);
     void await_resume() const noexcept {}

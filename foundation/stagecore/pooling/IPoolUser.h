@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "foundation/stagecore/extensions/IStageObject.h"
-#include "foundation/stagecore/pooling/SpecificPoolUserInfo.h"
+#include "foundation/stagecore/pooling/TemplatePoolUserInfo.h"
 
 namespace Thornquill::StageCore::ObjectPooling {
 

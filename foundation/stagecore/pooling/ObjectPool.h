@@ -8,7 +8,7 @@
 
 #include "foundation/stagecore/extensions/IResetableBehaviour.h"
 #include "foundation/stagecore/pooling/ReservedObject.h"
-#include "foundation/stagecore/pooling/SpecificPool.h"
+#include "foundation/stagecore/pooling/TemplatePool.h"
 #include "platform/core/Component.h"
 #include "platform/core/Transform.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "foundation/stagecore/pooling/SpecificPoolUserInfo.h"
+#include "foundation/stagecore/pooling/TemplatePoolUserInfo.h"
 
 namespace Thornquill::StageCore::ObjectPooling {
 

@@ -1,4 +1,4 @@
-#include "foundation/stagecore/pooling/SpecificPool.h"
+#include "foundation/stagecore/pooling/TemplatePool.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "foundation/stagecore/pooling/SpecificPoolUserInfo.h"
+#include "foundation/stagecore/pooling/TemplatePoolUserInfo.h"
 
 #include <utility>
 
