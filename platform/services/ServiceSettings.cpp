@@ -113,11 +113,14 @@ ClockState& C() {
 }
 void RunDue() {
     auto& c = C();
+    if (c.pending.empty()) return;
     double now = Time::RealtimeSinceStartup();
     std::vector<Pending> due;
-    std::vector<Pending> later;
-    for (auto& p : c.pending) (p.due <= now + 1e-6 ? due : later).push_back(std::move(p));
-    c.pending = std::move(later);
+    auto split = std::stable_partition(c.pending.begin(), c.pending.end(),
+                                       [now](const Pending& p) { return p.due > now + 1e-6; });
+    if (split == c.pending.end()) return;  // nothing due: no work, no allocation
+    due.assign(std::make_move_iterator(split), std::make_move_iterator(c.pending.end()));
+    c.pending.erase(split, c.pending.end());
     // what fell due together runs by due time, then in the order it was asked for
     std::sort(due.begin(), due.end(), [](const Pending& a, const Pending& b) {
         return a.due != b.due ? a.due < b.due : a.order < b.order;
