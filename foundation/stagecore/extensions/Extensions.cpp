@@ -1,7 +1,5 @@
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
-#include <limits>
 #include <vector>
 
 #include "foundation/stagecore/extensions/ComponentExtensions.h"
@@ -44,12 +42,8 @@ std::optional<int> ParseInteger(std::string_view text) {
     auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
     while (!text.empty() && blank(text.front())) text.remove_prefix(1);
     while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-    bool sawPlus = !text.empty() && text.front() == '+';
-    if (sawPlus) text.remove_prefix(1);
-    if (text.empty() || text.front() == '+' || (sawPlus && text.front() == '-')) return std::nullopt;
     int value = 0;
-    auto r = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (r.ec != std::errc() || r.ptr != text.data() + text.size()) return std::nullopt;
+    if (!Platform::ParseInt(text, value)) return std::nullopt;
     return value;
 }
 

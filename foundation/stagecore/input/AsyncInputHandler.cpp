@@ -1,9 +1,8 @@
 #include "foundation/stagecore/input/AsyncInputHandler.h"
 
-#include <charconv>
-
 #include "foundation/stagecore/input/StageTouchPointSampler.h"
 #include "platform/core/Debug.h"
+#include "platform/math/Math.h"
 #include "platform/scene/ComponentRegistry.h"
 
 VELKORIA_COMPONENT(Thornquill::StageCore::Input::AsyncInputHandler);
@@ -18,13 +17,7 @@ bool ParseWholeNumber(std::string_view part, int& out) {
     constexpr std::string_view kWhite = " \t\n\v\f\r";
     size_t first = part.find_first_not_of(kWhite);
     if (first == std::string_view::npos) return false;
-    part = part.substr(first, part.find_last_not_of(kWhite) - first + 1);
-    if (part.front() == '+') {
-        part.remove_prefix(1);
-        if (part.empty() || part.front() == '-') return false;
-    }
-    auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), out);
-    return ec == std::errc() && end == part.data() + part.size();
+    return Platform::ParseInt(part.substr(first, part.find_last_not_of(kWhite) - first + 1), out);
 }
 }  // namespace
 
