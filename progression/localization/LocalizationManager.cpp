@@ -148,18 +148,13 @@ std::string LocalizationManager::GetCurrentLocale() {
     return s_locale->Value();
 }
 
-void LocalizationManager::SwitchLocale(std::string_view locale) {
-    Load();
-    LoadLocale(locale);
-}
+// These replace every cache, so loading the stored locale first would only read the files twice.
+void LocalizationManager::SwitchLocale(std::string_view locale) { LoadLocale(locale); }
 
-void LocalizationManager::SwitchToDefaultLocale() {
-    Load();
-    LoadLocale(c_defaultLocale);
-}
+void LocalizationManager::SwitchToDefaultLocale() { LoadLocale(c_defaultLocale); }
 
 void LocalizationManager::ForceReload() {
-    Load();
+    BindLocale();
     LoadLocale(s_locale->Value());
 }
 

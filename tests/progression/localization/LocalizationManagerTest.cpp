@@ -190,3 +190,16 @@ TEST_F(LocalizationManagerTest, MissingFileOfASupportedLocaleLeavesOnlyThatCache
     EXPECT_EQ(*LocalizationManager::GetCollectionTexts("retry_text"), std::vector<std::string>{"Nochmal!"});
     EXPECT_EQ(LocalizationManager::GetCurrentLocale(), "de");
 }
+
+TEST_F(LocalizationManagerTest, ReloadAndSwitchBeforeAnyTextReadTheFilesOnce) {
+    RemoveFile("static");
+    const std::string missing = "Localization file Localization/static could not be loaded";
+    LocalizationManager::ForceReload();
+    EXPECT_EQ(Debug::CountLogs(missing), 1);
+
+    LocalizationManager::Reset();
+    Debug::ClearCaptured();
+    LocalizationManager::SwitchLocale("de");
+    EXPECT_EQ(Debug::CountLogs(missing), 0);  // the stored English is not loaded on the way
+    EXPECT_EQ(LocalizationManager::GetStaticText("greeting"), "Hallo");
+}
