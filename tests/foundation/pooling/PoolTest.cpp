@@ -49,6 +49,16 @@ using Platform::SceneObject;
 using PoolTests::Part;
 using PoolTests::User;
 
+// The text of the argument error that fn raises, or "no error".
+template <class F> std::string ArgumentError(F&& fn) {
+    try {
+        fn();
+    } catch (const Platform::ArgumentException& e) {
+        return std::string(e.what());
+    }
+    return std::string("no error");
+}
+
 // A content pack with two templates: "Bullet" has resettable parts on its root, on an active
 // child and below an inactive child; "Spark" is bare.
 class PoolTest : public ::testing::Test {
@@ -243,17 +253,9 @@ TEST_F(PoolTest, HandlesReleaseOnceAndReleaseAllReachesEveryPool) {
     ReservedObjectPtr other = pool->Get("Weapons/Bullet");
     pool->Release(other);
 
-    auto message = [](auto&& fn) {
-        try {
-            fn();
-        } catch (const Platform::ArgumentException& e) {
-            return std::string(e.what());
-        }
-        return std::string("no error");
-    };
-    EXPECT_EQ(message([&] { pool->Release(other); }), "Object with Weapons/Bullet was already released from pool");
-    EXPECT_EQ(message([&] { other->Instance(); }), "Reserved object with name Weapons/Bullet was already released");
-    EXPECT_EQ(message([&] { other->PooledObject(); }), "Reserved object with name Weapons/Bullet was already released");
+    EXPECT_EQ(ArgumentError([&] { pool->Release(other); }), "Object with Weapons/Bullet was already released from pool");
+    EXPECT_EQ(ArgumentError([&] { other->Instance(); }), "Reserved object with name Weapons/Bullet was already released");
+    EXPECT_EQ(ArgumentError([&] { other->PooledObject(); }), "Reserved object with name Weapons/Bullet was already released");
     EXPECT_FALSE(pool->IsEmpty("Spark"));
 
     Part::s_resets.clear();
@@ -263,7 +265,7 @@ TEST_F(PoolTest, HandlesReleaseOnceAndReleaseAllReachesEveryPool) {
     EXPECT_EQ(Part::s_resets, (std::vector<std::string>{"Weapons/Bullet1", "Trail"})) << "only what was reserved";
     EXPECT_TRUE(pool->IsEmpty("Spark"));
     EXPECT_TRUE(pool->IsEmpty("Weapons/Bullet"));
-    EXPECT_EQ(message([&] { pool->Release(bullet); }), "Object with Weapons/Bullet was already released from pool");
+    EXPECT_EQ(ArgumentError([&] { pool->Release(bullet); }), "Object with Weapons/Bullet was already released from pool");
 
     // The level's reset reaches the pool too, which then releases what is reserved.
     ReservedObjectPtr again = pool->Get("Spark");
@@ -280,19 +282,11 @@ TEST_F(PoolTest, UnknownNamesAndForeignHandlesAreRefused) {
     ReservedObjectPtr foreign = otherPool->Get("Spark");
     ReservedObjectPtr foreign2 = otherPool->Get("Spark");
 
-    auto message = [](auto&& fn) {
-        try {
-            fn();
-        } catch (const Platform::ArgumentException& e) {
-            return std::string(e.what());
-        }
-        return std::string("no error");
-    };
     EXPECT_FALSE(pool->Has("Rocket"));
-    EXPECT_EQ(message([&] { pool->Get("Rocket"); }), "Object with name: Rocket was not found in pool");
-    EXPECT_EQ(message([&] { pool->HasFree("Rocket"); }), "Object with name: Rocket was not found in pool");
-    EXPECT_EQ(message([&] { pool->IsEmpty("Rocket"); }), "template not in pool");
-    EXPECT_EQ(message([&] { pool->Release(foreign2); }), "Object with name: Spark was not found in pool");
+    EXPECT_EQ(ArgumentError([&] { pool->Get("Rocket"); }), "Object with name: Rocket was not found in pool");
+    EXPECT_EQ(ArgumentError([&] { pool->HasFree("Rocket"); }), "Object with name: Rocket was not found in pool");
+    EXPECT_EQ(ArgumentError([&] { pool->IsEmpty("Rocket"); }), "template not in pool");
+    EXPECT_EQ(ArgumentError([&] { pool->Release(foreign2); }), "Object with name: Spark was not found in pool");
     EXPECT_FALSE(foreign2->IsReleased());
     EXPECT_TRUE(pool->IsEmpty("Spark"));
     otherPool->Release(foreign);
