@@ -71,8 +71,7 @@ void FollowerController::Update() {
 
 void FollowerController::OnReset() {
     _globalTime = 0.0f;
-    Collect(KeptRoots());
-    UpdateGlobalEndTime();
+    RefreshFollowers();
     Update();
 }
 
