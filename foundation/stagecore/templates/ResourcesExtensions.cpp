@@ -29,11 +29,9 @@ void MakeWritable(const fs::path& file) {
 }
 }  // namespace
 
-std::string ResourcesExtensions::ResourcesFolder() { return Platform::Application::ContentPath() + "/Resources"; }
-
 std::string ResourcesExtensions::GetFullPath(std::string_view path, bool create) {
     if (Refuse(path)) return {};
-    std::string full = fmt::format("{0}/{1}", ResourcesFolder(), path);
+    std::string full = fmt::format("{0}/{1}", Platform::Resources::Root(), path);
     if (create) {
         fs::path folder = fs::path(full).parent_path();
         std::error_code ec;

@@ -24,7 +24,6 @@ public:
     static std::string GetAssetPath(std::string_view resourcePath);
 
 private:
-    static std::string ResourcesFolder();
     static bool Write(std::string_view path, const char* data, std::size_t size);
 };
 
