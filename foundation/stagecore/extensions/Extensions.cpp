@@ -84,8 +84,10 @@ SceneObjectSequence SceneObjectExtensions::GetChildren(const SceneObject* sceneO
 
 SceneObjectSequence SceneObjectExtensions::GetDirectChildren(const SceneObject* sceneObject, bool includeInactive) {
     SceneObjectSequence::Entries entries;
-    for (SceneObject* o : GetChildren(sceneObject, includeInactive))
-        if (o->ParentObject() == sceneObject) entries.emplace_back(o);
+    if (!Platform::IsAlive(sceneObject)) return SceneObjectSequence();
+    // The same filter as the walk, one level deep.
+    for (const auto& child : sceneObject->Children())
+        if (child->IsAlive() && (includeInactive || child->ActiveSelf())) entries.emplace_back(child.get());
     return SceneObjectSequence(std::move(entries));
 }
 
