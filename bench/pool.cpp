@@ -2,49 +2,16 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <new>
 #include <string>
 
+#include "bench/AllocationCounter.h"
 #include "foundation/stagecore/extensions/IResetableBehaviour.h"
 #include "foundation/stagecore/pooling/ObjectPool.h"
 #include "platform/core/SceneObject.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/testing/World.h"
-
-// Every allocation of the process is counted, so a benchmark can report how many its loop makes.
-static long long g_allocations = 0;
-
-// Kept out of line, so that the compiler does not pair an inlined malloc() or free() with the
-// operators at the call sites.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) { return operator new(size); }
-[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    ++g_allocations;
-    return std::malloc(size ? size : 1);
-}
-[[gnu::noinline]] void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-[[gnu::noinline]] void* operator new(std::size_t size, std::align_val_t align) {
-    ++g_allocations;
-    std::size_t a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size, std::align_val_t align) { return operator new(size, align); }
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace PoolBench {
 class Part : public Platform::Behaviour, public Thornquill::StageCore::IResetableBehaviour {
@@ -92,7 +59,7 @@ struct PoolSetup {
 };
 
 void ReportAllocations(benchmark::State& state, long long before) {
-    state.counters["allocs/iter"] = benchmark::Counter(static_cast<double>(g_allocations - before),
+    state.counters["allocs/iter"] = benchmark::Counter(static_cast<double>(Allocations() - before),
                                                        benchmark::Counter::kAvgIterations);
 }
 
@@ -101,7 +68,7 @@ void ReportAllocations(benchmark::State& state, long long before) {
 // Get then Release of one instance that stays in its pool container.
 static void BM_PoolGetRelease(benchmark::State& state) {
     PoolSetup setup;
-    long long before = g_allocations;
+    long long before = Allocations();
     for (auto _ : state) {
         ReservedObjectPtr handle = setup.pool->Get("Weapons/Bullet");
         setup.pool->Release(handle);
@@ -124,7 +91,7 @@ static void BM_PoolGetMoveRelease(benchmark::State& state) {
     // The level's child list grows once, and the first overwritten handle is the last one made.
     shoot();
     shoot();
-    long long before = g_allocations;
+    long long before = Allocations();
     for (auto _ : state) shoot();
     ReportAllocations(state, before);
 }

@@ -1,29 +1,12 @@
 // The scheduler's tick over a realistic pending list: how long one pass takes, and that it
-// allocates nothing. Allocations are counted by replacing the global operator new here.
+// allocates nothing.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
 
+#include "bench/AllocationCounter.h"
 #include "foundation/stagecore/timers/SchedulerInstance.h"
-
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-
-// Kept out of line, so that the compiler does not pair an inlined malloc or free with new or
-// delete.
-
-__attribute__((noinline)) void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 using Thornquill::StageCore::Timers::SchedulerInstance;
 using Thornquill::StageCore::Timers::SchedulerTask;
@@ -32,9 +15,9 @@ namespace {
 
 // Counts around each tick only, so that the benchmark's own bookkeeping does not count.
 void Tick(SchedulerInstance& scheduler, long long& allocations) {
-    long long before = g_allocations.load(std::memory_order_relaxed);
+    long long before = Allocations();
     scheduler.Update();
-    allocations += g_allocations.load(std::memory_order_relaxed) - before;
+    allocations += Allocations() - before;
 }
 
 // The first tick sets up the time and application state it reads; the game has it long before.
