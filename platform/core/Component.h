@@ -44,7 +44,8 @@ public:
 
     // Engine side.
     void AttachTo(SceneObject* owner) { _owner = owner; }
-    uint64_t CreationOrder() const { return _creationOrder; }
+    // Instance ids grow with every object made, so they order components by creation.
+    uint64_t CreationOrder() const { return static_cast<uint64_t>(GetInstanceID()); }
     virtual bool IsBehaviour() const { return false; }
     void MarkDead() { MarkDestroyed(); }
 
@@ -57,7 +58,6 @@ protected:
 
 private:
     SceneObject* _owner = nullptr;
-    uint64_t _creationOrder;
 };
 
 // A component with an enabled flag and the engine's lifecycle hooks.

@@ -86,15 +86,8 @@ std::vector<ProjectSettings::Button>& ProjectSettings::Buttons() { return S().bu
 void ProjectSettings::Load(const std::string& contentPath) {
     S().Defaults();
     std::string file = contentPath + "/project.json";
-    std::string text;
-    if (!ReadFile(file, text)) return;
     nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(text);
-    } catch (const std::exception& e) {
-        Debug::LogError(file + ": malformed JSON: " + e.what());
-        return;
-    }
+    if (!ReadJsonFile(file, doc)) return;
     if (!doc.is_object()) return;
     if (auto it = doc.find("layers"); it != doc.end() && it->is_object()) {
         for (auto l = it->begin(); l != it->end(); ++l) {

@@ -9,16 +9,9 @@
 
 namespace Platform {
 
-namespace {
-uint64_t NextCreationOrder() {
-    static uint64_t next = 0;
-    return ++next;
-}
-}  // namespace
-
 // ---------------------------------------------------------------- Component
 
-Component::Component() : _creationOrder(NextCreationOrder()) {}
+Component::Component() = default;
 Component::~Component() = default;
 
 Transform* Component::GetTransform() const { return _owner ? _owner->GetTransform() : nullptr; }

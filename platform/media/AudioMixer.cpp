@@ -26,15 +26,8 @@ namespace {
 const bool s_mixerLoader = [] {
     Resources::RegisterLoader(typeid(AudioMixer), {".mixer.json"},
                               [](const std::string& resourcePath, const std::string& file) -> std::shared_ptr<Object> {
-                                  std::string text;
-                                  if (!ReadFile(file, text)) return nullptr;
                                   nlohmann::json doc;
-                                  try {
-                                      doc = nlohmann::json::parse(text);
-                                  } catch (const std::exception& e) {
-                                      Debug::LogError(file + ": malformed JSON: " + e.what());
-                                      return nullptr;
-                                  }
+                                  if (!ReadJsonFile(file, doc)) return nullptr;
                                   auto mixer = std::make_shared<AudioMixer>(resourcePath);
                                   if (doc.is_object() && doc.contains("parameters") && doc["parameters"].is_object())
                                       for (auto it = doc["parameters"].begin(); it != doc["parameters"].end(); ++it)

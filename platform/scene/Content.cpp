@@ -217,28 +217,6 @@ struct BuildState {
 // rest is refused rather than exhausting memory.
 constexpr int kMaxObjectsPerBuild = 50000;
 
-// Content is written by people: a file nested deeper than this is refused rather than read
-// (deep values would exhaust the stack when copied).
-constexpr int kMaxJsonDepth = 256;
-
-struct TooDeep : std::exception {};
-
-// Parses a content file; malformed or absurdly deep text is logged and refused.
-bool ParseContent(const std::string& text, const std::string& file, Json& out) {
-    try {
-        out = Json::parse(text, [](int depth, Json::parse_event_t, Json&) {
-            if (depth > kMaxJsonDepth) throw TooDeep();
-            return true;
-        });
-        return true;
-    } catch (const TooDeep&) {
-        Debug::LogError(file + ": values nested too deeply");
-    } catch (const std::exception& e) {
-        Debug::LogError(file + ": malformed JSON: " + e.what());
-    }
-    out = Json();
-    return false;
-}
 
 const std::vector<std::string> kObjectKeys = {"name",  "active",     "layer",    "tag",     "static",
                                               "position", "rotation", "scale", "components", "children", "comment"};
@@ -544,7 +522,7 @@ bool LoadSceneFile(const std::string& file, Scene& scene) {
         return false;
     }
     Json doc;
-    if (!ParseContent(text, file, doc)) return false;
+    if (!ParseJson(text, file, doc)) return false;
     if (!doc.is_object() || !doc.contains("objects")) {
         Debug::LogError(file + ": a scene file is an object with an 'objects' list");
         return false;
@@ -585,7 +563,7 @@ const bool s_templateLoader = [] {
                                   std::string text;
                                   if (!ReadFile(file, text)) return nullptr;
                                   Json doc;
-                                  if (!ParseContent(text, file, doc)) return nullptr;
+                                  if (!ParseJson(text, file, doc)) return nullptr;
                                   if (doc.is_object() && doc.contains("objects")) {
                                       if (!doc["objects"].is_array() || doc["objects"].size() != 1) {
                                           Debug::LogError(file + ": a template holds exactly one root object");

@@ -50,6 +50,32 @@ bool ReadFile(const std::string& path, std::string& out) {
     return true;
 }
 
+namespace {
+constexpr int kMaxJsonDepth = 256;
+struct TooDeep : std::exception {};
+}  // namespace
+
+bool ParseJson(const std::string& text, const std::string& file, nlohmann::json& out) {
+    try {
+        out = nlohmann::json::parse(text, [](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+            if (depth > kMaxJsonDepth) throw TooDeep();
+            return true;
+        });
+        return true;
+    } catch (const TooDeep&) {
+        Debug::LogError(file + ": values nested too deeply");
+    } catch (const std::exception& e) {
+        Debug::LogError(file + ": malformed JSON: " + e.what());
+    }
+    out = nlohmann::json();
+    return false;
+}
+
+bool ReadJsonFile(const std::string& file, nlohmann::json& out) {
+    std::string text;
+    return ReadFile(file, text) && ParseJson(text, file, out);
+}
+
 bool Resources::IsValidPath(std::string_view path) {
     if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos) return false;
     if (path.find('\0') != std::string_view::npos || path.find(':') != std::string_view::npos) return false;

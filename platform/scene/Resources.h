@@ -1,4 +1,6 @@
 #pragma once
+#include <nlohmann/json.hpp>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -52,5 +54,11 @@ public:
 
 // Reads a whole file; false when it cannot be read.
 bool ReadFile(const std::string& path, std::string& out);
+
+// Parses JSON written by people; malformed or absurdly deep text (it would exhaust the stack) is
+// logged against the file's name and refused.
+bool ParseJson(const std::string& text, const std::string& file, nlohmann::json& out);
+// ReadFile then ParseJson; a file that cannot be read is false without a log (callers decide).
+bool ReadJsonFile(const std::string& file, nlohmann::json& out);
 
 }  // namespace Platform

@@ -14,15 +14,10 @@ namespace Platform::Services {
 
 namespace {
 nlohmann::json ReadJson(const std::string& file) {
-    std::string text;
-    if (!ReadFile(file, text)) return nlohmann::json::object();
-    try {
-        auto j = nlohmann::json::parse(text);
-        if (j.is_object()) return j;
-        Debug::LogError(file + ": the settings must be a JSON object");
-    } catch (const std::exception& e) {
-        Debug::LogError(file + ": malformed JSON: " + e.what());
-    }
+    nlohmann::json j;
+    if (!ReadJsonFile(file, j)) return nlohmann::json::object();
+    if (j.is_object()) return j;
+    Debug::LogError(file + ": the settings must be a JSON object");
     return nlohmann::json::object();
 }
 

@@ -23,7 +23,6 @@ namespace {
 class ProgressionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        GamesService::Reset();
         Platform::Services::ServiceSettings::Override({{"gamesService", {{"delaySeconds", 0}}}});
         GamesService::SetSignInSucceeds(true);
         GamesService::Authenticate(nullptr);

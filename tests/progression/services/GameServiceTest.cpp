@@ -142,7 +142,6 @@ TEST_F(GameServiceTest, SignOutCompletesOnlyWhenThePlayerConfirms) {
 
 TEST(AchievementConfig, EveryAchievementHasItsOwnConfiguredIdentifier) {
     Platform::Testing::World w;
-    Config::Reload();
     std::set<std::string> ids;
     for (auto name : Achievement::Names()) {
         std::string id = Config::AchievementId(name);

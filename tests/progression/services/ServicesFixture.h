@@ -28,12 +28,8 @@ protected:
     }
 
     void Configure() {
+        // the world's boot has started the service stand-ins afresh; only their answers are set here
         namespace S = Platform::Services;
-        S::PopupHost::Reset();
-        S::GamesService::Reset();
-        S::RemoteSettings::Reset();
-        S::ServiceClock::Reset();
-        S::ServiceSettings::Reload();
         S::ServiceSettings::Override({{"popups", {{"autoAnswer", false}}},
                                       {"gamesService", {{"delaySeconds", 0}}},
                                       {"remoteSettings", {{"deliverOnStart", false}}}});

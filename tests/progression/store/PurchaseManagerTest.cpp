@@ -32,10 +32,7 @@ protected:
     void SetUp() override { Configure(); }
 
     void Configure() {
-        PopupHost::Reset();
-        Purchasing::Reset();
-        ServiceClock::Reset();
-        ServiceSettings::Reload();
+        // the world's boot has started the service stand-ins afresh; only their answers are set here
         ServiceSettings::Override({{"popups", {{"autoAnswer", false}}}, {"purchasing", {{"delaySeconds", 0}}}});
         Zephon::MenuLogic::Alerts::MessageQueue::Reset();
         PurchaseManager::Reset();
