@@ -1,6 +1,8 @@
 #include "platform/prefs/PlayerPrefs.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +15,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <unordered_map>
+#include <utility>
 #include <variant>
 
 #include "platform/core/Debug.h"
@@ -37,6 +40,8 @@ using Store = std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>;
 // The kind names used in the file, in the variant's order.
 constexpr const char* c_kindNames[] = {"int", "float", "string"};
 constexpr const char* c_fileName = "prefs.json";
+constexpr const char* c_tempSuffix = ".tmp-";
+constexpr const char* c_lockFileName = "velkoria.lock";
 
 struct PrefsState {
     Store values;
@@ -235,16 +240,18 @@ bool PlayerPrefs::Save() {
     auto& s = S();
     if (s.folder.empty() || !s.dirty) return true;
     const std::string path = FilePath();
-    const std::string temp = path + ".tmp";
 
     std::error_code ec;
     fs::create_directories(s.folder, ec);
     if (ec) return SaveFailed(path, ec.message());
 
     const std::string text = Serialize(s.values);
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A name of its own in the same folder: another writer over the folder never writes into
+    // this file, and the rename stays on one file system.
+    std::string temp = path + c_tempSuffix + "XXXXXX";
+    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return SaveFailed(path, ErrnoText());
-    bool written = WriteAll(fd, text) && ::fsync(fd) == 0;
+    bool written = ::fchmod(fd, 0644) == 0 && WriteAll(fd, text) && ::fsync(fd) == 0;
     std::string reason = written ? "" : ErrnoText();
     if (::close(fd) != 0 && written) {
         written = false;
@@ -293,5 +300,46 @@ std::string PlayerPrefs::FilePath() {
 }
 
 void PlayerPrefs::Reset() { S() = PrefsState{}; }
+
+DataFolderLock::~DataFolderLock() { Release(); }
+
+DataFolderLock::DataFolderLock(DataFolderLock&& other) noexcept : _fd(std::exchange(other._fd, -1)) {}
+
+DataFolderLock& DataFolderLock::operator=(DataFolderLock&& other) noexcept {
+    if (this != &other) {
+        Release();
+        _fd = std::exchange(other._fd, -1);
+    }
+    return *this;
+}
+
+bool DataFolderLock::TryAcquire(const std::string& folder) {
+    Release();
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    const std::string path = folder + "/" + c_lockFileName;
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        Debug::LogError("DataFolderLock: could not open " + path + ": " + ErrnoText());
+        return false;
+    }
+    // The lock belongs to this open file: another open of the file, in this process or in
+    // another, is refused until this one is closed, and the system drops it when the process dies.
+    int result;
+    do result = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (result != 0 && errno == EINTR);
+    if (result != 0) {
+        ::close(fd);
+        return false;
+    }
+    _fd = fd;
+    return true;
+}
+
+void DataFolderLock::Release() {
+    if (_fd < 0) return;
+    ::close(_fd);  // closing the only descriptor of the open file releases the lock
+    _fd = -1;
+}
 
 }  // namespace Platform

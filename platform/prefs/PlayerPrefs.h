@@ -19,8 +19,9 @@ public:
     static bool HasKey(std::string_view key);
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
-    // Writes a temporary file, syncs it and renames it over the old one; a failure is logged
-    // and returns false. Without a folder (after Reset) there is nothing to write: true.
+    // Writes a temporary file of its own name in the folder, syncs it and renames it over the
+    // old one, so a reader finds the old or the new store whole; a failure is logged and
+    // returns false. Without a folder (after Reset) there is nothing to write: true.
     static bool Save();
 
     // Engine side: (re)loads the store from "<folder>/prefs.json". A corrupt file is moved
@@ -28,6 +29,28 @@ public:
     static void LoadFrom(const std::string& dataFolder);
     static std::string FilePath();
     static void Reset();  // empty, in memory only, no folder
+};
+
+// An advisory lock on "velkoria.lock" in a data folder, so that only one running copy of the
+// game uses the folder. Held until Release() or destruction; the system releases it when the
+// process ends, however it ends.
+class DataFolderLock {
+public:
+    DataFolderLock() = default;
+    ~DataFolderLock();
+    DataFolderLock(DataFolderLock&& other) noexcept;
+    DataFolderLock& operator=(DataFolderLock&& other) noexcept;
+    DataFolderLock(const DataFolderLock&) = delete;
+    DataFolderLock& operator=(const DataFolderLock&) = delete;
+
+    // Creates the folder when missing. False when another holder has the folder's lock, or
+    // (logged) when the lock file cannot be opened. A held lock is released first.
+    bool TryAcquire(const std::string& folder);
+    void Release();
+    bool IsHeld() const { return _fd >= 0; }
+
+private:
+    int _fd = -1;
 };
 
 }  // namespace Platform

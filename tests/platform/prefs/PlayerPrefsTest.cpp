@@ -16,6 +16,8 @@
 #include <sstream>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/Debug.h"
 
 namespace fs = std::filesystem;
@@ -54,6 +56,14 @@ protected:
         fs::remove_all(_dir, ec);
     }
     fs::path File() const { return _dir / "prefs.json"; }
+    // Temporary files of saves in a folder.
+    static std::vector<fs::path> TempFiles(const fs::path& folder) {
+        std::vector<fs::path> found;
+        std::error_code ec;
+        for (auto& entry : fs::directory_iterator(folder, ec))
+            if (entry.path().filename().string().starts_with("prefs.json.tmp")) found.push_back(entry.path());
+        return found;
+    }
     // Drops memory and reads the folder again, as a new run would.
     void Reload() {
         PlayerPrefs::Reset();
@@ -84,7 +94,7 @@ TEST_F(PlayerPrefsTest, ValuesSurviveSaveAndReloadExactly) {
     for (size_t i = 0; i < std::size(strings); ++i) PlayerPrefs::SetString("s" + std::to_string(i), strings[i]);
     PlayerPrefs::SetString("key with spaces.and.dots", "x");
     ASSERT_TRUE(PlayerPrefs::Save());
-    EXPECT_FALSE(fs::exists(_dir / "prefs.json.tmp"));
+    EXPECT_TRUE(TempFiles(_dir).empty());
 
     Reload();
     for (size_t i = 0; i < std::size(ints); ++i) EXPECT_EQ(PlayerPrefs::GetInt("i" + std::to_string(i), 7), ints[i]);
@@ -157,26 +167,29 @@ TEST_F(PlayerPrefsTest, AFailedSaveIsLoggedAndKeepsMemoryAndTheOldFile) {
     struct Case {
         const char* name;
         std::function<std::string(const fs::path&)> prepare;  // returns the data folder
+        std::function<void(const std::string&)> afterLoad;
     } cases[] = {
         {"parent is a regular file",
          [](const fs::path& dir) {
              WriteText(dir / "file", "x");
              return (dir / "file" / "data").string();
-         }},
-        {"temporary name taken by a folder",
+         },
+         [](const std::string&) {}},
+        {"the store's name taken by a folder after loading",
          [](const fs::path& dir) {
-             fs::create_directories(dir / "data" / "prefs.json.tmp" / "inside");
-             WriteText(dir / "data" / "prefs.json", "{\"kept\": {\"int\": 1}}");
+             fs::create_directories(dir / "data");
              return (dir / "data").string();
-         }},
+         },
+         [](const std::string& folder) { fs::create_directories(folder + "/prefs.json/inside"); }},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
         Debug::ClearCaptured();
         std::string folder = c.prepare(_dir);
-        const std::string before = ReadText(folder + "/prefs.json");
         PlayerPrefs::Reset();
         PlayerPrefs::LoadFrom(folder);
+        c.afterLoad(folder);
+        const std::string before = ReadText(folder + "/prefs.json");
         EXPECT_EQ(ErrorCount(), 0);
         PlayerPrefs::SetInt("kept", 9);
         EXPECT_FALSE(PlayerPrefs::Save());
@@ -184,9 +197,59 @@ TEST_F(PlayerPrefsTest, AFailedSaveIsLoggedAndKeepsMemoryAndTheOldFile) {
         EXPECT_TRUE(Debug::HasLogContaining("PlayerPrefs: could not save " + folder + "/prefs.json"));
         EXPECT_EQ(PlayerPrefs::GetInt("kept"), 9);
         EXPECT_EQ(ReadText(folder + "/prefs.json"), before);
-        // Still unsaved, so the next save tries again.
+        // Still unsaved, so the next save tries again; no temporary file is left behind.
         EXPECT_FALSE(PlayerPrefs::Save());
+        EXPECT_TRUE(TempFiles(folder).empty());
     }
+}
+
+// Two copies of the game over one folder: neither writes into the other's temporary file, so
+// the store on disk is always one writer's whole file.
+TEST_F(PlayerPrefsTest, WritersOverOneFolderNeverShareATemporaryFile) {
+    // What another writer is in the middle of writing, under the name a save used to take.
+    const fs::path othersTemp = _dir / "prefs.json.tmp";
+    WriteText(othersTemp, "{\"half\": ");
+    PlayerPrefs::LoadFrom(_dir.string());
+    PlayerPrefs::SetInt("a", 1);
+    ASSERT_TRUE(PlayerPrefs::Save());
+    EXPECT_EQ(ReadText(othersTemp), "{\"half\": ");
+    fs::remove(othersTemp);
+
+    // Two processes save over and over while this one reads the file.
+    constexpr int c_writers = 2, c_saves = 300;
+    std::vector<pid_t> writers;
+    for (int w = 0; w < c_writers; ++w) {
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            PlayerPrefs::LoadFrom(_dir.string());
+            bool ok = true;
+            for (int i = 0; i < c_saves; ++i) {
+                PlayerPrefs::SetInt("writer", w);
+                PlayerPrefs::SetString("payload", std::string(4096 + (i % 7) * 512, static_cast<char>('a' + w)));
+                ok = PlayerPrefs::Save() && ok;
+            }
+            ::_exit(ok ? 0 : 1);
+        }
+        writers.push_back(child);
+    }
+    int reads = 0, broken = 0, failedWriters = 0;
+    while (!writers.empty()) {
+        std::string text = ReadText(File());
+        ++reads;
+        if (nlohmann::json::parse(text, nullptr, false).is_discarded()) ++broken;
+        std::erase_if(writers, [&](pid_t child) {
+            int status = 0;
+            if (::waitpid(child, &status, WNOHANG) != child) return false;
+            failedWriters += !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            return true;
+        });
+    }
+    EXPECT_EQ(failedWriters, 0);
+    EXPECT_EQ(broken, 0) << "of " << reads << " reads";
+    Reload();
+    EXPECT_EQ(ErrorCount(), 0);
+    EXPECT_TRUE(TempFiles(_dir).empty());
 }
 
 TEST_F(PlayerPrefsTest, ACorruptFileIsSetAsideAndPlayStartsEmpty) {
@@ -231,7 +294,6 @@ TEST_F(PlayerPrefsTest, AWriterKilledMidSaveLeavesTheLastGoodFile) {
     PlayerPrefs::SetInt("generation", 0);
     PlayerPrefs::SetString("payload", "good");
     ASSERT_TRUE(PlayerPrefs::Save());
-    const fs::path temp = _dir / "prefs.json.tmp";
 
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
@@ -245,9 +307,12 @@ TEST_F(PlayerPrefsTest, AWriterKilledMidSaveLeavesTheLastGoodFile) {
     }
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     std::error_code ec;
-    while (std::chrono::steady_clock::now() < deadline) {
-        auto size = fs::file_size(temp, ec);
-        if (!ec && size > 0 && size < (8u << 20)) break;  // caught part-way through a write
+    bool caught = false;
+    while (!caught && std::chrono::steady_clock::now() < deadline) {
+        for (auto& temp : TempFiles(_dir)) {
+            auto size = fs::file_size(temp, ec);
+            if (!ec && size > 0 && size < (8u << 20)) caught = true;  // part-way through a write
+        }
     }
     ::kill(child, SIGKILL);
     int status = 0;
@@ -263,11 +328,67 @@ TEST_F(PlayerPrefsTest, AWriterKilledMidSaveLeavesTheLastGoodFile) {
     else EXPECT_EQ(payload, std::string(8 << 20, static_cast<char>('a' + generation % 26)));
 
     // A half-written temporary file left behind does not stop the next save.
-    WriteText(temp, "{\"generation\": {\"int\": 99");
+    WriteText(_dir / "prefs.json.tmp-left", "{\"generation\": {\"int\": 99");
     PlayerPrefs::SetInt("generation", 1000);
     ASSERT_TRUE(PlayerPrefs::Save());
     Reload();
     EXPECT_EQ(PlayerPrefs::GetInt("generation"), 1000);
+}
+
+// The lock that keeps a second copy of the game off a data folder.
+TEST_F(PlayerPrefsTest, OneDataFolderLockPerFolderAcrossProcesses) {
+    using Platform::DataFolderLock;
+    const std::string folder = (_dir / "data").string();  // made by the first acquire
+    // A child process tries the folder; its exit code tells whether it got the lock.
+    auto childAcquires = [&] {
+        pid_t child = ::fork();
+        if (child == 0) {
+            DataFolderLock lock;
+            ::_exit(lock.TryAcquire(folder) ? 0 : 1);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    };
+    {
+        DataFolderLock first;
+        ASSERT_TRUE(first.TryAcquire(folder));
+        EXPECT_TRUE(fs::exists(folder + "/velkoria.lock"));
+        DataFolderLock second;
+        EXPECT_FALSE(second.TryAcquire(folder));  // another open of the file, same process
+        EXPECT_FALSE(second.IsHeld());
+        EXPECT_FALSE(childAcquires());
+        DataFolderLock elsewhere;
+        EXPECT_TRUE(elsewhere.TryAcquire((_dir / "other").string()));
+
+        DataFolderLock moved = std::move(first);
+        EXPECT_FALSE(first.IsHeld());
+        EXPECT_TRUE(moved.IsHeld());
+        EXPECT_FALSE(childAcquires());
+    }
+    // Released on destruction.
+    EXPECT_TRUE(childAcquires());
+
+    // A holder that dies without cleaning up leaves the folder free.
+    pid_t holder = ::fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        DataFolderLock lock;
+        if (!lock.TryAcquire(folder)) ::_exit(1);
+        ::pause();
+        ::_exit(0);
+    }
+    DataFolderLock probe;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (probe.TryAcquire(folder) && std::chrono::steady_clock::now() < deadline) {
+        probe.Release();  // the holder has not taken it yet
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_FALSE(probe.IsHeld());
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    EXPECT_TRUE(probe.TryAcquire(folder));
+    EXPECT_EQ(ErrorCount(), 0);
 }
 
 }  // namespace
