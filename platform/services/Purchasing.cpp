@@ -1,8 +1,13 @@
 #include "platform/services/Purchasing.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <random>
 
 #include "platform/core/Debug.h"
+#include "platform/runtime/Application.h"
+#include "platform/scene/Resources.h"
 #include "platform/services/ServiceSettings.h"
 
 namespace Platform::Services {
@@ -71,8 +76,58 @@ struct PurchasingState {
     std::unique_ptr<IExtensionProvider> extensions;
     int requests = 0;
     std::vector<std::string> requestedIds;
+    std::string lastTransaction;
 };
 PurchasingState& S();
+
+// Unique across runs, as a store's own ids are: a purchase of an earlier run never shares one.
+std::string NewTransactionId() {
+    static std::mt19937_64 random{std::random_device{}()};
+    char text[32];
+    std::snprintf(text, sizeof text, "txn-%016llx", static_cast<unsigned long long>(random()));
+    return text;
+}
+
+// The store's record of purchases answered as pending: transaction id to product id.
+using Unfinished = std::map<std::string, std::string>;
+
+std::string UnfinishedFile() { return Application::PersistentDataPath() + "/purchasing_pending.json"; }
+
+Unfinished ReadUnfinished() {
+    Unfinished out;
+    nlohmann::json j;
+    if (!ReadJsonFile(UnfinishedFile(), j) || !j.is_object()) return out;
+    for (auto& [transaction, product] : j.items())
+        if (product.is_string()) out[transaction] = product.get<std::string>();
+    return out;
+}
+
+void WriteUnfinished(const Unfinished& unfinished) {
+    if (unfinished.empty()) {
+        std::remove(UnfinishedFile().c_str());
+        return;
+    }
+    std::ofstream(UnfinishedFile(), std::ios::trunc) << nlohmann::json(unfinished).dump() << "\n";
+}
+
+// Hands one purchase to the listener; one it answers as pending stays with the store.
+void Deliver(IStoreListener* listener, Product* product, const std::string& transaction) {
+    if (!product) {
+        PurchaseEventArgs none{};
+        listener->ProcessPurchase(none);
+        return;
+    }
+    product->transactionID = transaction;
+    S().lastTransaction = transaction;
+    PurchaseEventArgs e{product};
+    bool pending = listener->ProcessPurchase(e) == PurchaseProcessingResult::Pending;
+    Unfinished unfinished = ReadUnfinished();
+    bool known = unfinished.count(transaction) > 0;
+    if (pending == known) return;
+    if (pending) unfinished[transaction] = product->definition.id;
+    else unfinished.erase(transaction);
+    WriteUnfinished(unfinished);
+}
 
 IStoreListener* Listener() {
     auto& s = S();
@@ -101,8 +156,7 @@ public:
             if (!l || !S().controller) return;
             Product* p = S().controller->products.WithID(id);
             if (o.succeeds && p) {
-                PurchaseEventArgs e{p};
-                l->ProcessPurchase(e);
+                Deliver(l, p, NewTransactionId());
             } else {
                 l->OnPurchaseFailed(p, o.reason);
             }
@@ -170,6 +224,11 @@ void Purchasing::Initialize(IStoreListener* listener, const ConfigurationBuilder
         st.controller = std::move(controller);
         if (!st.extensions) st.extensions = std::make_unique<Extensions>();
         l->OnInitialized(st.controller.get(), st.extensions.get());
+        for (auto& [transaction, productId] : ReadUnfinished()) {
+            IStoreListener* now = Listener();
+            if (!now || !S().controller) return;
+            if (Product* p = S().controller->products.WithID(productId)) Deliver(now, p, transaction);
+        }
     });
 }
 
@@ -205,14 +264,17 @@ void Purchasing::QueuePurchaseOutcome(bool succeeds, PurchaseFailureReason reaso
     S().outcomes.push_back(Outcome{succeeds, reason});
 }
 
-void Purchasing::ReportLatePurchase(const std::string& id) {
-    ServiceClock::Later(0.0f, [id] {
+std::string Purchasing::ReportLatePurchase(const std::string& id, const std::string& transactionId) {
+    std::string transaction = transactionId.empty() ? NewTransactionId() : transactionId;
+    ServiceClock::Later(0.0f, [id, transaction] {
         IStoreListener* l = Listener();
         if (!l || !S().controller) return;
-        PurchaseEventArgs e{S().controller->products.WithID(id)};
-        l->ProcessPurchase(e);
+        Deliver(l, S().controller->products.WithID(id), transaction);
     });
+    return transaction;
 }
+
+std::string Purchasing::LastTransactionId() { return S().lastTransaction; }
 
 int Purchasing::PurchaseRequests() { return S().requests; }
 std::vector<std::string> Purchasing::RequestedIds() { return S().requestedIds; }

@@ -45,6 +45,8 @@ public:
     ProductMetadata metadata;
     bool hasMetadata = true;
     bool availableToPurchase = true;
+    // The store's id of the purchase being delivered; empty when none was delivered.
+    std::string transactionID;
 };
 
 class ProductCollection {
@@ -94,7 +96,9 @@ public:
 // ("purchasing": {"initialize": "success" or a failure reason name, "delaySeconds": 0.2,
 // "products": {"<id>": {"price": "0,99 €", "title": ..., "description": ..., "currency": "EUR",
 // "amount": 0.99, "available": true, "metadata": true}}, "purchaseOutcome": "success" or a reason})
-// and from tests.
+// and from tests. Every purchase carries a transaction id of its own. A purchase answered as
+// pending stays with the store, kept in "purchasing_pending.json" in the data folder, and is
+// delivered again after the next successful initialisation, as a real store does.
 class Purchasing {
 public:
     static void Initialize(IStoreListener* listener, const ConfigurationBuilder& builder);
@@ -105,8 +109,11 @@ public:
     static void SetProduct(const std::string& id, ProductMetadata metadata, bool available = true, bool hasMetadata = true);
     static void RemoveProduct(const std::string& id);
     static void QueuePurchaseOutcome(bool succeeds, PurchaseFailureReason reason = PurchaseFailureReason::Unknown);
-    // A purchase that completes without a request of this run (finished after a restart).
-    static void ReportLatePurchase(const std::string& id);
+    // A purchase that completes without a request of this run (finished after a restart), under
+    // a new transaction id or, to deliver one again, a given one. Returns the id.
+    static std::string ReportLatePurchase(const std::string& id, const std::string& transactionId = "");
+    // The transaction id of the last purchase delivered; empty before any.
+    static std::string LastTransactionId();
     static int PurchaseRequests();
     static std::vector<std::string> RequestedIds();
     static IStoreController* Controller();  // after a successful initialisation

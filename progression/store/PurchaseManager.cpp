@@ -1,12 +1,18 @@
 #include "progression/store/PurchaseManager.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include "foundation/stagecore/persistence/Persistence.h"
 #include "platform/core/Debug.h"
 #include "platform/core/SceneObject.h"
+#include "platform/prefs/PlayerPrefs.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/services/Popups.h"
 #include "platform/services/ServiceSettings.h"
 #include "progression/localization/LocalizationManager.h"
+#include "progression/saves/SaveSums.h"
 #include "progression/services/MessageQueue.h"
 
 namespace Zephon::MenuLogic::Store {
@@ -23,12 +29,26 @@ IStoreController* PurchaseManager::s_storeController = nullptr;
 IExtensionProvider* PurchaseManager::s_storeExtensionProvider = nullptr;
 std::shared_ptr<IPersistentObject<int>> PurchaseManager::s_gemCount;
 std::shared_ptr<IPersistentObject<int>> PurchaseManager::s_referralCount;
+std::shared_ptr<IPersistentObject<std::string>> PurchaseManager::s_consumedTransactions;
 TransactionStatus PurchaseManager::s_transactionStatus = TransactionStatus::WaitingForPurchase;
 bool PurchaseManager::s_isAlreadyAwake = false;
-bool PurchaseManager::s_isRequestWaiting = false;
 
 namespace {
 constexpr float c_pollSeconds = 0.1f;
+// A store delivers a purchase again only until it is answered as complete, so the last few
+// granted transactions are enough to recognise a repeat.
+constexpr size_t c_keptTransactions = 16;
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = std::min(text.find('\n', start), text.size());
+        if (end > start) lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
 std::string Text(StaticResources key) { return LocalizationManager::GetStaticText(key); }
 }  // namespace
 
@@ -45,6 +65,30 @@ IPersistentObject<int>& PurchaseManager::GemCount() {
 IPersistentObject<int>& PurchaseManager::ReferralCount() {
     if (!s_referralCount) s_referralCount = Persistence::Load<int>(c_referralCountKey, 0);
     return *s_referralCount;
+}
+
+// Granted transaction ids, one a line, the latest last.
+IPersistentObject<std::string>& PurchaseManager::ConsumedTransactions() {
+    if (!s_consumedTransactions)
+        s_consumedTransactions = Persistence::Load<std::string>(c_consumedTransactionsKey, std::string());
+    return *s_consumedTransactions;
+}
+
+bool PurchaseManager::IsConsumed(const std::string& transactionId) {
+    if (transactionId.empty()) return false;
+    auto ids = SplitLines(ConsumedTransactions().Value());
+    return std::find(ids.begin(), ids.end(), transactionId) != ids.end();
+}
+
+void PurchaseManager::Consume(const std::string& transactionId) {
+    // An id that could not be read back as one line would never be recognised.
+    if (transactionId.empty() || transactionId.find('\n') != std::string::npos) return;
+    auto ids = SplitLines(ConsumedTransactions().Value());
+    ids.push_back(transactionId);
+    if (ids.size() > c_keptTransactions) ids.erase(ids.begin(), ids.end() - c_keptTransactions);
+    std::string text;
+    for (auto& id : ids) text += id + "\n";
+    ConsumedTransactions().SetValue(text);
 }
 
 void PurchaseManager::Awake() {
@@ -76,7 +120,8 @@ bool PurchaseManager::UseGems(int gemCost) {
 
 void PurchaseManager::AddGems(int gemCount) {
     Debug::Log("Add gems: " + std::to_string(gemCount));
-    GemCount().SetValue(GemCount().Value() + gemCount);
+    // A hand-edited balance near the ends of int stays there instead of wrapping.
+    GemCount().SetValue(Zephon::Logic::SaveSystem::Detail::ClampToInt(static_cast<int64_t>(GemCount().Value()) + gemCount));
 }
 
 int PurchaseManager::AddGemsForReferrals() {
@@ -138,22 +183,15 @@ Platform::Routine PurchaseManager::PurchaseProduct(std::string id) {
     }
 
     Debug::LogFormat("Purchasing product asychronously: '{0}'", id);
-    // Lives in the routine's frame: when the routine is stopped before the answer, the flag
-    // falls and the answer, whenever it comes, frees the status again; stopped after the answer
-    // but before its next look, it frees the status itself.
+    // Lives in the routine's frame: a routine stopped by a reload or the exit frees the status,
+    // answered or not, so the next request is served; an answer that still comes is granted.
     struct RequestWaiting {
-        RequestWaiting() { s_isRequestWaiting = true; }
-        ~RequestWaiting() {
-            s_isRequestWaiting = false;
-            if (s_transactionStatus == TransactionStatus::Complete)
-                s_transactionStatus = TransactionStatus::WaitingForPurchase;
-        }
+        ~RequestWaiting() { s_transactionStatus = TransactionStatus::WaitingForPurchase; }
     } waiting;
     s_storeController->InitiatePurchase(product);
     do {
         co_await RealSeconds(c_pollSeconds);
     } while (s_transactionStatus == TransactionStatus::Pending);
-    s_transactionStatus = TransactionStatus::WaitingForPurchase;
 }
 
 void PurchaseManager::ShowMessageBox(const std::string& title, const std::string& message) {
@@ -174,18 +212,18 @@ void PurchaseManager::OnInitializeFailed(InitializationFailureReason error) {
 }
 
 void PurchaseManager::AnswerArrived() {
-    if (s_transactionStatus != TransactionStatus::Pending) return;
-    // With no routine left to see the answer, nobody would ever free the status.
-    s_transactionStatus = s_isRequestWaiting ? TransactionStatus::Complete : TransactionStatus::WaitingForPurchase;
+    if (s_transactionStatus == TransactionStatus::Pending) s_transactionStatus = TransactionStatus::Complete;
 }
 
 bool PurchaseManager::ProcessPurchaseIfProduct(PurchaseEventArgs& e, const std::string& productId,
-                                               const std::function<void()>& onUnlocked) {
+                                               const std::function<void()>& onUnlocked, bool& saved) {
     const std::string& id = e.purchasedProduct->definition.id;
     if (id != productId) return false;
     onUnlocked();
     Debug::Log("Processed purchase successfully - unlocked '" + id + "'.");
-    Persistence::PersistNow();
+    // The grant and its transaction id reach storage in one write.
+    Consume(e.purchasedProduct->transactionID);
+    saved = Platform::PlayerPrefs::Save();
     AnswerArrived();
     return true;
 }
@@ -196,13 +234,27 @@ PurchaseProcessingResult PurchaseManager::ProcessPurchase(PurchaseEventArgs& e) 
         AnswerArrived();
         return PurchaseProcessingResult::Complete;
     }
-    bool granted = ProcessPurchaseIfProduct(e, c_smallGemPack(), [] { AddGems(c_smallGemPackGems); }) ||
-                   ProcessPurchaseIfProduct(e, c_mediumGemPack(), [] { AddGems(c_mediumGemPackGems); }) ||
-                   ProcessPurchaseIfProduct(e, c_largeGemPack(), [] { AddGems(c_largeGemPackGems); });
-    if (!granted)
-        Debug::LogWarning("Processed purchase: " + e.purchasedProduct->definition.id +
-                          " - not allowed as a different id was expected");
-    return PurchaseProcessingResult::Complete;
+    const std::string& id = e.purchasedProduct->definition.id;
+    const std::string& transaction = e.purchasedProduct->transactionID;
+    bool saved = true;
+    if (IsConsumed(transaction)) {
+        Debug::LogWarning("Purchase of '" + id + "' with transaction '" + transaction +
+                          "' was granted before; it is not granted again");
+        // Complete only once the earlier grant is on storage.
+        saved = Platform::PlayerPrefs::Save();
+    } else {
+        bool granted =
+            ProcessPurchaseIfProduct(e, c_smallGemPack(), [] { AddGems(c_smallGemPackGems); }, saved) ||
+            ProcessPurchaseIfProduct(e, c_mediumGemPack(), [] { AddGems(c_mediumGemPackGems); }, saved) ||
+            ProcessPurchaseIfProduct(e, c_largeGemPack(), [] { AddGems(c_largeGemPackGems); }, saved);
+        if (!granted)
+            Debug::LogWarning("Processed purchase: " + id + " - not allowed as a different id was expected");
+    }
+    if (saved) return PurchaseProcessingResult::Complete;
+    // Storage would lose the gems with the next start: the store keeps the purchase and delivers
+    // it again, and its transaction id keeps a later delivery from granting twice.
+    Debug::LogWarning("Purchase of '" + id + "' could not be saved; it stays pending with the store");
+    return PurchaseProcessingResult::Pending;
 }
 
 void PurchaseManager::OnPurchaseFailed(Product* product, PurchaseFailureReason reason) {
@@ -225,9 +277,9 @@ void PurchaseManager::Reset() {
     s_storeExtensionProvider = nullptr;
     s_gemCount.reset();
     s_referralCount.reset();
+    s_consumedTransactions.reset();
     s_transactionStatus = TransactionStatus::WaitingForPurchase;
     s_isAlreadyAwake = false;
-    s_isRequestWaiting = false;
 }
 
 }  // namespace Zephon::MenuLogic::Store

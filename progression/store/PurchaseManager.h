@@ -30,6 +30,8 @@ public:
 
     static constexpr const char* c_gemCountKey = "PurchaseManager.GemCount";
     static constexpr const char* c_referralCountKey = "PurchaseManager.ReferalCount";
+    // The ids of the last purchases granted, so that a purchase delivered again is not granted twice.
+    static constexpr const char* c_consumedTransactionsKey = "PurchaseManager.ConsumedTransactions";
 
     void Awake() override;
 
@@ -38,7 +40,7 @@ public:
     // Spends and flushes when the balance suffices; otherwise, or for a negative cost, false and
     // nothing changes.
     static bool UseGems(int gemCost);
-    // Written through; the caller flushes.
+    // Written through; the caller flushes. The balance saturates at the ends of int.
     static void AddGems(int gemCount);
     // The gems granted for one shared invite: 2 for each of the first five, then 0.
     static int AddGemsForReferrals();
@@ -62,6 +64,8 @@ public:
     void OnInitialized(Platform::Services::IStoreController* controller,
                        Platform::Services::IExtensionProvider* extensions) override;
     void OnInitializeFailed(Platform::Services::InitializationFailureReason error) override;
+    // Complete, or pending when the grant could not be saved (the store delivers it again). A
+    // transaction granted before is not granted again.
     Platform::Services::PurchaseProcessingResult ProcessPurchase(Platform::Services::PurchaseEventArgs& e) override;
     void OnPurchaseFailed(Platform::Services::Product* product, Platform::Services::PurchaseFailureReason reason) override;
 
@@ -69,21 +73,24 @@ public:
     static void Reset();
 
 private:
+    // `saved`: whether the grant reached storage.
     static bool ProcessPurchaseIfProduct(Platform::Services::PurchaseEventArgs& e, const std::string& productId,
-                                         const std::function<void()>& onUnlocked);
+                                         const std::function<void()>& onUnlocked, bool& saved);
+    static bool IsConsumed(const std::string& transactionId);
+    static void Consume(const std::string& transactionId);
     // The service has answered the running request.
     static void AnswerArrived();
     static Thornquill::StageCore::SaveSystem::IPersistentObject<int>& GemCount();
     static Thornquill::StageCore::SaveSystem::IPersistentObject<int>& ReferralCount();
+    static Thornquill::StageCore::SaveSystem::IPersistentObject<std::string>& ConsumedTransactions();
 
     static Platform::Services::IStoreController* s_storeController;
     static Platform::Services::IExtensionProvider* s_storeExtensionProvider;
     static std::shared_ptr<Thornquill::StageCore::SaveSystem::IPersistentObject<int>> s_gemCount;
     static std::shared_ptr<Thornquill::StageCore::SaveSystem::IPersistentObject<int>> s_referralCount;
+    static std::shared_ptr<Thornquill::StageCore::SaveSystem::IPersistentObject<std::string>> s_consumedTransactions;
     static TransactionStatus s_transactionStatus;
     static bool s_isAlreadyAwake;
-    // A request routine is polling for the answer; it is stopped when its host goes away.
-    static bool s_isRequestWaiting;
 };
 
 }  // namespace Zephon::MenuLogic::Store

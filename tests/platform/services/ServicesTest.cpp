@@ -89,6 +89,8 @@ namespace {
 struct Listener : IStoreListener {
     IStoreController* controller = nullptr;
     std::vector<std::string> log;
+    std::vector<std::string> transactions;
+    PurchaseProcessingResult answer = PurchaseProcessingResult::Complete;
     void OnInitialized(IStoreController* c, IExtensionProvider*) override {
         controller = c;
         log.push_back("init");
@@ -96,7 +98,8 @@ struct Listener : IStoreListener {
     void OnInitializeFailed(InitializationFailureReason r) override { log.push_back(std::string("initfail:") + ToString(r)); }
     PurchaseProcessingResult ProcessPurchase(PurchaseEventArgs& e) override {
         log.push_back("bought:" + (e.purchasedProduct ? e.purchasedProduct->definition.id : std::string("?")));
-        return PurchaseProcessingResult::Complete;
+        if (e.purchasedProduct) transactions.push_back(e.purchasedProduct->transactionID);
+        return answer;
     }
     void OnPurchaseFailed(Product* p, PurchaseFailureReason r) override {
         log.push_back("failed:" + (p ? p->definition.id : std::string("?")) + ":" + ToString(r));
@@ -129,6 +132,41 @@ TEST(Services, PurchasesFollowTheScript) {
     w.Step();
     EXPECT_EQ(l.log, (std::vector<std::string>{"init", "failed:app.small:UserCancelled", "bought:app.small",
                                                "failed:app.gone:ProductUnavailable", "bought:app.small"}));
+}
+
+// Like a real store: each purchase has its own transaction id, and one answered as pending is
+// delivered again, under the same id, after the next start's initialisation.
+TEST(Services, PurchasesAnsweredAsPendingAreDeliveredAgainAfterTheNextStart) {
+    World w;
+    NoDelays();
+    Purchasing::SetProduct("app.small", ProductMetadata{});
+    ConfigurationBuilder b;
+    b.AddProduct("app.small", ProductType::Consumable);
+    Listener first;
+    first.answer = PurchaseProcessingResult::Pending;
+    Purchasing::Initialize(&first, b);
+    w.Step();
+    first.controller->InitiatePurchase("app.small");
+    w.Step();
+    first.answer = PurchaseProcessingResult::Complete;
+    first.controller->InitiatePurchase("app.small");
+    w.Step();
+    ASSERT_EQ(first.transactions.size(), 2u);
+    EXPECT_NE(first.transactions[0], first.transactions[1]);
+    EXPECT_FALSE(first.transactions[0].empty());
+
+    // What a new start of the game is delivered once the service has initialised.
+    auto deliveredOnStart = [&] {
+        w.Restart();
+        NoDelays();
+        Purchasing::SetProduct("app.small", ProductMetadata{});
+        Listener next;
+        Purchasing::Initialize(&next, b);
+        w.Step();
+        return next.transactions;
+    };
+    EXPECT_EQ(deliveredOnStart(), std::vector<std::string>{first.transactions[0]});
+    EXPECT_TRUE(deliveredOnStart().empty());  // answered as complete by the start before
 }
 
 TEST(Services, InitialisationFailureAndAnalyticsFile) {

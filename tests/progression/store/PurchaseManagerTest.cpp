@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -284,4 +286,112 @@ TEST_F(PurchaseManagerTest, AFailedInitialisationRefusesPurchasesAndKeepsPricesW
     Platform::SceneObject::Create("Store 2")->AddComponent<PurchaseManager>();
     world.Step();
     EXPECT_EQ(world.CountLogs("Init PurchaseManager"), 1);
+}
+
+TEST_F(PurchaseManagerTest, ARequestStoppedBeforeAnyAnswerLeavesTheNextRequestFree) {
+    StartManager();
+    Purchasing::SetDelay(1000.0f);  // the store never answers within the test
+    Start(PurchaseManager::RequestSmallGemPackPurchase());
+    ASSERT_EQ(PurchaseManager::Status(), TransactionStatus::Pending);
+    StaticRoutine::Instance()->StopAllRoutines();  // a level reload
+    world.StepSeconds(0.3f);
+    EXPECT_EQ(PurchaseManager::Status(), TransactionStatus::WaitingForPurchase);
+
+    Purchasing::SetDelay(0.0f);
+    Start(PurchaseManager::RequestMediumGemPackPurchase());
+    world.StepSeconds(0.2f);
+    EXPECT_EQ(Purchasing::RequestedIds(),
+              (std::vector<std::string>{PurchaseManager::c_smallGemPack(), PurchaseManager::c_mediumGemPack()}));
+    EXPECT_EQ(PurchaseManager::GetAvailableGems(), 60);
+    EXPECT_EQ(PurchaseManager::Status(), TransactionStatus::WaitingForPurchase);
+}
+
+TEST_F(PurchaseManagerTest, APurchaseDeliveredAgainIsNotGrantedTwiceEvenAfterARestart) {
+    auto* manager = StartManager();
+    const std::string medium = PurchaseManager::c_mediumGemPack();
+    std::string transaction = Purchasing::ReportLatePurchase(medium);
+    world.Step();
+    EXPECT_EQ(PurchaseManager::GetAvailableGems(), 60);
+    Purchasing::ReportLatePurchase(medium, transaction);
+    world.Step();
+    EXPECT_EQ(PurchaseManager::GetAvailableGems(), 60);
+    EXPECT_TRUE(world.HasLog("Purchase of '" + medium + "' with transaction '" + transaction +
+                             "' was granted before; it is not granted again"));
+    // answered as complete, so a real store would stop delivering it
+    Product repeat = *Purchasing::Controller()->Products().WithID(medium);
+    repeat.transactionID = transaction;
+    PurchaseEventArgs e{&repeat};
+    EXPECT_EQ(manager->ProcessPurchase(e), PurchaseProcessingResult::Complete);
+
+    EXPECT_EQ(StoredGems(), 60);
+    StartManager();
+    Purchasing::ReportLatePurchase(medium, transaction);
+    world.Step();
+    EXPECT_EQ(PurchaseManager::GetAvailableGems(), 60);
+    // a requested purchase is a transaction of its own
+    Start(PurchaseManager::RequestMediumGemPackPurchase());
+    world.StepSeconds(0.2f);
+    EXPECT_EQ(PurchaseManager::GetAvailableGems(), 110);
+    EXPECT_NE(Purchasing::LastTransactionId(), transaction);
+
+    // the record of granted purchases stays small however many there were
+    for (int i = 0; i < 40; ++i) Purchasing::ReportLatePurchase(PurchaseManager::c_smallGemPack());
+    world.Step();
+    EXPECT_EQ(PurchaseManager::GetAvailableGems(), 510);
+    EXPECT_LE(PlayerPrefs::GetString(PurchaseManager::c_consumedTransactionsKey).size(), 16u * 32u);
+}
+
+TEST_F(PurchaseManagerTest, AGrantThatCannotBeSavedStaysPendingWithTheStoreAndIsDeliveredAgain) {
+    const std::string large = PurchaseManager::c_largeGemPack();
+    const std::filesystem::path blocker = std::filesystem::path(world.DataPath()) / "prefs.json" / "in the way";
+    StartManager();
+    std::filesystem::create_directories(blocker);  // the store's file cannot be replaced
+    std::string transaction = Purchasing::ReportLatePurchase(large);
+    world.Step();
+    EXPECT_EQ(PurchaseManager::GetAvailableGems(), 510);
+    EXPECT_TRUE(world.HasLog("Purchase of '" + large + "' could not be saved; it stays pending with the store"));
+    EXPECT_TRUE(std::filesystem::exists(world.DataPath() + "/purchasing_pending.json"));
+    // delivered again while storage still fails: not granted twice, still pending
+    Purchasing::ReportLatePurchase(large, transaction);
+    world.Step();
+    EXPECT_EQ(PurchaseManager::GetAvailableGems(), 510);
+    EXPECT_TRUE(std::filesystem::exists(world.DataPath() + "/purchasing_pending.json"));
+
+    // The game ends before any save succeeds; the next start has lost the gems, and the store
+    // delivers the purchase again once it has initialised.
+    std::filesystem::remove_all(blocker.parent_path());
+    world.Restart();
+    Configure();
+    EXPECT_EQ(PurchaseManager::GetAvailableGems(), 10);
+    StartManager();
+    EXPECT_EQ(PurchaseManager::GetAvailableGems(), 510);
+    EXPECT_FALSE(std::filesystem::exists(world.DataPath() + "/purchasing_pending.json"));
+    EXPECT_EQ(StoredGems(), 510);
+    StartManager();  // nothing left to deliver
+    EXPECT_EQ(PurchaseManager::GetAvailableGems(), 510);
+}
+
+TEST_F(PurchaseManagerTest, TheBalanceSaturatesAtTheEndsOfInt) {
+    constexpr int c_max = std::numeric_limits<int>::max(), c_min = std::numeric_limits<int>::min();
+    struct Case {
+        int stored, added, expected;
+    } cases[] = {{c_max - 100, 500, c_max}, {c_max, c_max, c_max}, {c_min + 3, -10, c_min}, {5, c_max, c_max}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.stored) + " + " + std::to_string(c.added));
+        world.Restart();
+        Configure();
+        PlayerPrefs::SetInt(PurchaseManager::c_gemCountKey, c.stored);  // a hand-edited store
+        PurchaseManager::AddGems(c.added);
+        EXPECT_EQ(PurchaseManager::GetAvailableGems(), c.expected);
+    }
+    // a pack bought on a full balance
+    world.Restart();
+    Configure();
+    PlayerPrefs::SetInt(PurchaseManager::c_gemCountKey, c_max - 1);
+    StartManager();
+    Purchasing::ReportLatePurchase(PurchaseManager::c_largeGemPack());
+    world.Step();
+    EXPECT_EQ(PurchaseManager::GetAvailableGems(), c_max);
+    EXPECT_TRUE(PurchaseManager::UseGems(c_max));
+    EXPECT_EQ(PurchaseManager::GetAvailableGems(), 0);
 }
