@@ -15,6 +15,9 @@ namespace Platform {
 
 namespace {
 constexpr int c_maxSize = 16384;
+// Files come from outside, and a few bytes can claim a picture the decoder would reserve a
+// gibibyte for; no image the game reads comes near this.
+constexpr int c_maxImageSide = 8192;
 
 int CheckedSize(int v) {
     if (v > c_maxSize) {
@@ -188,15 +191,17 @@ bool Texture2D::LoadImage(const std::vector<uint8_t>& bytes) {
     // The header is checked before decoding: a small file can claim a huge image, and the
     // decoder would reserve all of it first.
     if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels)) return false;
-    if (w <= 0 || h <= 0 || w > c_maxSize || h > c_maxSize) {
-        Debug::LogError("Texture2D.LoadImage: the image is larger than " + std::to_string(c_maxSize) + " pixels");
-        return false;
-    }
+    auto tooLarge = [](int width, int height) {
+        if (width > 0 && height > 0 && width <= c_maxImageSide && height <= c_maxImageSide) return false;
+        Debug::LogError("Texture2D.LoadImage: the image of " + std::to_string(width) + " by " + std::to_string(height) +
+                        " pixels is larger than " + std::to_string(c_maxImageSide) + " on a side");
+        return true;
+    };
+    if (tooLarge(w, h)) return false;
     stbi_uc* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
     if (!data) return false;
-    if (w <= 0 || h <= 0 || w > c_maxSize || h > c_maxSize) {
+    if (tooLarge(w, h)) {
         stbi_image_free(data);
-        Debug::LogError("Texture2D.LoadImage: the image is larger than " + std::to_string(c_maxSize) + " pixels");
         return false;
     }
     bool mips = _mipmapCount > 1;

@@ -1,7 +1,10 @@
 #include "progression/saves/WorldLevelManager.h"
 
+#include <cstdint>
+
 #include "platform/core/Debug.h"
 #include "platform/scene/Resources.h"
+#include "progression/saves/SaveSums.h"
 #include "progression/saves/SceneInfoPersistence.h"
 
 namespace Zephon::Logic::SaveSystem {
@@ -64,18 +67,19 @@ bool WorldLevelManager::HasShardlets(std::string_view worldKey) {
     return worldKey != _worlds[4] && worldKey != _worlds[5] && worldKey != _worlds[6];
 }
 
+// The counts come from a table people edit: the sums run in 64 bits and saturate.
 int WorldLevelManager::GetWorldShardletCount(std::string_view worldKey) {
     if (!HasShardlets(worldKey)) return 0;
-    int sum = 0;
+    int64_t sum = 0;
     if (auto* levels = GetLevelInfos(worldKey))
         for (auto& info : *levels) sum += info->ShardletCount();
-    return sum;
+    return Detail::ClampToInt(sum);
 }
 
 int WorldLevelManager::GetGalaxyShardletCount() {
-    int sum = 0;
+    int64_t sum = 0;
     for (auto& world : _worlds) sum += GetWorldShardletCount(world);
-    return sum;
+    return Detail::ClampToInt(sum);
 }
 
 void WorldLevelManager::Reset() {

@@ -112,10 +112,15 @@ TEST(Texture2DTest, BrokenImagesAreRefusedWithoutChange) {
     World w;
     std::vector<uint8_t> png = TwoRows(TextureFormat::RGBA32)->EncodeToPNG();
     std::vector<uint8_t> truncated(png.begin(), png.begin() + static_cast<long>(png.size() / 2));
-    // The header's width (big-endian, after the signature and the chunk head) set to 20000.
-    std::vector<uint8_t> claimsHuge = png;
-    claimsHuge[18] = 0x4E;
-    claimsHuge[19] = 0x20;
+    // The header's width and height (big-endian, after the signature and the chunk head).
+    auto claiming = [&](uint32_t width, uint32_t height) {
+        std::vector<uint8_t> bytes = png;
+        for (int i = 0; i < 4; ++i) {
+            bytes[16 + i] = static_cast<uint8_t>(width >> (24 - 8 * i));
+            bytes[20 + i] = static_cast<uint8_t>(height >> (24 - 8 * i));
+        }
+        return bytes;
+    };
     struct Case {
         const char* label;
         std::vector<uint8_t> bytes;
@@ -125,7 +130,10 @@ TEST(Texture2DTest, BrokenImagesAreRefusedWithoutChange) {
         {"no bytes", {}, 0},
         {"no image", {'n', 'o', 'p', 'e'}, 0},
         {"cut in the middle", truncated, 0},
-        {"a header claiming 20000 pixels across", claimsHuge, 1},
+        {"a header claiming 20000 pixels across", claiming(20000, 2), 1},
+        // about 1 GiB of pixels from a file of a few dozen bytes
+        {"a header claiming 16384 by 16384", claiming(16384, 16384), 1},
+        {"a header claiming 8193 pixels up", claiming(4, 8193), 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -137,6 +145,7 @@ TEST(Texture2DTest, BrokenImagesAreRefusedWithoutChange) {
         EXPECT_EQ(t.Height(), 1);
         EXPECT_EQ(t.GetPixel(0, 0), Color::Red());
         EXPECT_EQ(w.Errors().size(), c.errors);
+        EXPECT_EQ(w.HasLogContaining("pixels is larger than 8192 on a side"), c.errors > 0);
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "platform/core/Debug.h"
 #include "platform/runtime/Application.h"
@@ -190,6 +191,19 @@ TEST_F(WorldLevelManagerTest, ShardletTotalsLeaveOutTheLastThreeWorlds) {
     EXPECT_TRUE(WorldLevelManager::HasShardlets("Nowhere"));
     EXPECT_EQ(WorldLevelManager::GetWorldShardletCount("Nowhere"), 0);
     EXPECT_EQ(Errors(), std::vector<std::string>{"Level infos for world Nowhere could not be found"});
+}
+
+TEST_F(WorldLevelManagerTest, AbsurdCountsFromAHandEditedTableSaturate) {
+    WriteTable("FrozenZone;fz_1;2147483647\n"
+               "FrozenZone;fz_2;2147483647\n"
+               "StationX;sx_1;2147483000\n"
+               "MeltingPoint;mp_1;-2147483648\n"
+               "MeltingPoint;mp_2;-2147483648\n"
+               "MysteryGoo;mg_1;1\n");
+    EXPECT_EQ(WorldLevelManager::GetWorldShardletCount("FrozenZone"), std::numeric_limits<int>::max());
+    EXPECT_EQ(WorldLevelManager::GetWorldShardletCount("MeltingPoint"), std::numeric_limits<int>::min());
+    // max + 2147483000 + min + 1
+    EXPECT_EQ(WorldLevelManager::GetGalaxyShardletCount(), 2147483000);
 }
 
 TEST_F(WorldLevelManagerTest, WorldKeysAndTheirRoles) {
