@@ -17,6 +17,7 @@
 
 #include "platform/core/Debug.h"
 #include "platform/math/Math.h"
+#include "platform/runtime/ProcessState.h"
 
 namespace fs = std::filesystem;
 using json = nlohmann::json;
@@ -293,5 +294,6 @@ std::string PlayerPrefs::FilePath() {
 }
 
 void PlayerPrefs::Reset() { S() = PrefsState{}; }
+VELKORIA_PROCESS_STATE("Platform.PlayerPrefs", &PlayerPrefs::Reset);
 
 }  // namespace Platform

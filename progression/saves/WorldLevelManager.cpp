@@ -1,6 +1,7 @@
 #include "progression/saves/WorldLevelManager.h"
 
 #include "platform/core/Debug.h"
+#include "platform/runtime/ProcessState.h"
 #include "platform/scene/Resources.h"
 #include "progression/saves/SceneInfoPersistence.h"
 
@@ -83,5 +84,6 @@ void WorldLevelManager::Reset() {
     s_nameToLevelMapping.clear();
     s_allLevelInfos.clear();
 }
+VELKORIA_PROCESS_STATE("Zephon.Logic.SaveSystem.WorldLevelManager", &WorldLevelManager::Reset);
 
 }  // namespace Zephon::Logic::SaveSystem

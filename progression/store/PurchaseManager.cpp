@@ -3,6 +3,7 @@
 #include "foundation/stagecore/persistence/Persistence.h"
 #include "platform/core/Debug.h"
 #include "platform/core/SceneObject.h"
+#include "platform/runtime/ProcessState.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/services/Popups.h"
 #include "platform/services/ServiceSettings.h"
@@ -229,6 +230,7 @@ void PurchaseManager::Reset() {
     s_isAlreadyAwake = false;
     s_isRequestWaiting = false;
 }
+VELKORIA_PROCESS_STATE("Zephon.MenuLogic.Store.PurchaseManager", &PurchaseManager::Reset);
 
 }  // namespace Zephon::MenuLogic::Store
 
