@@ -107,7 +107,8 @@ int main(int argc, char** argv) {
     Application::SetContentPath(content);
     if (!SceneManager::SceneExists(scene)) return Fail("unknown scene '" + scene + "'");
     std::filesystem::create_directories(dataDir, ec);
-    if (!LockDataFolder(dataDir)) return Fail("another copy of the game is running over the data folder '" + dataDir + "'");
+    if (!LockDataFolder(dataDir))
+        return Fail("another copy of the game is running over the data folder '" + dataDir + "'");
 
     Debug::SetConsoleEnabled(false);
     Debug::SetListener([level](const LogEntry& e) {

@@ -162,7 +162,9 @@ void Camera::RenderWithHooks(bool drawPixels) {
 
 void Camera::Render() { RenderWithHooks(true); }
 
-void Camera::Install(Engine& engine) { engine.AddPhaseHook(EnginePhase::Render, [] { RenderFrame(); }); }
+void Camera::Install(Engine& engine) {
+    engine.AddPhaseHook(EnginePhase::Render, [] { RenderFrame(); });
+}
 
 void Camera::RenderFrame() {
     static std::vector<Camera*> order;  // kept between frames: no allocation once warm

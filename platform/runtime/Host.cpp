@@ -43,10 +43,10 @@ void Host::Start() {
 // The order of the frame's work inside a phase follows the order of installation.
 void Host::InstallModules() {
     Engine& e = *_engine;
-    Input::Install(e);                  // 1. input, native messages
-    Services::ServiceClock::Install(e); // 2. service callbacks, with the main-thread dispatch
-    Camera::Install(e);                 // 8. cameras
-    GUISystem::Install(e);              // 8. then the immediate-mode GUI
+    Input::Install(e);                   // 1. input, native messages
+    Services::ServiceClock::Install(e);  // 2. service callbacks, with the main-thread dispatch
+    Camera::Install(e);                  // 8. cameras
+    GUISystem::Install(e);               // 8. then the immediate-mode GUI
 }
 
 bool Host::Step() {

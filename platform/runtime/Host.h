@@ -19,8 +19,8 @@ class InputSource;
 class Host {
 public:
     struct Options {
-        std::string contentPath;  // empty: Application::DefaultContentPath()
-        std::string dataPath;     // empty: Application::DefaultDataPath()
+        std::string contentPath;       // empty: Application::DefaultContentPath()
+        std::string dataPath;          // empty: Application::DefaultDataPath()
         std::optional<uint32_t> seed;  // the random source's seed; unset keeps the process default
         // A new clock for every start; unset: the fixed step of 1/60 s.
         std::function<std::unique_ptr<Clock>()> clock;

@@ -19,8 +19,11 @@ std::vector<Entry>& Entries() {
 bool ProcessState::Register(std::string_view name, ResetFunction reset) {
     auto& entries = Entries();
     auto it = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.name == name; });
-    if (it != entries.end()) it->reset = reset;
-    else entries.push_back(Entry{std::string(name), reset});
+    if (it != entries.end()) {
+        it->reset = reset;
+        return true;
+    }
+    entries.push_back(Entry{std::string(name), reset});
     return true;
 }
 

@@ -27,6 +27,6 @@ public:
 #define VELKORIA_PROCESS_STATE_CAT_(a, b) a##b
 #define VELKORIA_PROCESS_STATE_CAT(a, b) VELKORIA_PROCESS_STATE_CAT_(a, b)
 // Registers the reset of a process-wide state: VELKORIA_PROCESS_STATE("Platform.Screen", &Screen::Reset)
-#define VELKORIA_PROCESS_STATE(name, reset)                                            \
+#define VELKORIA_PROCESS_STATE(name, reset)                                                               \
     [[maybe_unused]] static const bool VELKORIA_PROCESS_STATE_CAT(s_velkoriaProcessState_, __COUNTER__) = \
         ::Platform::ProcessState::Register(name, reset)

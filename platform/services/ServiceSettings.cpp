@@ -126,7 +126,9 @@ void RunDue() {
 }
 }  // namespace
 
-void ServiceClock::Install(Engine& engine) { engine.AddPhaseHook(EnginePhase::Dispatch, [] { RunDue(); }); }
+void ServiceClock::Install(Engine& engine) {
+    engine.AddPhaseHook(EnginePhase::Dispatch, [] { RunDue(); });
+}
 
 void ServiceClock::Later(float realSeconds, std::function<void()> fn) {
     auto& c = C();

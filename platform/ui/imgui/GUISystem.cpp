@@ -56,7 +56,9 @@ void RunPass(Pass pass) {
 
 }  // namespace
 
-void GUISystem::Install(Engine& engine) { engine.AddPhaseHook(EnginePhase::Gui, [] { RunFrame(); }); }
+void GUISystem::Install(Engine& engine) {
+    engine.AddPhaseHook(EnginePhase::Gui, [] { RunFrame(); });
+}
 VELKORIA_PROCESS_STATE("Platform.GUISystem", [] { S() = State{}; });
 
 void GUISystem::RunFrame() {

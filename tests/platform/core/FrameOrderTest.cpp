@@ -60,10 +60,10 @@ TEST(FrameOrderTest, EveryPhaseRunsInItsPlace) {
     g_order.clear();
     w.Step();
     // The doomed ticker is still alive through the frame, so each tick shows up twice.
-    const std::vector<std::string> expected = {
-        "input",  "posted",     "service",     "FixedUpdate", "FixedUpdate", "physics", "fixedRoutine", "Update",
-        "Update", "nextFrame",  "media",       "LateUpdate",  "LateUpdate", "render",    "gui",
-        "endOfFrame", "destroy", "scene"};
+    const std::vector<std::string> expected = {"input",      "posted",       "service",    "FixedUpdate", "FixedUpdate",
+                                               "physics",    "fixedRoutine", "Update",     "Update",      "nextFrame",
+                                               "media",      "LateUpdate",   "LateUpdate", "render",      "gui",
+                                               "endOfFrame", "destroy",      "scene"};
     EXPECT_EQ(g_order, expected);
     SceneManager::SceneLoaded.Remove(sub);
 }
