@@ -2,6 +2,19 @@
 # Builds with AddressSanitizer and UBSan (Debug) and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")"
+# A library includes only those before it in this order.
+order=(platform foundation spline progression presentation level encounters menus devtools)
+for i in "${!order[@]}"; do
+  later=$(IFS='|'; echo "${order[*]:i+1}")
+  if [ -d "${order[i]}" ] && [ -n "$later" ] && grep -rnE "#include \"($later)/" "${order[i]}"; then
+    echo "test.sh: ${order[i]} includes a library that comes after it"
+    exit 1
+  fi
+done
+if grep -rn --exclude-dir=testing '#include "platform/testing/' platform app; then
+  echo "test.sh: the game includes the test fixture"
+  exit 1
+fi
 BUILD=${VELKORIA_TEST_BUILD:-build-test}
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELKORIA_SANITIZE=ON -DVELKORIA_TESTS=ON
 cmake --build "$BUILD" -j"$(nproc)"

@@ -1,18 +1,17 @@
 // Hosts the engine headless on the fixed-step clock and runs the game from its first scene.
+
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "platform/core/Debug.h"
-#include "platform/core/Layers.h"
-#include "platform/input/Input.h"
-#include "platform/ui/imgui/GUISystem.h"
 #include "platform/math/Math.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/runtime/Application.h"
-#include "platform/runtime/Engine.h"
+#include "platform/runtime/Host.h"
 #include "platform/scene/SceneManager.h"
 
 using namespace Platform;
@@ -34,6 +33,19 @@ const char* kUsage =
 int Fail(const std::string& message) {
     std::fprintf(stderr, "velkoria: %s\n", message.c_str());
     return 2;
+}
+
+volatile std::sig_atomic_t s_quitSignal = 0;
+
+// A signal is a quit: the running frame ends, then the game quits as at the end of the run.
+void OnQuitSignal(int) { s_quitSignal = 1; }
+
+void HandleQuitSignals() {
+    struct sigaction action {};
+    action.sa_handler = OnQuitSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
 }
 
 }  // namespace
@@ -79,9 +91,12 @@ int main(int argc, char** argv) {
     std::error_code ec;
     if (!std::filesystem::is_directory(content, ec)) return Fail("content folder '" + content + "' not found");
     Application::SetContentPath(content);
-    std::filesystem::create_directories(dataDir, ec);
-    Application::SetPersistentDataPath(dataDir);
     if (!SceneManager::SceneExists(scene)) return Fail("unknown scene '" + scene + "'");
+    std::filesystem::create_directories(dataDir, ec);
+    // One running copy per data folder; a folder that cannot be locked is left to the store's own errors.
+    DataFolderLock folderLock;
+    if (!folderLock.TryAcquire(dataDir) && folderLock.HeldElsewhere())
+        return Fail("another copy of the game is running over the data folder '" + dataDir + "'");
 
     Debug::SetConsoleEnabled(false);
     Debug::SetListener([level](const LogEntry& e) {
@@ -90,15 +105,18 @@ int main(int argc, char** argv) {
         std::printf("%s%s\n", prefix[static_cast<int>(e.type)], e.message.c_str());
         std::fflush(stdout);
     });
-    ProjectSettings::Load(content);
-    PlayerPrefs::LoadFrom(dataDir);
 
-    Engine engine;
-    engine.SetClock(std::make_unique<FixedStepClock>(dt));
-    Input::Attach(engine);
-    GUISystem::Install();
+    Host::Options options;
+    options.contentPath = content;
+    options.dataPath = dataDir;
+    options.clock = [dt] { return std::make_unique<FixedStepClock>(dt); };
+    Host host(std::move(options));
+    HandleQuitSignals();
+    host.Start();
     SceneManager::LoadSceneNow(scene);
     long total = frames >= 0 ? frames : static_cast<long>(std::ceil(seconds / dt - 1e-4));
-    for (long f = 0; f < total && !Application::QuitRequested(); ++f) engine.Step();
+    for (long f = 0; f < total && !s_quitSignal; ++f)
+        if (!host.Step()) break;
+    host.Quit();
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/core/Debug.h"
+#include "platform/runtime/ProcessState.h"
 #include "platform/scene/Resources.h"
 
 namespace Platform {
@@ -59,6 +60,7 @@ LayerMask LayerMask::GetMask(std::initializer_list<std::string_view> names) {
 }
 
 void ProjectSettings::Reset() { S().Defaults(); }
+VELKORIA_PROCESS_STATE("Platform.ProjectSettings", &ProjectSettings::Reset);
 std::array<std::string, 32>& ProjectSettings::LayerNames() { return S().layers; }
 std::vector<std::string>& ProjectSettings::Tags() { return S().tags; }
 bool ProjectSettings::IsKnownTag(std::string_view tag) {

@@ -6,6 +6,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/Layers.h"
 #include "platform/input/NativeMessages.h"
+#include "platform/runtime/ProcessState.h"
 
 namespace Platform {
 
@@ -110,8 +111,8 @@ bool Input::GetButtonUp(std::string_view name) { return SettingsKey(FindButton(n
 void Input::SetSource(std::shared_ptr<InputSource> source) { S().source = std::move(source); }
 InputSource* Input::Source() { return S().source.get(); }
 
-Engine::HookId Input::Attach(Engine& engine) {
-    return engine.AddPhaseHook(EnginePhase::Input, [] {
+void Input::Install(Engine& engine) {
+    engine.AddPhaseHook(EnginePhase::Input, [] {
         BeginFrame();
         NativeMessages::Deliver();
     });
@@ -141,5 +142,6 @@ void Input::Reset() {
     s.previous = InputFrame{};
     NativeMessages::Clear();
 }
+VELKORIA_PROCESS_STATE("Platform.Input", &Input::Reset);
 
 }  // namespace Platform

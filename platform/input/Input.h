@@ -83,11 +83,11 @@ public:
     static bool GetButtonDown(std::string_view name);
     static bool GetButtonUp(std::string_view name);
 
-    // Host side. The source is asked by the input phase hook that Attach adds to an engine
-    // (once per engine); the same hook delivers the queued native messages.
+    // Host side. The source is asked by the input phase hook that Install adds to an engine;
+    // the same hook delivers the queued native messages.
     static void SetSource(std::shared_ptr<InputSource> source);
     static InputSource* Source();
-    static Engine::HookId Attach(Engine& engine);
+    static void Install(Engine& engine);
     static void BeginFrame();
     static const InputFrame& CurrentFrame();
     // Drops the source, the frame state and queued native messages.

@@ -1,13 +1,20 @@
 #include "platform/math/Random.h"
 
+#include "platform/runtime/ProcessState.h"
+
 namespace Platform {
 
+namespace {
+constexpr uint32_t c_processSeed = 12345u;
+}
+
 std::mt19937& Random::Engine() {
-    static std::mt19937 engine(12345u);
+    static std::mt19937 engine(c_processSeed);
     return engine;
 }
 
 void Random::InitState(uint32_t seed) { Engine().seed(seed); }
+VELKORIA_PROCESS_STATE("Platform.Random", [] { Random::InitState(c_processSeed); });
 
 int Random::Range(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;

@@ -20,6 +20,7 @@
 
 #include "platform/core/Debug.h"
 #include "platform/math/Math.h"
+#include "platform/runtime/ProcessState.h"
 
 namespace fs = std::filesystem;
 using json = nlohmann::json;
@@ -300,6 +301,7 @@ std::string PlayerPrefs::FilePath() {
 }
 
 void PlayerPrefs::Reset() { S() = PrefsState{}; }
+VELKORIA_PROCESS_STATE("Platform.PlayerPrefs", &PlayerPrefs::Reset);
 
 DataFolderLock::~DataFolderLock() { Release(); }
 
@@ -315,6 +317,7 @@ DataFolderLock& DataFolderLock::operator=(DataFolderLock&& other) noexcept {
 
 bool DataFolderLock::TryAcquire(const std::string& folder) {
     Release();
+    _heldElsewhere = false;
     std::error_code ec;
     fs::create_directories(folder, ec);
     const std::string path = folder + "/" + c_lockFileName;
@@ -329,6 +332,7 @@ bool DataFolderLock::TryAcquire(const std::string& folder) {
     do result = ::flock(fd, LOCK_EX | LOCK_NB);
     while (result != 0 && errno == EINTR);
     if (result != 0) {
+        _heldElsewhere = errno == EWOULDBLOCK;
         ::close(fd);
         return false;
     }

@@ -48,9 +48,13 @@ public:
     bool TryAcquire(const std::string& folder);
     void Release();
     bool IsHeld() const { return _fd >= 0; }
+    // After a failed TryAcquire: true when another holder had the lock, false when the lock file
+    // could not be opened at all.
+    bool HeldElsewhere() const { return _heldElsewhere; }
 
 private:
     int _fd = -1;
+    bool _heldElsewhere = false;
 };
 
 }  // namespace Platform

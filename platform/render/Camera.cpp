@@ -21,21 +21,6 @@ std::vector<Camera*>& EnabledCameras() {
     return cams;
 }
 
-// Lives inside the engine's render hook, so it expires with the engine that holds the hook:
-// a restarted engine gets its own hook on the next camera enable.
-std::weak_ptr<int>& RenderHookToken() {
-    static std::weak_ptr<int> token;
-    return token;
-}
-
-void EnsureRenderHook() {
-    Engine* engine = Engine::Current();
-    if (!engine || !RenderHookToken().expired()) return;
-    auto token = std::make_shared<int>(0);
-    RenderHookToken() = token;
-    engine->AddPhaseHook(EnginePhase::Render, [token] { Camera::RenderFrame(); });
-}
-
 void CallOnObject(SceneObject* o, void (Behaviour::*hook)()) {
     if (!o) return;
     // By index: a hook may add components.
@@ -71,7 +56,6 @@ void Camera::Fields(FieldVisitor& v) {
 }
 
 void Camera::OnEnable() {
-    EnsureRenderHook();
     auto& cams = EnabledCameras();
     if (std::find(cams.begin(), cams.end(), this) == cams.end()) cams.push_back(this);
 }
@@ -177,6 +161,10 @@ void Camera::RenderWithHooks(bool drawPixels) {
 }
 
 void Camera::Render() { RenderWithHooks(true); }
+
+void Camera::Install(Engine& engine) {
+    engine.AddPhaseHook(EnginePhase::Render, [] { RenderFrame(); });
+}
 
 void Camera::RenderFrame() {
     static std::vector<Camera*> order;  // kept between frames: no allocation once warm

@@ -10,6 +10,7 @@
 
 namespace Platform {
 
+class Engine;
 class RenderTexture;
 
 enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
@@ -65,6 +66,8 @@ public:
     // The frame's render pass (once per frame, every enabled camera by depth): the hooks always,
     // pixels only for cameras that have a target texture.
     static void RenderFrame();
+    // Host side: adds the render pass to the engine.
+    static void Install(Engine& engine);
 
     // z of the results is the distance in front of the camera in world units.
     Vector3 WorldToViewportPoint(const Vector3& world) const;

@@ -1,5 +1,7 @@
 #include "platform/render/Screen.h"
 
+#include "platform/runtime/ProcessState.h"
+
 namespace Platform {
 
 namespace {
@@ -27,5 +29,6 @@ void Screen::SetDpi(float dpi) { S().dpi = dpi; }
 int Screen::SleepTimeout() { return S().sleepTimeout; }
 void Screen::SetSleepTimeout(int value) { S().sleepTimeout = value; }
 void Screen::Reset() { S() = ScreenState{}; }
+VELKORIA_PROCESS_STATE("Platform.Screen", &Screen::Reset);
 
 }  // namespace Platform

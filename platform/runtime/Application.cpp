@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/runtime/ProcessState.h"
+
 namespace Platform {
 
 namespace {
@@ -59,5 +61,6 @@ std::string Application::DefaultContentPath() {
 }
 
 void Application::Reset() { S() = AppState{}; }
+VELKORIA_PROCESS_STATE("Platform.Application", &Application::Reset);
 
 }  // namespace Platform

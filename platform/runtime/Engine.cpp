@@ -17,7 +17,6 @@ Engine::Engine() : _clock(std::make_unique<FixedStepClock>()) {
     static uint64_t generations = 0;
     _generation = ++generations;
     s_current = this;
-    Time::Reset();
 }
 
 Engine::~Engine() {
@@ -153,6 +152,7 @@ void Engine::Step() {
     }
     for (auto& fn : _postedRun) Guard(fn);
     _postedRun.clear();
+    RunHooks(EnginePhase::Dispatch);
     // 3. fixed steps
     RunFixedSteps();
     // 4. Start, then Update

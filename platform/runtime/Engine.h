@@ -15,8 +15,9 @@ namespace Platform {
 class Behaviour;
 class SceneObject;
 
-// Points of the frame where platform modules (input, physics, media, rendering, GUI) do their work.
-enum class EnginePhase { Input, Physics, Media, Render, Gui, EndOfFrame, Count };
+// Points of the frame where platform modules (input, service callbacks, physics, media, rendering,
+// GUI) do their work.
+enum class EnginePhase { Input, Dispatch, Physics, Media, Render, Gui, EndOfFrame, Count };
 
 struct RoutineState;
 

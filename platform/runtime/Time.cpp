@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/runtime/ProcessState.h"
+
 namespace Platform {
 
 namespace {
@@ -43,6 +45,7 @@ void Time::SetMaximumDeltaTime(float cap) {
 bool Time::InFixedTimeStep() { return S().inFixed; }
 
 void Time::Reset() { S() = TimeState{}; }
+VELKORIA_PROCESS_STATE("Platform.Time", &Time::Reset);
 
 void Time::BeginFrame(float unscaledDelta, float realDelta) {
     auto& s = S();

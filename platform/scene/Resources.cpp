@@ -8,6 +8,7 @@
 
 #include "platform/core/Debug.h"
 #include "platform/runtime/Application.h"
+#include "platform/runtime/ProcessState.h"
 
 namespace fs = std::filesystem;
 
@@ -94,6 +95,7 @@ bool Resources::IsValidPath(std::string_view path) {
 std::string Resources::Root() { return Application::ContentPath() + "/Resources"; }
 
 void Resources::ClearCache() { S().cache.clear(); }
+VELKORIA_PROCESS_STATE("Platform.Resources", &Resources::ClearCache);
 
 void Resources::RegisterLoader(std::type_index type, std::vector<std::string> endings, Loader loader) {
     S().loaders[type] = LoaderEntry{std::move(endings), std::move(loader)};

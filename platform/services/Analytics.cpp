@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/runtime/Application.h"
+#include "platform/runtime/ProcessState.h"
 
 namespace Platform::Services {
 
@@ -27,5 +28,6 @@ AnalyticsResult Analytics::CustomEvent(const std::string& name, const std::map<s
 
 const std::vector<Analytics::Entry>& Analytics::Events() { return Events_(); }
 void Analytics::Reset() { Events_().clear(); }
+VELKORIA_PROCESS_STATE("Platform.Services.Analytics", &Analytics::Reset);
 
 }  // namespace Platform::Services

@@ -7,6 +7,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Debug.h"
 #include "platform/runtime/Application.h"
+#include "platform/runtime/ProcessState.h"
 #include "platform/services/ServiceSettings.h"
 
 namespace Platform::Services {
@@ -81,5 +82,6 @@ const std::vector<GamesService::Report>& GamesService::Reports() { return S().re
 int GamesService::SignInAttempts() { return S().attempts; }
 int GamesService::AchievementsUIShown() { return S().uiShown; }
 void GamesService::Reset() { S() = GamesState{}; }
+VELKORIA_PROCESS_STATE("Platform.Services.GamesService", &GamesService::Reset);
 
 }  // namespace Platform::Services

@@ -4,6 +4,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Debug.h"
+#include "platform/runtime/ProcessState.h"
 #include "platform/services/ServiceSettings.h"
 
 namespace Platform::Services {
@@ -152,5 +153,6 @@ void PopupHost::ApplyConfiguredPolicy() {
 }
 
 void PopupHost::Reset() { S() = PopupState{}; }
+VELKORIA_PROCESS_STATE("Platform.Services.PopupHost", &PopupHost::Reset);
 
 }  // namespace Platform::Services

@@ -8,6 +8,7 @@
 #include "platform/core/Debug.h"
 #include "platform/runtime/Application.h"
 #include "platform/scene/Resources.h"
+#include "platform/runtime/ProcessState.h"
 #include "platform/services/ServiceSettings.h"
 
 namespace Platform::Services {
@@ -280,5 +281,6 @@ int Purchasing::PurchaseRequests() { return S().requests; }
 std::vector<std::string> Purchasing::RequestedIds() { return S().requestedIds; }
 IStoreController* Purchasing::Controller() { return S().controller.get(); }
 void Purchasing::Reset() { S() = PurchasingState{}; }
+VELKORIA_PROCESS_STATE("Platform.Services.Purchasing", &Purchasing::Reset);
 
 }  // namespace Platform::Services

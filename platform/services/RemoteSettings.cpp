@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/runtime/ProcessState.h"
 #include "platform/services/ServiceSettings.h"
 
 namespace Platform::Services {
@@ -59,5 +60,6 @@ void RemoteSettings::Reset() {
     S().updated.Clear();
     S().started = false;
 }
+VELKORIA_PROCESS_STATE("Platform.Services.RemoteSettings", &RemoteSettings::Reset);
 
 }  // namespace Platform::Services

@@ -7,6 +7,7 @@
 #include "platform/core/Debug.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/Engine.h"
+#include "platform/runtime/ProcessState.h"
 #include "platform/runtime/Time.h"
 #include "platform/scene/Resources.h"
 
@@ -31,6 +32,8 @@ SettingsState& S() {
     static SettingsState s;
     return s;
 }
+// Read again on first use after a restart, from the folders of the new run.
+VELKORIA_PROCESS_STATE("Platform.Services.ServiceSettings", [] { S() = SettingsState{}; });
 }  // namespace
 
 const nlohmann::json& ServiceSettings::Get() {
@@ -99,7 +102,6 @@ struct Pending {
 };
 struct ClockState {
     std::vector<Pending> pending;
-    uint64_t hookedEngine = 0;
     uint64_t order = 0;
 };
 ClockState& C() {
@@ -122,17 +124,13 @@ void RunDue() {
     });
     for (auto& p : due) Guard(p.fn);
 }
-void EnsureHook() {
-    auto& c = C();
-    Engine* e = Engine::Current();
-    if (!e || c.hookedEngine == e->Generation()) return;
-    c.hookedEngine = e->Generation();
-    e->AddPhaseHook(EnginePhase::Input, [] { RunDue(); });
-}
 }  // namespace
 
+void ServiceClock::Install(Engine& engine) {
+    engine.AddPhaseHook(EnginePhase::Dispatch, [] { RunDue(); });
+}
+
 void ServiceClock::Later(float realSeconds, std::function<void()> fn) {
-    EnsureHook();
     auto& c = C();
     double base = Time::RealtimeSinceStartup();
     // a callback asked for now still waits for the next frame, never runs inside its caller
@@ -141,5 +139,6 @@ void ServiceClock::Later(float realSeconds, std::function<void()> fn) {
 
 size_t ServiceClock::PendingCount() { return C().pending.size(); }
 void ServiceClock::Reset() { C() = ClockState{}; }
+VELKORIA_PROCESS_STATE("Platform.Services.ServiceClock", &ServiceClock::Reset);
 
 }  // namespace Platform::Services

@@ -5,6 +5,10 @@
 #include <string>
 #include <string_view>
 
+namespace Platform {
+class Engine;
+}
+
 namespace Platform::Services {
 
 // Default behaviour of the phone's services: content/services.json, overridden key by key by
@@ -28,9 +32,11 @@ public:
 };
 
 // Runs service callbacks on the main thread between frames, after a delay in real seconds
-// (0: at the start of the next frame).
+// (0: in the next frame's main-thread dispatch).
 class ServiceClock {
 public:
+    // Host side: runs the due callbacks in the engine's main-thread dispatch.
+    static void Install(Engine& engine);
     static void Later(float realSeconds, std::function<void()> fn);
     static size_t PendingCount();
     static void Reset();

@@ -4,23 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/core/Layers.h"
-#include "platform/input/Input.h"
-#include "platform/ui/imgui/GUISystem.h"
-#include "platform/math/Random.h"
-#include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
-#include "platform/runtime/Application.h"
-#include "platform/runtime/Time.h"
-#include "platform/scene/Resources.h"
-#include "platform/scene/SceneManager.h"
-#include "platform/services/Analytics.h"
-#include "platform/services/GamesService.h"
-#include "platform/services/Popups.h"
-#include "platform/services/Purchasing.h"
-#include "platform/services/RemoteSettings.h"
-#include "platform/services/ServiceSettings.h"
 
 namespace fs = std::filesystem;
 
@@ -44,52 +29,37 @@ World::World(Options options) : _options(std::move(options)) {
 }
 
 void World::Boot() {
+    if (!_host) {
+        Host::Options o;
+        o.contentPath = _options.contentPath;
+        o.dataPath = _dataPath;
+        o.seed = _options.seed;
+        o.clock = [this] {
+            auto clock = std::make_unique<FixedStepClock>(_options.dt);
+            _clock = clock.get();
+            return clock;
+        };
+        o.input = _input;
+        _host = std::make_unique<Host>(std::move(o));
+    }
     Debug::SetConsoleLevel(LogType::Warning);
     Debug::StartCapture();
-    Application::SetIsPlaying(true);
-    Application::SetPersistentDataPath(_dataPath);
-    Application::SetContentPath(_options.contentPath.empty() ? Application::DefaultContentPath() : _options.contentPath);
-    ProjectSettings::Load(Application::ContentPath());
-    Resources::ClearCache();
-    Screen::Reset();
-    Random::InitState(_options.seed);
-    PlayerPrefs::LoadFrom(_dataPath);
-    // the phone's services start afresh with every run of the game
-    Services::ServiceClock::Reset();
-    Services::PopupHost::Reset();
-    Services::GamesService::Reset();
-    Services::Purchasing::Reset();
-    Services::RemoteSettings::Reset();
-    Services::Analytics::Reset();
-    Services::ServiceSettings::Reload();
-    Services::Config::Reload();
-    _engine = std::make_unique<Engine>();
-    auto clock = std::make_unique<FixedStepClock>(_options.dt);
-    _clock = clock.get();
-    _engine->SetClock(std::move(clock));
-    Platform::Input::Reset();
     _input->Clear();
-    Platform::Input::SetSource(_input);
-    Platform::Input::Attach(*_engine);
-    GUISystem::Install();
+    _host->Start();
 }
 
 World::~World() {
-    _engine.reset();
-    Platform::Input::Reset();
+    _host.reset();
     if (_ownsData) {
         std::error_code ec;
         fs::remove_all(_dataPath, ec);
     }
 }
 
-void World::Restart() {
-    _engine.reset();
-    Boot();
-}
+void World::Restart() { Boot(); }
 
 void World::Step(int frames) {
-    for (int i = 0; i < frames; ++i) _engine->Step();
+    for (int i = 0; i < frames; ++i) _host->Step();
 }
 
 void World::StepSeconds(float seconds) {

@@ -11,6 +11,7 @@
 #include "platform/math/Math.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Engine.h"
+#include "platform/runtime/Host.h"
 #include "platform/scene/SceneManager.h"
 
 namespace Platform {
@@ -36,7 +37,8 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    Engine& GetEngine() { return *_engine; }
+    Engine& GetEngine() { return _host->GetEngine(); }
+    Host& GetHost() { return *_host; }
     FixedStepClock& Clock() { return *_clock; }
     void Step(int frames = 1);
     void StepSeconds(float seconds);  // whole frames covering the span
@@ -61,7 +63,8 @@ public:
     std::vector<std::string> Errors() const;  // errors and exceptions, for quick asserts
     const std::string& DataPath() const { return _dataPath; }
 
-    // Ends this engine and starts a new one on the same data folder (a restart of the game).
+    // Ends this engine and starts a new one on the same data folder (a restart of the game:
+    // nothing unsaved survives, every registered process-wide state starts afresh).
     void Restart();
 
 private:
@@ -69,9 +72,9 @@ private:
     Options _options;
     std::string _dataPath;
     bool _ownsData = false;
-    std::unique_ptr<Engine> _engine;
     FixedStepClock* _clock = nullptr;
     std::shared_ptr<ScriptedInputSource> _input = std::make_shared<ScriptedInputSource>();
+    std::unique_ptr<Host> _host;
 };
 
 }  // namespace Platform::Testing

@@ -5,6 +5,7 @@
 
 #include "platform/core/Debug.h"
 #include "platform/runtime/Application.h"
+#include "platform/runtime/ProcessState.h"
 #include "platform/scene/Resources.h"
 #include "foundation/stagecore/persistence/Persistence.h"
 #include "progression/localization/LocalizationFileParser.h"
@@ -190,5 +191,6 @@ void LocalizationManager::Reset() {
     s_staticCache.reset();
     s_globalCache.reset();
 }
+VELKORIA_PROCESS_STATE("Zephon.Localization.LocalizationManager", &LocalizationManager::Reset);
 
 }  // namespace Zephon::Localization

@@ -1,6 +1,7 @@
 #include "progression/options/OptionsPersistence.h"
 
 #include "foundation/stagecore/persistence/Persistence.h"
+#include "platform/runtime/ProcessState.h"
 #include "progression/neighbours/PresentationServices.h"
 
 namespace Zephon::MenuLogic::Options {
@@ -30,5 +31,6 @@ std::unique_ptr<Record> OptionsPersistence::LoadOptions() {
 }
 
 void OptionsPersistence::Reset() { s_options.reset(); }
+VELKORIA_PROCESS_STATE("Zephon.MenuLogic.Options.OptionsPersistence", &OptionsPersistence::Reset);
 
 }  // namespace Zephon::MenuLogic::Options

@@ -1,6 +1,7 @@
 #include "progression/saves/SaveManager.h"
 
 #include "foundation/stagecore/persistence/Persistence.h"
+#include "platform/runtime/ProcessState.h"
 
 namespace Zephon::Logic::SaveSystem {
 
@@ -47,5 +48,6 @@ void SaveManager::Reset() {
     _lastSelectedSlot.reset();
     _currentSaveSlot.reset();
 }
+VELKORIA_PROCESS_STATE("Zephon.Logic.SaveSystem.SaveManager", &SaveManager::Reset);
 
 }  // namespace Zephon::Logic::SaveSystem

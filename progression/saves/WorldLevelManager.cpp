@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/core/Debug.h"
+#include "platform/runtime/ProcessState.h"
 #include "platform/scene/Resources.h"
 #include "progression/saves/SaveSums.h"
 #include "progression/saves/SceneInfoPersistence.h"
@@ -87,5 +88,6 @@ void WorldLevelManager::Reset() {
     s_nameToLevelMapping.clear();
     s_allLevelInfos.clear();
 }
+VELKORIA_PROCESS_STATE("Zephon.Logic.SaveSystem.WorldLevelManager", &WorldLevelManager::Reset);
 
 }  // namespace Zephon::Logic::SaveSystem

@@ -2,6 +2,7 @@
 
 #include "foundation/stagecore/persistence/Persistence.h"
 #include "platform/core/SceneObject.h"
+#include "platform/runtime/ProcessState.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/services/GamesService.h"
 #include "platform/services/Popups.h"
@@ -82,6 +83,7 @@ void GameServiceManager::SignOutAndroid(std::function<void()> completedAction) {
 }
 
 void GameServiceManager::Reset() { s_isAlreadyAwake = false; }
+VELKORIA_PROCESS_STATE("Zephon.MenuLogic.Achievements.GameServiceManager", &GameServiceManager::Reset);
 
 }  // namespace Zephon::MenuLogic::Achievements
 

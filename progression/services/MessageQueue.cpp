@@ -1,5 +1,7 @@
 #include "progression/services/MessageQueue.h"
 
+#include "platform/runtime/ProcessState.h"
+
 namespace Zephon::MenuLogic::Alerts {
 
 std::deque<std::shared_ptr<Platform::Services::MessagePopup>> MessageQueue::s_nextMessages;
@@ -29,5 +31,6 @@ void MessageQueue::Reset() {
     s_nextMessages.clear();
     s_isMessageBoxShown = false;
 }
+VELKORIA_PROCESS_STATE("Zephon.MenuLogic.Alerts.MessageQueue", &MessageQueue::Reset);
 
 }  // namespace Zephon::MenuLogic::Alerts

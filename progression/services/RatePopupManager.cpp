@@ -2,6 +2,7 @@
 
 #include "foundation/stagecore/persistence/Persistence.h"
 #include "platform/core/SceneObject.h"
+#include "platform/runtime/ProcessState.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/services/Popups.h"
 #include "platform/services/ServiceSettings.h"
@@ -86,6 +87,7 @@ void RatePopupManager::ShowRatePopup() {
 }
 
 void RatePopupManager::Reset() { s_isAlreadyAwake = false; }
+VELKORIA_PROCESS_STATE("Zephon.MenuLogic.RatePopup.RatePopupManager", &RatePopupManager::Reset);
 
 }  // namespace Zephon::MenuLogic::RatePopup
 

@@ -5,6 +5,7 @@
 
 #include "foundation/stagecore/persistence/Persistence.h"
 #include "platform/core/Debug.h"
+#include "platform/runtime/ProcessState.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/services/RemoteSettings.h"
 
@@ -83,6 +84,7 @@ void RemoteSettingsManager::Reset() {
     s_isInitialized = false;
     s_difficultySettings.reset();
 }
+VELKORIA_PROCESS_STATE("Zephon.MenuLogic.RemoteSettings.RemoteSettingsManager", &RemoteSettingsManager::Reset);
 
 }  // namespace Zephon::MenuLogic::RemoteSettings
 

@@ -8,6 +8,7 @@
 #include "platform/core/Debug.h"
 #include "platform/core/SceneObject.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/runtime/ProcessState.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/services/Popups.h"
 #include "platform/services/ServiceSettings.h"
@@ -281,6 +282,7 @@ void PurchaseManager::Reset() {
     s_transactionStatus = TransactionStatus::WaitingForPurchase;
     s_isAlreadyAwake = false;
 }
+VELKORIA_PROCESS_STATE("Zephon.MenuLogic.Store.PurchaseManager", &PurchaseManager::Reset);
 
 }  // namespace Zephon::MenuLogic::Store
 

@@ -5,6 +5,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Debug.h"
 #include "platform/render/Screen.h"
+#include "platform/runtime/ProcessState.h"
 #include "platform/ui/imgui/GUI.h"
 #include "platform/ui/imgui/GUIState.h"
 
@@ -55,22 +56,10 @@ void RunPass(Pass pass) {
 
 }  // namespace
 
-Engine::HookId GUISystem::Install() {
-    Engine* engine = Engine::Current();
-    if (!engine) return 0;
-    State& s = S();
-    // once per engine: a second pass would run every OnGUI twice
-    static uint64_t installedFor = 0;
-    static Engine::HookId hook = 0;
-    if (installedFor == engine->Generation()) return hook;
-    installedFor = engine->Generation();
-    s.draws.clear();
-    s.pending.clear();
-    s.behaviours.clear();
-    s.layouts.clear();
-    hook = engine->AddPhaseHook(EnginePhase::Gui, [] { RunFrame(); });
-    return hook;
+void GUISystem::Install(Engine& engine) {
+    engine.AddPhaseHook(EnginePhase::Gui, [] { RunFrame(); });
 }
+VELKORIA_PROCESS_STATE("Platform.GUISystem", [] { S() = State{}; });
 
 void GUISystem::RunFrame() {
     State& s = S();

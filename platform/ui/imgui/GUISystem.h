@@ -35,8 +35,8 @@ class GUISystem {
 public:
     GUISystem() = delete;
 
-    // Registers the GUI pass with the current engine; call once per engine.
-    static Engine::HookId Install();
+    // Host side: adds the GUI pass to the engine.
+    static void Install(Engine& engine);
     // The GUI passes of one frame: OnGUI of every active, enabled and started behaviour, in a
     // layout pass and a repaint pass, with a layout pass and an input pass before them for
     // each queued click or drag.

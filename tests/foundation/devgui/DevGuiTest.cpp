@@ -28,7 +28,6 @@ public:
 };
 
 struct GUIWorld : World {
-    GUIWorld() { GUISystem::Install(); }
     void Show(std::function<void()> draw) { SceneObject::Create("Panel")->AddComponent<Panel>()->draw = std::move(draw); }
 };
 

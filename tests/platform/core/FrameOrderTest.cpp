@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/SceneObject.h"
+#include "platform/services/ServiceSettings.h"
 #include "platform/testing/World.h"
 
 using namespace Platform;
@@ -53,15 +54,16 @@ TEST(FrameOrderTest, EveryPhaseRunsInItsPlace) {
     t->StartRoutine(t->Waits(WaitKind::NextFrame, "nextFrame"));
     t->StartRoutine(t->Waits(WaitKind::FixedUpdate, "fixedRoutine"));
     e.Post([] { g_order.push_back("posted"); });
+    Services::ServiceClock::Later(0.0f, [] { g_order.push_back("service"); });
     Destroy(doomed->GetSceneObject());
     SceneManager::LoadScene("next", LoadSceneMode::Additive);
     g_order.clear();
     w.Step();
     // The doomed ticker is still alive through the frame, so each tick shows up twice.
-    const std::vector<std::string> expected = {
-        "input",  "posted",     "FixedUpdate", "FixedUpdate", "physics", "fixedRoutine", "Update",
-        "Update", "nextFrame",  "media",       "LateUpdate",  "LateUpdate", "render",    "gui",
-        "endOfFrame", "destroy", "scene"};
+    const std::vector<std::string> expected = {"input",      "posted",       "service",    "FixedUpdate", "FixedUpdate",
+                                               "physics",    "fixedRoutine", "Update",     "Update",      "nextFrame",
+                                               "media",      "LateUpdate",   "LateUpdate", "render",      "gui",
+                                               "endOfFrame", "destroy",      "scene"};
     EXPECT_EQ(g_order, expected);
     SceneManager::SceneLoaded.Remove(sub);
 }

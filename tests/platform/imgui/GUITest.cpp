@@ -30,9 +30,7 @@ Panel* AddPanel(std::function<void()> draw) {
     return p;
 }
 
-struct GUIWorld : World {
-    GUIWorld() { GUISystem::Install(); }
-};
+using GUIWorld = World;
 
 const GUIDrawRecord& Get(GUIDrawKind kind, std::string_view text) {
     const GUIDrawRecord* r = GUISystem::Find(kind, text);

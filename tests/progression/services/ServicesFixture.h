@@ -17,7 +17,7 @@
 #include "progression/saves/SaveManager.h"
 
 // A fresh world whose services answer at once and never on their own; a "restart" starts the
-// engine again on the same data folder with every process-wide service state forgotten.
+// engine again on the same data folder, and the world's boot forgets every process-wide state.
 class ServicesTest : public ::testing::Test {
 protected:
     void SetUp() override { Configure(); }
@@ -33,12 +33,6 @@ protected:
         S::ServiceSettings::Override({{"popups", {{"autoAnswer", false}}},
                                       {"gamesService", {{"delaySeconds", 0}}},
                                       {"remoteSettings", {{"deliverOnStart", false}}}});
-        Zephon::MenuLogic::Alerts::MessageQueue::Reset();
-        Zephon::MenuLogic::Achievements::GameServiceManager::Reset();
-        Zephon::MenuLogic::RemoteSettings::RemoteSettingsManager::Reset();
-        Zephon::MenuLogic::RatePopup::RatePopupManager::Reset();
-        Zephon::Logic::SaveSystem::SaveManager::Reset();
-        Zephon::Localization::LocalizationManager::Reset();
     }
 
     template <class T> T* Spawn(const char* name = "Services") {

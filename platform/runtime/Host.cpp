@@ -1,0 +1,67 @@
+#include "platform/runtime/Host.h"
+
+#include "platform/core/Component.h"
+#include "platform/core/Layers.h"
+#include "platform/input/Input.h"
+#include "platform/math/Random.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/render/Camera.h"
+#include "platform/runtime/Application.h"
+#include "platform/runtime/ProcessState.h"
+#include "platform/services/ServiceSettings.h"
+#include "platform/ui/imgui/GUISystem.h"
+
+namespace Platform {
+
+Host::Host(Options options) : _options(std::move(options)) {
+    if (_options.contentPath.empty()) _options.contentPath = Application::DefaultContentPath();
+    if (_options.dataPath.empty()) _options.dataPath = Application::DefaultDataPath();
+}
+
+Host::~Host() {
+    Stop();
+    Input::Reset();  // the source belongs to whoever made this host
+}
+
+void Host::Stop() { _engine.reset(); }
+
+void Host::Start() {
+    Stop();
+    _quit = false;
+    ProcessState::ResetAll();
+    Application::SetPersistentDataPath(_options.dataPath);
+    Application::SetContentPath(_options.contentPath);
+    ProjectSettings::Load(_options.contentPath);
+    if (_options.seed) Random::InitState(*_options.seed);
+    PlayerPrefs::LoadFrom(_options.dataPath);
+    _engine = std::make_unique<Engine>();
+    if (_options.clock) _engine->SetClock(_options.clock());
+    Input::SetSource(_options.input);
+    InstallModules();
+}
+
+// The order of the frame's work inside a phase follows the order of installation.
+void Host::InstallModules() {
+    Engine& e = *_engine;
+    Input::Install(e);                   // 1. input, native messages
+    Services::ServiceClock::Install(e);  // 2. service callbacks, with the main-thread dispatch
+    Camera::Install(e);                  // 8. cameras
+    GUISystem::Install(e);               // 8. then the immediate-mode GUI
+}
+
+bool Host::Step() {
+    _engine->Step();
+    if (_options.present) _options.present();
+    return !Application::QuitRequested();
+}
+
+void Host::AddQuitHook(std::function<void()> hook) { _quitHooks.push_back(std::move(hook)); }
+
+void Host::Quit() {
+    if (_quit || !_engine) return;
+    _quit = true;
+    for (auto it = _quitHooks.rbegin(); it != _quitHooks.rend(); ++it) Guard(*it);
+    PlayerPrefs::Save();
+}
+
+}  // namespace Platform
