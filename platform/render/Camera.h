@@ -63,7 +63,8 @@ public:
     // disabled camera too.
     void Render();
     // The frame's render pass (once per frame, every enabled camera by depth): the hooks always,
-    // pixels only for cameras that have a target texture.
+    // pixels for cameras that have a target texture, and for the others when a window shows the
+    // screen. One-frame debug lines end with it.
     static void RenderFrame();
 
     // z of the results is the distance in front of the camera in world units.
