@@ -86,6 +86,7 @@ void ReadBoundDepth(int width, int height, std::vector<float>& out) {
 struct GpuTarget : GpuRenderTarget {
     GLuint framebuffer = 0, color = 0, depth = 0;
     int width = 0, height = 0;
+    bool complete = true;
     ~GpuTarget() override {
         Trash().framebuffers.push_back(framebuffer);
         Trash().textures.insert(Trash().textures.end(), {color, depth});
@@ -451,10 +452,11 @@ bool BindTarget(RenderTexture& target, bool overwritesAll) {
         }
         target.Gpu().Set(std::move(made));
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            gpu->complete = false;  // told once per texture
             Debug::LogError("Renderer: the render texture's framebuffer is incomplete");
-            return false;
         }
     }
+    if (!gpu->complete) return false;
     glBindFramebuffer(GL_FRAMEBUFFER, gpu->framebuffer);
     if (target.ChangedHere()) {
         if (!overwritesAll) {
@@ -473,10 +475,9 @@ bool BindTarget(RenderTexture& target, bool overwritesAll) {
 }
 
 // Objects on a layer with a cull distance are left out once their box lies wholly beyond it.
-bool BeyondCullDistance(const Camera& camera, const Platform::Renderer& r, const Bounds& b, int layer) {
+bool BeyondCullDistance(const Camera& camera, const Bounds& b, int layer) {
     float distance = camera.layerCullDistances[static_cast<size_t>(layer)];
     if (!(distance > 0.0f)) return false;
-    (void)r;
     Transform* t = camera.GetTransform();
     float along = Dot(b.center - t->Position(), t->Forward());
     return along - Magnitude(b.extents) > distance;
@@ -541,7 +542,7 @@ void DrawMeshes(const Camera& camera, const Matrix4x4& viewProjection, Pipeline&
         const Mesh* mesh = r->DrawnMesh();
         if (!mesh || mesh->VertexCount() == 0) continue;
         Bounds bounds = r->GetBounds();
-        if (BeyondCullDistance(camera, *r, bounds, layer) || OutsideView(viewProjection, bounds)) continue;
+        if (BeyondCullDistance(camera, bounds, layer) || OutsideView(viewProjection, bounds)) continue;
         const auto& materials = r->SharedMaterials();
         const GpuMesh& gpu = Upload(*mesh);
         const Matrix4x4 model = r->GetTransform()->LocalToWorldMatrix();
@@ -601,12 +602,6 @@ void DrawDebugLines(const Camera& camera, const Matrix4x4& viewProjection, Pipel
     glBindVertexArray(0);
 }
 
-bool WarnedOnce(bool& flag) {
-    bool was = flag;
-    flag = true;
-    return was;
-}
-
 }  // namespace
 
 namespace Renderer {
@@ -622,8 +617,6 @@ bool DrawCamera(const Camera& camera, RenderTexture& target) {
     EmptyTrash();
     const bool overwritesAll = ClearsColor(camera.clearFlags) && v.Covers(width, height);
     if (!BindTarget(target, overwritesAll)) {
-        static bool warned = false;
-        if (!WarnedOnce(warned)) Debug::LogWarning("Renderer: a render texture could not be drawn into");
         ClearInMemory(camera, target, v);
         return false;
     }
