@@ -21,6 +21,8 @@ cmake --build "$BUILD" -j"$(nproc)"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LP_NUM_THREADS=2  # Mesa's software renderer otherwise starts dozens of threads per test process
+# Mesa's shader cache writes from a thread of its own that LeakSanitizer trips over at exit
+export MESA_SHADER_CACHE_DISABLE=true
 if [ -x "$BUILD/check-content" ]; then
   "$BUILD/check-content" content
 fi
