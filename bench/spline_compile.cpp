@@ -52,4 +52,19 @@ void BM_CalculateWithLength900(benchmark::State& state) {
 }
 BENCHMARK(BM_CalculateWithLength900);
 
+// Cost against the number of control points: evaluation should not walk every compiled node.
+void BM_CalculateWithLengthByControlPoints(benchmark::State& state) {
+    auto spline = Rail(static_cast<int>(state.range(0)), 10.0f, SplineAlgorithmType::Hermite);
+    const float total = spline->GetTotalLength();
+    float length = 0.0f;
+    for (auto _ : state) {
+        auto point = spline->CalculateWithLength(length);
+        benchmark::DoNotOptimize(point);
+        length += 7.31f;
+        if (length > total) length -= total;
+    }
+    state.SetLabel(std::to_string(state.range(0)) + " control points");
+}
+BENCHMARK(BM_CalculateWithLengthByControlPoints)->Arg(2)->Arg(101)->Arg(1001);
+
 }  // namespace
