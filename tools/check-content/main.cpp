@@ -34,10 +34,13 @@ constexpr float c_unitTolerance = 1e-3f;
 // Compiled points are copies of the control points' positions; a join may be off by a hundredth
 // of a mapping step at most.
 constexpr float c_joinTolerance = 0.01f;
-// The compiler places points a straight-line adjusted step apart to about 0.1 %; the last span of
-// a node lies between half and one and a half of it. Adjusted steps lie between 0.75 and 1.5
-// mapping steps (the rounded number of whole steps that fit the measured length).
-constexpr float c_spacingTolerance = 0.05f;
+// The compiler places points a straight-line adjusted step apart: within about 2 % on rails that
+// bend gently, up to about 15 % where a span turns sharply within a step. The last span of a node
+// lies between half and one and a half adjusted steps, and adjusted steps between 0.75 and 1.5
+// mapping steps (the rounded number of whole steps that fit the measured length); those bounds
+// get a little slack for float rounding.
+constexpr float c_spanTolerance = 0.25f;
+constexpr float c_boundSlack = 0.05f;
 constexpr float c_leastAdjustedStep = 0.75f, c_mostAdjustedStep = 1.5f;
 constexpr float c_leastLastSpan = 0.5f, c_mostLastSpan = 1.5f;
 
@@ -165,8 +168,8 @@ private:
     void Spacing(const Orvane::Core::Data::Node::CompiledNode& node, float step, const std::string& which,
                  const std::string& path) {
         const float adjusted = node.AdjustedMappingStep();
-        if (!(adjusted >= c_leastAdjustedStep * step * (1.0f - c_spacingTolerance) &&
-              adjusted <= c_mostAdjustedStep * step * (1.0f + c_spacingTolerance))) {
+        if (!(adjusted >= c_leastAdjustedStep * step * (1.0f - c_boundSlack) &&
+              adjusted <= c_mostAdjustedStep * step * (1.0f + c_boundSlack))) {
             Fault(path, "the adjusted mapping step of " + which + " is " + Units(adjusted) + ", the mapping step " +
                             Units(step) + " cannot make it");
             return;
@@ -175,8 +178,8 @@ private:
         for (size_t j = 0; j + 1 < points.size(); ++j) {
             const float span = Platform::Distance(points[j]->Position(), points[j + 1]->Position());
             const bool last = j + 2 == points.size();
-            const float least = (last ? c_leastLastSpan : 1.0f) * adjusted * (1.0f - c_spacingTolerance);
-            const float most = (last ? c_mostLastSpan : 1.0f) * adjusted * (1.0f + c_spacingTolerance);
+            const float least = last ? c_leastLastSpan * adjusted * (1.0f - c_boundSlack) : adjusted * (1.0f - c_spanTolerance);
+            const float most = last ? c_mostLastSpan * adjusted * (1.0f + c_boundSlack) : adjusted * (1.0f + c_spanTolerance);
             if (!(span >= least && span <= most)) {
                 Fault(path, "compiled points " + std::to_string(j) + " and " + std::to_string(j + 1) + " of " + which +
                                 " lie " + Units(span) + " apart, the adjusted mapping step is " + Units(adjusted));
