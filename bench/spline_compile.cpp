@@ -38,18 +38,31 @@ void BM_CompileRail100(benchmark::State& state) {
 }
 BENCHMARK(BM_CompileRail100)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-void BM_CalculateWithLength900(benchmark::State& state) {
-    auto spline = Rail(31, 30.0f, SplineAlgorithmType::Hermite);
-    const float total = spline->GetTotalLength();
+// Distances a few points apart, wrapping round the rail.
+void EvaluateAlong(benchmark::State& state, const Spline& spline) {
+    const float total = spline.GetTotalLength();
     float length = 0.0f;
     for (auto _ : state) {
-        auto point = spline->CalculateWithLength(length);
+        auto point = spline.CalculateWithLength(length);
         benchmark::DoNotOptimize(point);
         length += 7.31f;
         if (length > total) length -= total;
     }
-    state.SetLabel("rail of " + std::to_string(static_cast<int>(total)) + " units");
+}
+
+void BM_CalculateWithLength900(benchmark::State& state) {
+    auto spline = Rail(31, 30.0f, SplineAlgorithmType::Hermite);
+    EvaluateAlong(state, *spline);
+    state.SetLabel("rail of " + std::to_string(static_cast<int>(spline->GetTotalLength())) + " units");
 }
 BENCHMARK(BM_CalculateWithLength900);
+
+// Cost against the number of control points: evaluation should not walk every compiled node.
+void BM_CalculateWithLengthByControlPoints(benchmark::State& state) {
+    auto spline = Rail(static_cast<int>(state.range(0)), 10.0f, SplineAlgorithmType::Hermite);
+    EvaluateAlong(state, *spline);
+    state.SetLabel(std::to_string(state.range(0)) + " control points");
+}
+BENCHMARK(BM_CalculateWithLengthByControlPoints)->Arg(2)->Arg(101)->Arg(1001);
 
 }  // namespace

@@ -156,10 +156,14 @@ std::optional<CompileNodeDataSerialized> CompileNodeDataSerialized::FromJson(std
         const Json& nodes = Field(root, "CompiledNodes");
         if (!nodes.is_array()) throw RecordError("Stored spline record is malformed: CompiledNodes is not a list");
         for (const Json& entry : nodes) record.CompiledNodes.push_back(ReadCompiledNode(entry));
-        // Evaluation needs two control points and two points to map time onto.
-        if (!record.CompiledNodes.empty() &&
-            (record.CompiledNodes.size() < 2 ||
-             ::Orvane::Core::SplineCalculators::CompiledSplineCalculator::GetNumberOfControlPoints(record.CompiledNodes) < 2))
+        // Evaluation needs two control points and two points to map time onto. The compiled form
+        // of an empty spline and of a single control point (one node holding just itself) are
+        // what the writer makes of such splines, and read back as they were.
+        const auto& compiled = record.CompiledNodes;
+        const bool singleControlPoint = compiled.size() == 1 && compiled[0]->CompiledPoints().size() == 1;
+        if (!compiled.empty() && !singleControlPoint &&
+            (compiled.size() < 2 ||
+             ::Orvane::Core::SplineCalculators::CompiledSplineCalculator::GetNumberOfControlPoints(compiled) < 2))
             throw RecordError("Stored spline record holds fewer than two control points");
         return record;
     } catch (const RecordError& e) {

@@ -21,7 +21,7 @@ struct CompileNodeDataSerialized {
     // A record that cannot be used (malformed JSON, a missing or mistyped field, an unknown
     // algorithm, a mapping step that is not a positive number, a bad node id, or compiled nodes
     // that hold fewer than two points to evaluate) is logged as an error and gives nothing.
-    // An empty node list is the empty spline.
+    // An empty node list is the empty spline, a single node of one point a single control point.
     static std::optional<CompileNodeDataSerialized> FromJson(std::string_view json);
     // As above; the logged refusal ends with " on " and where the record came from.
     static std::optional<CompileNodeDataSerialized> FromJson(std::string_view json, std::string_view where);

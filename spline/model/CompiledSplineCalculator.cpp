@@ -1,5 +1,6 @@
 #include "spline/model/CompiledSplineCalculator.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/Exceptions.h"
@@ -36,10 +37,28 @@ SplinePoint Interpolate(const SplinePoint& a, const SplinePoint& b, float f) {
 
 }  // namespace
 
+CompiledSpans::CompiledSpans(const CompiledNodeList& compiledNodes) {
+    _ends.reserve(compiledNodes.size());
+    int spans = 0;
+    for (const auto& node : compiledNodes) {
+        spans += static_cast<int>(node->CompiledPoints().size()) - 1;
+        _ends.push_back(spans);
+    }
+    _numberOfPoints = spans + 1;
+}
+
+bool CompiledSpans::Find(int k, size_t& node, int& span) const {
+    // The first node whose spans end beyond k; single-point nodes end where the node before them
+    // does and are passed over.
+    const auto it = std::upper_bound(_ends.begin(), _ends.end(), k);
+    if (it == _ends.end()) return false;
+    node = static_cast<size_t>(it - _ends.begin());
+    span = k - (node == 0 ? 0 : _ends[node - 1]);
+    return span >= 0;
+}
+
 int CompiledSplineCalculator::GetNumberOfControlPoints(const CompiledNodeList& compiledNodes) {
-    int n = 1;
-    for (const auto& node : compiledNodes) n += static_cast<int>(node->CompiledPoints().size()) - 1;
-    return n;
+    return CompiledSpans(compiledNodes).NumberOfPoints();
 }
 
 Platform::Quaternion CompiledSplineCalculator::CalculateRotation(const SplinePoint& transform1,
@@ -49,38 +68,36 @@ Platform::Quaternion CompiledSplineCalculator::CalculateRotation(const SplinePoi
     return Platform::Slerp(transform1.Rotation(), transform2.Rotation(), tx);
 }
 
-SplinePoint CompiledSplineCalculator::Calculate(const CompiledNodeList& compiledNodes, float time) const {
-    RefuseNaN(time);
-    const int n = GetNumberOfControlPoints(compiledNodes);
+SplinePoint CompiledSplineCalculator::Calculate(const CompiledNodeList& compiledNodes, const CompiledSpans& spans,
+                                                float time) const {
+    // Checked before the time: an empty or one-point spline has nothing to map any time onto, and
+    // a distance on it (0 / 0) must not read as a bad time.
+    const int n = spans.NumberOfPoints();
     if (n < 2) ThrowIndexOutOfRange();
+    RefuseNaN(time);
     const float x = static_cast<float>(n - 1) * time;
     const float kf = SpanStart(x);
-    // Past the end (time above 1): the walk below would run off the last compiled node.
+    // Past the end (time above 1).
     if (kf > static_cast<float>(n - 2)) ThrowIndexOutOfRange();
-    int j = static_cast<int>(kf);
     size_t i = 0;
-    const size_t count = compiledNodes.size();
-    while (i < count) {
-        const int points = static_cast<int>(compiledNodes[i]->CompiledPoints().size());
-        if (j <= points - 2) break;
-        j -= points - 1;
-        ++i;
-    }
-    if (i >= count || j < 0) ThrowIndexOutOfRange();
+    int j = 0;
+    if (!spans.Find(static_cast<int>(kf), i, j) || i >= compiledNodes.size()) ThrowIndexOutOfRange();
     const auto& pts = compiledNodes[i]->CompiledPoints();
+    if (static_cast<size_t>(j) + 1 >= pts.size()) ThrowIndexOutOfRange();
     return Interpolate(*pts[j], *pts[j + 1], x - kf);
 }
 
-SplinePoint CompiledSplineCalculator::CalculateWithLength(const CompiledNodeList& compiledNodes, float totalLength,
+SplinePoint CompiledSplineCalculator::CalculateWithLength(const CompiledNodeList& compiledNodes,
+                                                          const CompiledSpans& spans, float totalLength,
                                                           float length) const {
-    return Calculate(compiledNodes, Clamp01KeepNaN(length / totalLength));
+    return Calculate(compiledNodes, spans, Clamp01KeepNaN(length / totalLength));
 }
 
 SplinePoint CompiledNodeSplineCalculator::Calculate(const CompiledNode& compiledNode, float time) const {
-    RefuseNaN(time);
     const auto& pts = compiledNode.CompiledPoints();
     const int p = static_cast<int>(pts.size());
     if (p < 2) ThrowIndexOutOfRange();
+    RefuseNaN(time);
     const float x = static_cast<float>(p - 1) * time;
     const float kf = SpanStart(x);
     if (kf > static_cast<float>(p - 2)) ThrowIndexOutOfRange();

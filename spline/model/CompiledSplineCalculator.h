@@ -11,22 +11,54 @@ using ::Orvane::Core::Data::Node::CompiledNode;
 using ::Orvane::Core::Data::Node::CompiledNodeList;
 using ::Orvane::Core::Spline::Data::SplinePoint;
 
+// Where each compiled node's spans end in the chain of points (running totals of points - 1),
+// so that evaluation finds its span by binary search rather than walking every compiled node.
+// Made whenever a compiled list is stored; it describes that list only as long as the list's
+// point counts stay as they were.
+class CompiledSpans {
+public:
+    CompiledSpans() = default;
+    explicit CompiledSpans(const CompiledNodeList& compiledNodes);
+
+    // N: joint points of neighbouring compiled nodes count once.
+    int NumberOfPoints() const { return _numberOfPoints; }
+    // The compiled node holding the span that starts at point k of the chain, and the span's index
+    // in that node; false when no node holds it.
+    bool Find(int k, size_t& node, int& span) const;
+
+private:
+    std::vector<int> _ends;
+    int _numberOfPoints = 1;
+};
+
 // Maps a normalized time (or a distance) onto the chain of compiled points. Time is proportional to
-// the point index: all points count as equally spaced. Times must lie in 0..1; a NaN time raises
-// ArgumentException, a time past the end or a chain of fewer than two points IndexOutOfRangeException.
+// the point index: all points count as equally spaced. Times must lie in 0..1; a time past the end
+// or a chain of fewer than two points raises IndexOutOfRangeException, a NaN time on a chain that
+// can be evaluated ArgumentException. The spans must be those of the compiled nodes given.
 class ICompiledSplineCalculator {
 public:
     virtual ~ICompiledSplineCalculator() = default;
-    virtual SplinePoint CalculateWithLength(const CompiledNodeList& compiledNodes, float totalLength,
-                                            float length) const = 0;
-    virtual SplinePoint Calculate(const CompiledNodeList& compiledNodes, float time) const = 0;
+    virtual SplinePoint CalculateWithLength(const CompiledNodeList& compiledNodes, const CompiledSpans& spans,
+                                            float totalLength, float length) const = 0;
+    virtual SplinePoint Calculate(const CompiledNodeList& compiledNodes, const CompiledSpans& spans,
+                                  float time) const = 0;
+
+    // For a list evaluated once: the spans are worked out on every call.
+    SplinePoint CalculateWithLength(const CompiledNodeList& compiledNodes, float totalLength, float length) const {
+        return CalculateWithLength(compiledNodes, CompiledSpans(compiledNodes), totalLength, length);
+    }
+    SplinePoint Calculate(const CompiledNodeList& compiledNodes, float time) const {
+        return Calculate(compiledNodes, CompiledSpans(compiledNodes), time);
+    }
 };
 
 class CompiledSplineCalculator : public ICompiledSplineCalculator {
 public:
-    SplinePoint CalculateWithLength(const CompiledNodeList& compiledNodes, float totalLength,
+    using ICompiledSplineCalculator::Calculate;
+    using ICompiledSplineCalculator::CalculateWithLength;
+    SplinePoint CalculateWithLength(const CompiledNodeList& compiledNodes, const CompiledSpans& spans, float totalLength,
                                     float length) const override;
-    SplinePoint Calculate(const CompiledNodeList& compiledNodes, float time) const override;
+    SplinePoint Calculate(const CompiledNodeList& compiledNodes, const CompiledSpans& spans, float time) const override;
 
     // Joint points of neighbouring compiled nodes count once.
     static int GetNumberOfControlPoints(const CompiledNodeList& compiledNodes);

@@ -17,7 +17,7 @@ Spline::Spline(std::shared_ptr<::Orvane::Core::SplineCompilers::ISplineCompiler>
       _nonUniformFixedStepSplineCalculator(std::move(nonUniformFixedStepSplineCalculator)),
       _splineCompiler(std::move(splineCompiler)), _nodeClustersCalculator(std::move(nodeClustersCalculator)) {
     StoreCompiledNodes(std::move(compiledNodes));
-    for (const auto& compiled : _compiledNodes) _nodes.Add(compiled->Node());
+    for (const auto& compiled : _compiledNodes) _nodes.Add(std::make_shared<NodeType>(*compiled->Node()));
     _nodes.Changed.Add([this] { OnNodeListChanged(); });
     _nodes.ItemChanged.Add([this] { OnNodeListChanged(); });
 }
@@ -66,8 +66,10 @@ void Spline::Compile() {
     const CompiledNodeList old = _compiledNodes;
     auto clusters = _nodeClustersCalculator->Calculate(_nodes.Items(), old);
     if (_isInvalidated) {
-        _isInvalidated = false;
+        // Cleared only once the rebuild has succeeded: points made with an old step or algorithm
+        // must never be reused.
         StoreCompiledNodes(CompileClusters(clusters, true));
+        _isInvalidated = false;
         _isCompiled = true;
         CompileDelta delta;
         delta.RemovedNodes() = old;
@@ -88,15 +90,16 @@ void Spline::StoreCompiledNodes(CompiledNodeList compiledNodes) {
     for (const auto& node : _compiledNodes)
         total += _mappingStep * static_cast<float>(static_cast<int>(node->CompiledPoints().size()) - 1);
     _compiledNodesTotalLength = total;
+    _compiledSpans = ::Orvane::Core::SplineCalculators::CompiledSpans(_compiledNodes);
 }
 
 Spline::SplinePoint Spline::Calculate(float time) const {
-    if (_isCompiled) return _compiledSplineCalculator->Calculate(_compiledNodes, time);
+    if (_isCompiled) return _compiledSplineCalculator->Calculate(_compiledNodes, _compiledSpans, time);
     return _nonUniformFixedStepSplineCalculator->Calculate(_nodes.Items(), time);
 }
 
 Spline::SplinePoint Spline::CalculateWithLength(float length) const {
-    if (_isCompiled) return _compiledSplineCalculator->CalculateWithLength(_compiledNodes, _compiledNodesTotalLength, length);
+    if (_isCompiled) return _compiledSplineCalculator->CalculateWithLength(_compiledNodes, _compiledSpans, _compiledNodesTotalLength, length);
     return _nonUniformFixedStepSplineCalculator->CalculateWithLength(_nodes.Items(), length);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 
+#include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "spline/compile/AccurateSplineCompiler.h"
 #include "spline/compile/CompileDelta.h"
@@ -10,6 +11,18 @@
 #include "spline/model/SplineAlgorithm.h"
 
 namespace Orvane::Core::Spline {
+
+class Spline;
+
+// Compiled tells each subscriber on its own: an exception in one is logged, and the subscribers
+// after it (mesh containers, followers) still hear of the change.
+class CompiledEvent : public Platform::Event<const ::Orvane::Core::Data::Delta::CompileDelta&, Spline&> {
+public:
+    Platform::Subscription Add(Handler handler) {
+        return Event::Add([handler = std::move(handler)](const ::Orvane::Core::Data::Delta::CompileDelta& delta,
+                                                          Spline& spline) { Platform::Guard([&] { handler(delta, spline); }); });
+    }
+};
 
 // Control points, their compiled form and the settings that produced it. Editing the points marks
 // the spline uncompiled; Compile rebuilds only the clusters around what changed and reports the
@@ -24,7 +37,8 @@ public:
     using SplinePoint = ::Orvane::Core::Spline::Data::SplinePoint;
     using CompiledDelegate = std::function<void(const CompileDelta& delta, Spline& spline)>;
 
-    // Starts compiled, with the compiled nodes' own node objects as its control points.
+    // Starts compiled, with copies of the compiled nodes' node objects as its control points: an
+    // edit of a control point must differ from the node its compiled form was made from.
     Spline(std::shared_ptr<::Orvane::Core::SplineCompilers::ISplineCompiler> splineCompiler,
            std::shared_ptr<::Orvane::Core::SplineCalculators::ICompiledSplineCalculator> compiledSplineCalculator,
            std::shared_ptr<::Orvane::Core::SplineCalculators::INonUniformFixedStepSplineCalculator>
@@ -48,7 +62,7 @@ public:
 
     void Recompile();
     // Does nothing while compiled. A compile error leaves the spline uncompiled with its previous
-    // compiled nodes.
+    // compiled nodes; after a failed full rebuild the next compile is a full rebuild again.
     void Compile();
 
     // Local space. Uncompiled splines cannot be evaluated (NotImplementedException).
@@ -56,7 +70,7 @@ public:
     SplinePoint CalculateWithLength(float length) const;
     float GetTotalLength() const;
 
-    Platform::Event<const CompileDelta&, Spline&> Compiled;
+    CompiledEvent Compiled;
 
 private:
     void OnNodeListChanged() { _isCompiled = false; }
@@ -76,6 +90,7 @@ private:
     std::shared_ptr<::Orvane::Core::SplineCompilers::NodeClustersCalculator> _nodeClustersCalculator;
     NodeList _nodes;
     float _compiledNodesTotalLength = 0.0f;
+    ::Orvane::Core::SplineCalculators::CompiledSpans _compiledSpans;
     bool _isCompiled = true;
 };
 

@@ -1,7 +1,11 @@
 // Checks every stored spline record in a content pack: it must read, hold at least two control
 // points with unique valid ids and unit rotations, a mapping step above 0, and end on a compiled
-// node of exactly one point. Each fault is printed with its file and object path; any fault makes
-// the exit status non-zero.
+// node of exactly one point. The compiled form must be one unbroken chain of evenly spaced points:
+// each node's points start at its control point and end on the next one, every node but the last
+// holds at least two, and their spacing is what the mapping step makes (evaluation counts every
+// span as one mapping step long). Each fault is printed with its file and object path; any fault
+// makes the exit status non-zero.
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -27,6 +31,18 @@ using Orvane::Core::Data::Storage::Data::CompileNodeDataSerialized;
 
 const char* const c_splineType = "Orvane.Core.Spline.SplineBehaviour";
 constexpr float c_unitTolerance = 1e-3f;
+// Compiled points are copies of the control points' positions; a join may be off by a hundredth
+// of a mapping step at most.
+constexpr float c_joinTolerance = 0.01f;
+// The compiler places points a straight-line adjusted step apart: within about 2 % on rails that
+// bend gently, up to about 15 % where a span turns sharply within a step. The last span of a node
+// lies between half and one and a half adjusted steps, and adjusted steps between 0.75 and 1.5
+// mapping steps (the rounded number of whole steps that fit the measured length); those bounds
+// get a little slack for float rounding.
+constexpr float c_spanTolerance = 0.25f;
+constexpr float c_boundSlack = 0.05f;
+constexpr float c_leastAdjustedStep = 0.75f, c_mostAdjustedStep = 1.5f;
+constexpr float c_leastLastSpan = 0.5f, c_mostLastSpan = 1.5f;
 
 class Checker {
 public:
@@ -121,7 +137,58 @@ private:
         if (!nodes.empty() && nodes.back()->CompiledPoints().size() != 1)
             Fault(path, "the last compiled node holds " + std::to_string(nodes.back()->CompiledPoints().size()) +
                             " points, it must hold exactly 1");
+        Chain(*record, path);
     }
+
+    void Chain(const CompileNodeDataSerialized& record, const std::string& path) {
+        const auto& nodes = record.CompiledNodes;
+        const float step = record.MappingStep;
+        const float join = c_joinTolerance * step;
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            const std::string which = "control point " + std::to_string(i);
+            const auto& points = nodes[i]->CompiledPoints();
+            const float start = Platform::Distance(points.front()->Position(), nodes[i]->Node()->Position());
+            if (!(start <= join)) Fault(path, "the compiled points of " + which + " start " + Units(start) + " away from it");
+            if (i + 1 == nodes.size()) break;
+            if (points.size() < 2) {
+                Fault(path, "the compiled node of " + which + " holds " + std::to_string(points.size()) +
+                                " point, every one but the last needs at least 2");
+                continue;
+            }
+            const float end = Platform::Distance(points.back()->Position(), nodes[i + 1]->Node()->Position());
+            if (!(end <= join)) {
+                Fault(path, "the compiled points of " + which + " end " + Units(end) + " away from control point " +
+                                std::to_string(i + 1));
+                continue;  // its last span is off for the same reason
+            }
+            Spacing(*nodes[i], step, which, path);
+        }
+    }
+
+    void Spacing(const Orvane::Core::Data::Node::CompiledNode& node, float step, const std::string& which,
+                 const std::string& path) {
+        const float adjusted = node.AdjustedMappingStep();
+        if (!(adjusted >= c_leastAdjustedStep * step * (1.0f - c_boundSlack) &&
+              adjusted <= c_mostAdjustedStep * step * (1.0f + c_boundSlack))) {
+            Fault(path, "the adjusted mapping step of " + which + " is " + Units(adjusted) + ", the mapping step " +
+                            Units(step) + " cannot make it");
+            return;
+        }
+        const auto& points = node.CompiledPoints();
+        for (size_t j = 0; j + 1 < points.size(); ++j) {
+            const float span = Platform::Distance(points[j]->Position(), points[j + 1]->Position());
+            const bool last = j + 2 == points.size();
+            const float least = last ? c_leastLastSpan * adjusted * (1.0f - c_boundSlack) : adjusted * (1.0f - c_spanTolerance);
+            const float most = last ? c_mostLastSpan * adjusted * (1.0f + c_boundSlack) : adjusted * (1.0f + c_spanTolerance);
+            if (!(span >= least && span <= most)) {
+                Fault(path, "compiled points " + std::to_string(j) + " and " + std::to_string(j + 1) + " of " + which +
+                                " lie " + Units(span) + " apart, the adjusted mapping step is " + Units(adjusted));
+                return;  // one fault per node: a shifted point spoils both of its spans
+            }
+        }
+    }
+
+    static std::string Units(float value) { return fmt::format("{:.2f}", value); }
 
     static bool Unit(const Platform::Quaternion& q) {
         const float length = glm::length(q);

@@ -162,4 +162,60 @@ TEST_F(CheckContentFaultsTest, EachFaultIsReportedWithItsFileAndObjectPath) {
     EXPECT_NE(r.out.find("9 spline records, 9 faults"), std::string::npos) << r.out;
 }
 
+// Corrupted copies of the content pack's own rail: each breaks the rail in play while every
+// record-level rule still holds.
+TEST_F(CheckContentFaultsTest, BrokenCompiledChainsOfTheContentRailAreCaught) {
+    const std::filesystem::path source = std::filesystem::path(VELKORIA_SOURCE_DIR) / "content" / "scenes" / "rail_test.json";
+    const OrderedJson scene = OrderedJson::parse(RailTests::ReadAll(source));
+    const OrderedJson& component = scene["objects"][0]["children"][0]["components"][0];
+    ASSERT_EQ(component["type"], "Orvane.Core.Spline.SplineBehaviour");
+    const OrderedJson rail = OrderedJson::parse(component["fields"]["_json"].get<std::string>());
+    ASSERT_EQ(rail["CompiledNodes"].size(), 4u);
+    ASSERT_EQ(rail["MappingStep"], 1.0);
+
+    struct Case {
+        const char* what;
+        void (*corrupt)(OrderedJson& record);
+        std::string fault;
+        long faults = 1;
+    };
+    const Case cases[] = {
+        {"a mid-rail node cut down to one point",
+         [](OrderedJson& r) {
+             auto& points = r["CompiledNodes"][1]["_compiledPoints"];
+             points.erase(points.begin() + 1, points.end());
+         },
+         "the compiled node of control point 1 holds 1 point, every one but the last needs at least 2"},
+        {"a span's end moved off its control point",
+         [](OrderedJson& r) { r["CompiledNodes"][0]["_compiledPoints"].back()["_position"]["x"] = 500.0; },
+         "the compiled points of control point 0 end 500.00 away from control point 1"},
+        {"a control point moved off its compiled points (and off the end of the span before it)",
+         [](OrderedJson& r) { r["CompiledNodes"][2]["_node"]["_position"]["y"] = 30.0; },
+         "the compiled points of control point 2 start 30.00 away from it", 2},
+        {"points made with half the step: every span would count twice its length",
+         [](OrderedJson& r) { r["MappingStep"] = 2.0; },
+         "the adjusted mapping step of control point 0 is 1.00, the mapping step 2.00 cannot make it", 3},
+        {"one point shifted inside a node",
+         [](OrderedJson& r) { r["CompiledNodes"][1]["_compiledPoints"][40]["_position"]["y"] = 1.0; },
+         "compiled points 39 and 40 of control point 1 lie "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        OrderedJson record = rail;
+        c.corrupt(record);
+        OrderedJson copy = scene;
+        copy["objects"][0]["children"][0]["components"][0]["fields"]["_json"] = record.dump();
+        std::ofstream(_dir / "scenes" / "rail_test.json") << copy.dump(1);
+        const auto r = RunTool("check-content", {_dir.string()});
+        EXPECT_EQ(r.exitCode, 1);
+        const std::string line = (_dir / "scenes" / "rail_test.json").generic_string() + ": RailTest/Rail: " + c.fault;
+        EXPECT_NE(r.err.find(line), std::string::npos) << line << "\n---\n" << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), c.faults) << r.err;
+    }
+    // The uncorrupted copy passes.
+    std::ofstream(_dir / "scenes" / "rail_test.json") << scene.dump(1);
+    const auto r = RunTool("check-content", {_dir.string()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+}
+
 }  // namespace

@@ -109,8 +109,6 @@ TEST_F(SplineComponentTest, UnusableRecordsAreLoggedWithThePathAndLeaveTheDefaul
         s.replace(s.find(":0,"), 3, ":7,");
         return s;
     }();
-    const std::string onePoint = R"({"SplineAlgorithm":1,"MappingStep":1,"CompiledNodes":[)" +
-                                 good.substr(good.find("{\"_node\"", good.find("_adjustedMappingStep")));
     struct Case {
         std::string record, log;
     };
@@ -119,7 +117,6 @@ TEST_F(SplineComponentTest, UnusableRecordsAreLoggedWithThePathAndLeaveTheDefaul
         {"{\"SplineAlgorithm\":0,", "Stored spline record is malformed: not valid JSON on Level.Rail"},
         {badId, "Stored spline record holds a bad node id: zzzzzzzz-d9cb-469f-a165-70867728950e on Level.Rail"},
         {unknownAlgorithm, "Stored spline record holds an unknown algorithm: 7 on Level.Rail"},
-        {onePoint, "Stored spline record holds fewer than two control points on Level.Rail"},
     };
     for (const auto& c : cases) {
         World w(WithRail(c.record));
@@ -135,6 +132,29 @@ TEST_F(SplineComponentTest, UnusableRecordsAreLoggedWithThePathAndLeaveTheDefaul
         if (c.log.empty()) EXPECT_TRUE(w.Errors().empty());
         else EXPECT_TRUE(w.HasLog(c.log)) << c.log << "\n" << (w.Errors().empty() ? "" : w.Errors()[0]);
     }
+}
+
+TEST_F(SplineComponentTest, AOneControlPointRailKeepsItsSettingsAndPointThroughAClone) {
+    const std::string good = c_twoPointRecord;
+    const std::string onePoint = R"({"SplineAlgorithm":0,"MappingStep":2.5,"CompiledNodes":[)" +
+                                 good.substr(good.find("{\"_node\"", good.find("_adjustedMappingStep")));
+    World w(WithRail(onePoint));
+    w.LoadScene("level");
+    auto* rail = SceneObject::Find("Level/Rail")->GetComponent<SplineBehaviour>();
+    ASSERT_NE(rail, nullptr);
+    EXPECT_TRUE(w.Errors().empty());
+    auto* copy = Platform::Instantiate(rail);
+    ASSERT_NE(copy, nullptr);
+    for (auto* component : {rail, copy}) {
+        const auto& spline = component->Spline();
+        EXPECT_EQ(spline->AlgorithmType(), SplineAlgorithmType::Hermite);
+        EXPECT_EQ(spline->MappingStep(), 2.5f);
+        ASSERT_EQ(spline->Nodes().Count(), 1);
+        EXPECT_EQ(spline->Nodes()[0]->Position(), Vector3(0, 0, 2));
+        EXPECT_EQ(spline->Nodes()[0]->Id().Value, "7c9e6679-7425-40de-944b-e07fc1f90ae7");
+        EXPECT_EQ(spline->GetTotalLength(), 0.0f);
+    }
+    EXPECT_TRUE(w.Errors().empty());
 }
 
 TEST(SplineComponentCodeTest, AddedComponentsHoldTheDefaultSpline) {

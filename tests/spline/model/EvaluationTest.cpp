@@ -78,6 +78,31 @@ TEST(CompiledSplineCalculatorTest, MapsTimeOntoEquallySpacedPoints) {
     }
 }
 
+TEST(CompiledSplineCalculatorTest, FindsTheSpanInALongIrregularChain) {
+    // Points lie one unit apart along z, so time t sits at z = (N - 1) t whichever node holds it;
+    // single-point nodes are scattered through the chain.
+    std::vector<int> counts;
+    for (int i = 0; i < 300; ++i) counts.push_back(i % 7 == 3 ? 1 : 2 + i % 5);
+    counts.push_back(1);
+    CompiledNodeList chain;
+    float z = 0.0f;
+    for (int count : counts) {
+        CompiledNode::PointList pts;
+        for (int i = 0; i < count; ++i) pts.push_back(std::make_shared<SplinePoint>(Vector3(0, 0, z + i), Platform::QuatIdentity()));
+        chain.push_back(std::make_shared<CompiledNode>(std::make_shared<Node>(Vector3(0, 0, z), Platform::QuatIdentity()), 1.0f, pts));
+        z += static_cast<float>(count - 1);
+    }
+    const CompiledSpans spans(chain);
+    ASSERT_EQ(spans.NumberOfPoints(), static_cast<int>(z) + 1);
+    CompiledSplineCalculator calc;
+    for (int i = 0; i <= 1000; ++i) {
+        const float t = static_cast<float>(i) / 1000.0f;
+        EXPECT_NEAR(calc.Calculate(chain, spans, t).Position().z, z * t, 1e-3f) << t;
+    }
+    EXPECT_EQ(calc.Calculate(chain, spans, 1.0f).Position(), Vector3(0, 0, z));
+    EXPECT_THROW(calc.Calculate(chain, spans, 1.001f), Platform::IndexOutOfRangeException);
+}
+
 TEST(CompiledSplineCalculatorTest, DistancesAreClampedOntoTheSpline) {
     CompiledSplineCalculator calc;
     auto chain = Chain({3, 3, 1});
@@ -101,8 +126,12 @@ TEST(CompiledSplineCalculatorTest, RefusesTimesItCannotMap) {
     EXPECT_THROW(calc.Calculate(chain, 1.01f), Platform::IndexOutOfRangeException);
     EXPECT_THROW(calc.Calculate(chain, inf), Platform::IndexOutOfRangeException);
     EXPECT_THROW(calc.Calculate(chain, 3e9f), Platform::IndexOutOfRangeException);
-    EXPECT_THROW(calc.Calculate({}, 0.0f), Platform::IndexOutOfRangeException);
-    EXPECT_THROW(calc.Calculate(Chain({1}), 0.0f), Platform::IndexOutOfRangeException);
+    // Nothing to map onto comes before any check of the time, even the NaN of 0 / 0.
+    for (const auto& tooShort : {CompiledNodeList{}, Chain({1})}) {
+        EXPECT_THROW(calc.Calculate(tooShort, 0.0f), Platform::IndexOutOfRangeException);
+        EXPECT_THROW(calc.Calculate(tooShort, nan), Platform::IndexOutOfRangeException);
+        EXPECT_THROW(calc.CalculateWithLength(tooShort, 0.0f, 0.0f), Platform::IndexOutOfRangeException);
+    }
     EXPECT_EQ(calc.Calculate(chain, -inf).Position(), Vector3(0, 0, 0));
 }
 
@@ -116,6 +145,7 @@ TEST(CompiledNodeSplineCalculatorTest, MapsTimeAndLengthOnOneNode) {
     EXPECT_NEAR(calc.CalculateWithLength(*node, 3.0f, 2.0f).Position().z, 1.5f, 1e-5f);
     EXPECT_EQ(calc.CalculateWithLength(*node, 99.0f, 2.0f).Position(), Vector3(0, 0, 4));
     EXPECT_THROW(calc.Calculate(*Chain({1})[0], 0.0f), Platform::IndexOutOfRangeException);
+    EXPECT_THROW(calc.CalculateWithLength(*Chain({1})[0], 0.0f, 2.0f), Platform::IndexOutOfRangeException);
     EXPECT_THROW(calc.Calculate(*node, 1.5f), Platform::IndexOutOfRangeException);
 }
 

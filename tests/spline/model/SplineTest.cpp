@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -85,9 +86,10 @@ TEST(StoredSplineRecordTest, TwoPointRailCompilesToItsStoredPoints) {
     ASSERT_NE(spline, nullptr);
     EXPECT_TRUE(spline->IsCompiled());
     EXPECT_EQ(spline->GetTotalLength(), 2.0f);
-    // Read nodes are the compiled nodes' own node objects.
+    // Read nodes are equal copies of the compiled nodes' node objects, so an edit shows.
     ASSERT_EQ(spline->Nodes().Count(), 2);
-    EXPECT_EQ(spline->Nodes()[0], spline->CompiledNodes()[0]->Node());
+    EXPECT_NE(spline->Nodes()[0], spline->CompiledNodes()[0]->Node());
+    EXPECT_TRUE(spline->Nodes()[0]->Equals(spline->CompiledNodes()[0]->Node().get()));
     EXPECT_FALSE(spline->Nodes()[0]->TangentBeforeNode().has_value());
     EXPECT_EQ(ToRecord(*spline), c_twoPointRecord);
 
@@ -135,6 +137,32 @@ TEST(StoredSplineRecordTest, WrittenSplinesReadBackEqual) {
     }
     EXPECT_EQ(back->GetTotalLength(), spline->GetTotalLength());
     EXPECT_EQ(ToRecord(*back), ToRecord(*spline));
+}
+
+TEST(StoredSplineRecordTest, EveryWrittenSplineReadsBackEqual) {
+    for (auto type : {SplineAlgorithmType::Hermite, SplineAlgorithmType::Bezier}) {
+        for (int count : {0, 1, 2, 7}) {
+            SCOPED_TRACE(testing::Message() << "algorithm " << static_cast<int>(type) << ", " << count << " points");
+            auto spline = Compiled(count, type, 0.5f);
+            Platform::Debug::StartCapture();
+            auto back = FromRecord(ToRecord(*spline));
+            EXPECT_TRUE(Platform::Debug::Captured().empty());
+            Platform::Debug::StopCapture();
+            ASSERT_NE(back, nullptr);
+            EXPECT_EQ(back->AlgorithmType(), type);
+            EXPECT_EQ(back->MappingStep(), 0.5f);
+            EXPECT_TRUE(back->IsCompiled());
+            EXPECT_EQ(back->Nodes().Count(), count);
+            EXPECT_TRUE(SamePoints(back->CompiledNodes(), spline->CompiledNodes()));
+            EXPECT_EQ(back->GetTotalLength(), spline->GetTotalLength());
+            EXPECT_EQ(ToRecord(*back), ToRecord(*spline));
+            // A clone made from the read spline's settings compiles its points back the same way.
+            auto again = SplineFactory::CreateNew(*back);
+            for (const auto& n : back->Nodes()) again->Nodes().Add(std::make_shared<Node>(*n));
+            again->Compile();
+            EXPECT_EQ(ToRecord(*again), ToRecord(*spline));
+        }
+    }
 }
 
 TEST(StoredSplineRecordTest, UnusableRecordsAreLoggedAndGiveNothing) {
@@ -345,6 +373,76 @@ TEST(SplineTest, CompileErrorKeepsThePreviousCompiledForm) {
     spline->Compile();
     EXPECT_TRUE(spline->IsCompiled());
     EXPECT_EQ(log.raised, 0);  // incremental, and nothing differs from before
+}
+
+TEST(SplineTest, AFailedFullRebuildIsRetriedInFull) {
+    // Compiled with step 0.5; the new step 1 is refused by the short span between points 1 and 2.
+    auto spline = SplineFactory::Create(SplineAlgorithmType::Hermite, 0.5f, std::nullopt);
+    for (float z : {0.0f, 10.0f, 10.7f, 20.0f, 30.0f, 40.0f})
+        spline->Nodes().Add(std::make_shared<Node>(Vector3(0, 0, z), QuatIdentity()));
+    spline->Compile();
+    ASSERT_NEAR(spline->GetTotalLength(), 40.0f, 0.5f);
+    DeltaLog log;
+    log.Attach(*spline);
+    const CompiledNodeList old = spline->CompiledNodes();
+    spline->SetMappingStep(1.0f);
+    EXPECT_THROW(spline->Compile(), Platform::ArgumentException);
+    EXPECT_THROW(spline->Compile(), Platform::ArgumentException);  // still a full rebuild, still refused
+
+    spline->Nodes()[2]->SetPosition(Vector3(0, 0, 15));
+    spline->Compile();
+    ASSERT_EQ(log.raised, 1);
+    EXPECT_EQ(log.last.RemovedNodes(), old);
+    EXPECT_EQ(log.last.AddedNodes(), spline->CompiledNodes());
+    // Every span made with the new step: the rail measures what it is long.
+    EXPECT_NEAR(spline->GetTotalLength(), 40.0f, 0.5f);
+    auto fresh = SplineFactory::Create(SplineAlgorithmType::Hermite, 1.0f, std::nullopt);
+    for (const auto& n : spline->Nodes()) fresh->Nodes().Add(std::make_shared<Node>(*n));
+    fresh->Compile();
+    EXPECT_TRUE(SamePoints(spline->CompiledNodes(), fresh->CompiledNodes()));
+}
+
+TEST(SplineTest, MovingANodeOfAReadSplineRecompilesIt) {
+    auto spline = FromRecord(c_twoPointRecord);
+    ASSERT_NE(spline, nullptr);
+    const CompiledNodeList stored = spline->CompiledNodes();
+    DeltaLog log;
+    log.Attach(*spline);
+    spline->Nodes()[1]->SetPosition(Vector3(0, 0, 4));
+    spline->Compile();
+    ASSERT_EQ(log.raised, 1);
+    EXPECT_TRUE(log.last.HasChanged());
+    EXPECT_EQ(spline->CompiledNodes()[0]->CompiledPoints().back()->Position(), Vector3(0, 0, 4));
+    EXPECT_EQ(spline->GetTotalLength(), 4.0f);
+    EXPECT_EQ(spline->CalculateWithLength(4.0f).Position(), Vector3(0, 0, 4));
+    // The compiled nodes that were read are left as they were.
+    EXPECT_EQ(stored[1]->Node()->Position(), Vector3(0, 0, 2));
+}
+
+TEST(SplineTest, AFailingCompiledSubscriberIsLoggedAndTheOthersStillHear) {
+    auto spline = Compiled(4);
+    int before = 0, after = 0;
+    spline->Compiled.Add([&](const CompileDelta&, Spline&) { ++before; });
+    spline->Compiled.Add([](const CompileDelta&, Spline&) { throw std::runtime_error("mesh rebuild failed"); });
+    spline->Compiled.Add([&](const CompileDelta&, Spline&) { ++after; });
+    Platform::Debug::StartCapture();
+    Platform::Debug::ClearCaptured();
+    EXPECT_NO_THROW(spline->Recompile());
+    EXPECT_TRUE(Platform::Debug::HasLogContaining("mesh rebuild failed"));
+    Platform::Debug::StopCapture();
+    EXPECT_EQ(before, 1);
+    EXPECT_EQ(after, 1);
+    EXPECT_TRUE(spline->IsCompiled());
+}
+
+TEST(SplineTest, SplinesTooShortToEvaluateRaiseIndexOutOfRange) {
+    auto empty = SplineFactory::Create(SplineAlgorithmType::Bezier, 0.1f, std::nullopt);
+    auto single = Compiled(1);
+    for (const auto& spline : {empty, single}) {
+        EXPECT_THROW(spline->CalculateWithLength(0.0f), Platform::IndexOutOfRangeException);
+        EXPECT_THROW(spline->Calculate(0.0f), Platform::IndexOutOfRangeException);
+        EXPECT_EQ(spline->GetTotalLength(), 0.0f);
+    }
 }
 
 TEST(SplineTest, TotalLengthUsesTheSplineStep) {
