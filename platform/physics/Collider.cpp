@@ -85,20 +85,35 @@ void Collider::Fields(FieldVisitor& v) {
     v("isTrigger", _isTrigger);
 }
 
+// Applying each level's placement to the point in turn is the chain of local-to-world matrices
+// without building them.
+Vector3 Collider::Pose::Point(const Vector3& local) const {
+    Vector3 p = local;
+    for (const Transform* t = transform; t; t = t->Parent())
+        p = t->LocalPosition() + t->LocalRotation() * (t->LocalScale() * p);
+    return p;
+}
+
 bool Collider::ComputeWorldShape(WorldShape& out) const {
     Transform* t = GetTransform();
     if (!t) return false;
-    Matrix4x4 m = t->LocalToWorldMatrix();
-    Quaternion r = t->Rotation();
-    Vector3 s = glm::abs(t->LossyScale());
-    if (!IsFinite(Vector3(m[3])) || !IsFinite(s) || !std::isfinite(r.w) || !IsFinite(Vector3(r.x, r.y, r.z))) {
+    Pose pose{t, QuatIdentity(), Vector3(1.0f)};
+    for (const Transform* level = t; level; level = level->Parent()) {
+        pose.rotation = level->LocalRotation() * pose.rotation;
+        pose.scale *= level->LocalScale();
+    }
+    pose.scale = glm::abs(pose.scale);
+    const Quaternion& r = pose.rotation;
+    const bool placed = IsFinite(pose.scale) && std::isfinite(r.w) && IsFinite(Vector3(r.x, r.y, r.z));
+    if (placed && !BuildShape(pose, out)) return false;
+    if (!placed || !IsFinite(out.p0) || !IsFinite(out.p1) || !IsFinite(out.center)) {
         Report("a transform that is not a finite placement; it takes no part in physics");
         return false;
     }
-    return BuildShape(m, r, s, out);
+    return true;
 }
 
-bool Collider::BuildShape(const Matrix4x4&, const Quaternion&, const Vector3&, WorldShape&) const { return false; }
+bool Collider::BuildShape(const Pose&, WorldShape&) const { return false; }
 
 void Collider::Report(const std::string& problem) const {
     if (_reported) return;
@@ -132,58 +147,57 @@ float Collider::Limited(float worldExtent) const {
 
 // ---------------------------------------------------------------- shapes
 
+void CenteredCollider::Fields(FieldVisitor& v) {
+    Collider::Fields(v);
+    v("center", _center);
+}
+
 Bounds BoxCollider::GetBounds() const {
     if (!GetTransform()) return Collider::GetBounds();
-    return TransformBounds(GetTransform()->LocalToWorldMatrix(), Bounds(_center, glm::abs(_size)));
+    return TransformBounds(GetTransform()->LocalToWorldMatrix(), Bounds(Center(), glm::abs(_size)));
 }
 
 void BoxCollider::Fields(FieldVisitor& v) {
-    Collider::Fields(v);
-    v("center", _center);
+    CenteredCollider::Fields(v);
     v("size", _size);
 }
 
-bool BoxCollider::BuildShape(const Matrix4x4& m, const Quaternion& r, const Vector3& s, WorldShape& out) const {
-    if (!Finite(_center, "center") || !Finite(_size, "size")) return false;
+bool BoxCollider::BuildShape(const Pose& pose, WorldShape& out) const {
+    const Vector3& s = pose.scale;
+    if (!Finite(Center(), "center") || !Finite(_size, "size")) return false;
     Vector3 half;
     for (int i = 0; i < 3; ++i) half[i] = Limited(0.5f * Magnitude(_size[i], "size") * s[i]);
-    out = WorldShape::Box(MultiplyPoint3x4(m, _center), r, half);
+    out = WorldShape::Box(pose.Point(Center()), pose.rotation, half);
     return true;
 }
 
-Bounds SphereCollider::GetBounds() const {
+Bounds RoundCollider::GetBounds() const {
     WorldShape shape;
     return ComputeWorldShape(shape) ? shape.AxisBounds() : Collider::GetBounds();
 }
 
-void SphereCollider::Fields(FieldVisitor& v) {
-    Collider::Fields(v);
-    v("center", _center);
+void RoundCollider::Fields(FieldVisitor& v) {
+    CenteredCollider::Fields(v);
     v("radius", _radius);
 }
 
-bool SphereCollider::BuildShape(const Matrix4x4& m, const Quaternion&, const Vector3& s, WorldShape& out) const {
-    if (!Finite(_center, "center") || !Finite(_radius, "radius")) return false;
-    float radius = Limited(Magnitude(_radius, "radius") * std::max({s.x, s.y, s.z}));
-    out = WorldShape::Sphere(MultiplyPoint3x4(m, _center), radius);
+bool SphereCollider::BuildShape(const Pose& pose, WorldShape& out) const {
+    const Vector3& s = pose.scale;
+    if (!Finite(Center(), "center") || !Finite(Radius(), "radius")) return false;
+    float radius = Limited(Magnitude(Radius(), "radius") * std::max({s.x, s.y, s.z}));
+    out = WorldShape::Sphere(pose.Point(Center()), radius);
     return true;
-}
-
-Bounds CapsuleCollider::GetBounds() const {
-    WorldShape shape;
-    return ComputeWorldShape(shape) ? shape.AxisBounds() : Collider::GetBounds();
 }
 
 void CapsuleCollider::Fields(FieldVisitor& v) {
-    Collider::Fields(v);
-    v("center", _center);
-    v("radius", _radius);
+    RoundCollider::Fields(v);
     v("height", _height);
     v("direction", _direction);
 }
 
-bool CapsuleCollider::BuildShape(const Matrix4x4& m, const Quaternion& r, const Vector3& s, WorldShape& out) const {
-    if (!Finite(_center, "center") || !Finite(_radius, "radius") || !Finite(_height, "height")) return false;
+bool CapsuleCollider::BuildShape(const Pose& pose, WorldShape& out) const {
+    const Vector3& s = pose.scale;
+    if (!Finite(Center(), "center") || !Finite(Radius(), "radius") || !Finite(_height, "height")) return false;
     int dir = _direction;
     if (dir < 0 || dir > 2) {
         Report(fmt::format("the direction {}, which is not 0 (x), 1 (y) or 2 (z); 1 is used", _direction));
@@ -191,13 +205,13 @@ bool CapsuleCollider::BuildShape(const Matrix4x4& m, const Quaternion& r, const 
     }
     const float along = s[dir];
     const float across = std::max(s[(dir + 1) % 3], s[(dir + 2) % 3]);
-    float radius = Limited(Magnitude(_radius, "radius") * across);
+    float radius = Limited(Magnitude(Radius(), "radius") * across);
     float height = std::max(Magnitude(_height, "height") * along, 2.0f * radius);
     float halfSegment = Limited(0.5f * height - radius);
     Vector3 axis(0.0f);
     axis[dir] = 1.0f;
-    axis = r * axis;
-    Vector3 c = MultiplyPoint3x4(m, _center);
+    axis = pose.rotation * axis;
+    Vector3 c = pose.Point(Center());
     out = WorldShape::Capsule(c - axis * halfSegment, c + axis * halfSegment, radius);
     return true;
 }

@@ -39,9 +39,15 @@ public:
     static const std::vector<Collider*>& All();
 
 protected:
-    // s: the absolute lossy scale; m: the local-to-world matrix; r: the world rotation.
-    virtual bool BuildShape(const Matrix4x4& m, const Quaternion& r, const Vector3& s,
-                            PhysicsShapes::WorldShape& out) const;
+    // Where the object stands in the world: its rotation, its absolute lossy scale, and the world
+    // position of a point of its own space.
+    struct Pose {
+        const Transform* transform;
+        Quaternion rotation;
+        Vector3 scale;
+        Vector3 Point(const Vector3& local) const;
+    };
+    virtual bool BuildShape(const Pose& pose, PhysicsShapes::WorldShape& out) const;
     // Content checks shared by the shapes; each reports at most once per collider.
     bool Finite(const Vector3& v, std::string_view field) const;
     bool Finite(float v, std::string_view field) const;
@@ -56,11 +62,20 @@ private:
     size_t _registryIndex = 0;
 };
 
-// A box in the object's own space: centre and size, scaled and turned with the transform.
-class BoxCollider : public Collider {
+// A shape placed at a centre in the object's own space.
+class CenteredCollider : public Collider {
 public:
     const Vector3& Center() const { return _center; }
     void SetCenter(const Vector3& center) { _center = center; }
+    void Fields(FieldVisitor& v) override;
+
+private:
+    Vector3 _center{0.0f};
+};
+
+// A box: centre and size, scaled and turned with the transform.
+class BoxCollider : public CenteredCollider {
+public:
     const Vector3& Size() const { return _size; }
     void SetSize(const Vector3& size) { _size = size; }
 
@@ -68,57 +83,45 @@ public:
     void Fields(FieldVisitor& v) override;
 
 protected:
-    bool BuildShape(const Matrix4x4& m, const Quaternion& r, const Vector3& s,
-                    PhysicsShapes::WorldShape& out) const override;
+    bool BuildShape(const Pose& pose, PhysicsShapes::WorldShape& out) const override;
 
 private:
-    Vector3 _center{0.0f};
     Vector3 _size{1.0f};
 };
 
-// A sphere; its radius grows with the largest axis of the object's scale.
-class SphereCollider : public Collider {
+// Spheres and capsules: a radius around a centre.
+class RoundCollider : public CenteredCollider {
 public:
-    const Vector3& Center() const { return _center; }
-    void SetCenter(const Vector3& center) { _center = center; }
     float Radius() const { return _radius; }
     void SetRadius(float radius) { _radius = radius; }
-
     Bounds GetBounds() const override;
     void Fields(FieldVisitor& v) override;
 
-protected:
-    bool BuildShape(const Matrix4x4& m, const Quaternion& r, const Vector3& s,
-                    PhysicsShapes::WorldShape& out) const override;
-
 private:
-    Vector3 _center{0.0f};
     float _radius = 0.5f;
+};
+
+// A sphere; its radius grows with the largest axis of the object's scale.
+class SphereCollider : public RoundCollider {
+protected:
+    bool BuildShape(const Pose& pose, PhysicsShapes::WorldShape& out) const override;
 };
 
 // A capsule along one local axis (direction 0: x, 1: y, 2: z); its height includes the two
 // half spheres and is never less than their diameter.
-class CapsuleCollider : public Collider {
+class CapsuleCollider : public RoundCollider {
 public:
-    const Vector3& Center() const { return _center; }
-    void SetCenter(const Vector3& center) { _center = center; }
-    float Radius() const { return _radius; }
-    void SetRadius(float radius) { _radius = radius; }
     float Height() const { return _height; }
     void SetHeight(float height) { _height = height; }
     int Direction() const { return _direction; }
     void SetDirection(int direction) { _direction = direction; }
 
-    Bounds GetBounds() const override;
     void Fields(FieldVisitor& v) override;
 
 protected:
-    bool BuildShape(const Matrix4x4& m, const Quaternion& r, const Vector3& s,
-                    PhysicsShapes::WorldShape& out) const override;
+    bool BuildShape(const Pose& pose, PhysicsShapes::WorldShape& out) const override;
 
 private:
-    Vector3 _center{0.0f};
-    float _radius = 0.5f;
     float _height = 2.0f;
     int _direction = 1;
 };
