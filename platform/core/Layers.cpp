@@ -105,13 +105,24 @@ void ProjectSettings::Load(const std::string& contentPath) {
     if (auto it = doc.find("tags"); it != doc.end() && it->is_array())
         for (auto& t : *it)
             if (t.is_string() && !IsKnownTag(t.get<std::string>())) S().tags.push_back(t.get<std::string>());
-    if (auto it = doc.find("ignoreCollisions"); it != doc.end() && it->is_array()) {
-        for (auto& pair : *it) {
-            if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string()) continue;
-            int a = LayerMask::NameToLayer(pair[0].get<std::string>());
-            int b = LayerMask::NameToLayer(pair[1].get<std::string>());
-            if (a >= 0 && b >= 0) SetLayersCollide(a, b, false);
-        }
+    // The layer collision matrix: every pair of layers collides unless listed here.
+    if (auto it = doc.find("ignoreCollisions"); it != doc.end()) {
+        if (!it->is_array()) Debug::LogError(file + ": 'ignoreCollisions' must be a list of layer name pairs");
+        else
+            for (auto& pair : *it) {
+                if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string()) {
+                    Debug::LogError(file + ": 'ignoreCollisions' entry " + pair.dump() + " is not a pair of layer names");
+                    continue;
+                }
+                int a = LayerMask::NameToLayer(pair[0].get<std::string>());
+                int b = LayerMask::NameToLayer(pair[1].get<std::string>());
+                if (a < 0 || b < 0) {
+                    Debug::LogError(file + ": 'ignoreCollisions' names the unknown layer '" +
+                                    pair[a < 0 ? 0 : 1].get<std::string>() + "'");
+                    continue;
+                }
+                SetLayersCollide(a, b, false);
+            }
     }
     // json::value would throw on a key of another kind; a bad entry is reported and skipped.
     auto readText = [&](const nlohmann::json& entry, const char* key, std::string& out) {
