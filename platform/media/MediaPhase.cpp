@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/media/AudioSource.h"
+#include "platform/media/ParticleSystem.h"
 
 namespace Platform::Media {
 
@@ -19,7 +20,10 @@ void EnsurePhase() {
     if (!engine || !HookToken().expired()) return;
     auto token = std::make_shared<int>(0);
     HookToken() = token;
-    engine->AddPhaseHook(EnginePhase::Media, [token] { AudioOutput::Advance(); });
+    engine->AddPhaseHook(EnginePhase::Media, [token] {
+        ParticleSystem::AdvanceAll();
+        AudioOutput::Advance();
+    });
 }
 
 }  // namespace Platform::Media
