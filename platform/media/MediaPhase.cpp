@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "platform/media/Animation.h"
+#include "platform/media/Animator.h"
 #include "platform/media/AudioSource.h"
 #include "platform/media/ParticleSystem.h"
 
@@ -21,6 +23,8 @@ void EnsurePhase() {
     auto token = std::make_shared<int>(0);
     HookToken() = token;
     engine->AddPhaseHook(EnginePhase::Media, [token] {
+        Animator::AdvanceAll();
+        Animation::AdvanceAll();
         ParticleSystem::AdvanceAll();
         AudioOutput::Advance();
     });

@@ -13,14 +13,6 @@
 
 VELKORIA_COMPONENT(Platform::ParticleSystem);
 VELKORIA_COMPONENT(Platform::ParticleSystemRenderer);
-VELKORIA_ENUM_NAMES(Platform::ParticleSystemSimulationSpace, {Platform::ParticleSystemSimulationSpace::Local, "Local"},
-                    {Platform::ParticleSystemSimulationSpace::World, "World"});
-VELKORIA_ENUM_NAMES(Platform::ParticleSystemShapeType, {Platform::ParticleSystemShapeType::Sphere, "Sphere"},
-                    {Platform::ParticleSystemShapeType::Hemisphere, "Hemisphere"},
-                    {Platform::ParticleSystemShapeType::Cone, "Cone"}, {Platform::ParticleSystemShapeType::Box, "Box"},
-                    {Platform::ParticleSystemShapeType::Edge, "Edge"});
-VELKORIA_ENUM_NAMES(Platform::ParticleSystemGradientMode, {Platform::ParticleSystemGradientMode::Color, "Color"},
-                    {Platform::ParticleSystemGradientMode::TwoColors, "TwoColors"});
 
 namespace Platform {
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/core/EnumNames.h"
 #include <cstdint>
 #include <vector>
 
@@ -161,3 +162,12 @@ public:
 };
 
 }  // namespace Platform
+
+VELKORIA_ENUM_NAMES(Platform::ParticleSystemSimulationSpace, {Platform::ParticleSystemSimulationSpace::Local, "Local"},
+                    {Platform::ParticleSystemSimulationSpace::World, "World"});
+VELKORIA_ENUM_NAMES(Platform::ParticleSystemShapeType, {Platform::ParticleSystemShapeType::Sphere, "Sphere"},
+                    {Platform::ParticleSystemShapeType::Hemisphere, "Hemisphere"},
+                    {Platform::ParticleSystemShapeType::Cone, "Cone"}, {Platform::ParticleSystemShapeType::Box, "Box"},
+                    {Platform::ParticleSystemShapeType::Edge, "Edge"});
+VELKORIA_ENUM_NAMES(Platform::ParticleSystemGradientMode, {Platform::ParticleSystemGradientMode::Color, "Color"},
+                    {Platform::ParticleSystemGradientMode::TwoColors, "TwoColors"});
