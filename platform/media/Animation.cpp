@@ -134,7 +134,7 @@ void Animation::Awake() { EnsureStates(); }
 
 void Animation::OnEnable() {
     Media::EnsurePhase();
-    if (std::find(Players().begin(), Players().end(), this) == Players().end()) Players().push_back(this);
+    Media::Enlist(Players(), this);
     if (_playAutomatically && _clip) Play();
 }
 
@@ -158,11 +158,6 @@ void Animation::Advance(float dt) {
     }
 }
 
-void Animation::AdvanceAll() {
-    const float dt = Time::DeltaTime();
-    auto& list = Players();
-    for (size_t i = 0; i < list.size(); ++i)
-        if (list[i]->IsActiveAndEnabled()) list[i]->Advance(dt);
-}
+void Animation::AdvanceAll() { Media::AdvanceEnabled(Players(), Time::DeltaTime()); }
 
 }  // namespace Platform

@@ -72,24 +72,23 @@ bool SplitAxis(std::string_view property, std::string_view& name, int& axis) {
     return axis >= 0;
 }
 
+// One axis of a local vector of the transform, read and written whole.
+template <const Vector3& (Transform::*Get)() const, void (Transform::*Set)(const Vector3&)>
+AnimationBindings::Setter AxisSetter(int axis) {
+    return [axis](Component& c, float v) {
+        auto& t = static_cast<Transform&>(c);
+        Vector3 p = (t.*Get)();
+        p[axis] = v;
+        (t.*Set)(p);
+    };
+}
+
 AnimationBindings::Setter TransformSetter(std::string_view property) {
     std::string_view name;
     int axis = 0;
     if (!SplitAxis(property, name, axis) || axis > 2) return {};
-    if (name == "localPosition")
-        return [axis](Component& c, float v) {
-            auto& t = static_cast<Transform&>(c);
-            Vector3 p = t.LocalPosition();
-            p[axis] = v;
-            t.SetLocalPosition(p);
-        };
-    if (name == "localScale")
-        return [axis](Component& c, float v) {
-            auto& t = static_cast<Transform&>(c);
-            Vector3 p = t.LocalScale();
-            p[axis] = v;
-            t.SetLocalScale(p);
-        };
+    if (name == "localPosition") return AxisSetter<&Transform::LocalPosition, &Transform::SetLocalPosition>(axis);
+    if (name == "localScale") return AxisSetter<&Transform::LocalScale, &Transform::SetLocalScale>(axis);
     if (name == "localEulerAngles")
         return [axis](Component& c, float v) {
             auto& t = static_cast<Transform&>(c);

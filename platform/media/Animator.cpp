@@ -217,7 +217,7 @@ void Animator::Rebind() { Build(); }
 
 void Animator::OnEnable() {
     Media::EnsurePhase();
-    if (std::find(Animators().begin(), Animators().end(), this) == Animators().end()) Animators().push_back(this);
+    Media::Enlist(Animators(), this);
     if (_controller && _clips.empty()) Build();
 }
 
@@ -357,11 +357,6 @@ void Animator::Advance(float dt) {
     }
 }
 
-void Animator::AdvanceAll() {
-    const float dt = Time::DeltaTime();
-    auto& list = Animators();
-    for (size_t i = 0; i < list.size(); ++i)
-        if (list[i]->IsActiveAndEnabled()) list[i]->Advance(dt);
-}
+void Animator::AdvanceAll() { Media::AdvanceEnabled(Animators(), Time::DeltaTime()); }
 
 }  // namespace Platform

@@ -203,7 +203,7 @@ void AudioSource::OnAfterDeserialize() {
 
 void AudioSource::OnEnable() {
     Media::EnsurePhase();
-    if (std::find(Sources().begin(), Sources().end(), this) == Sources().end()) Sources().push_back(this);
+    Media::Enlist(Sources(), this);
     if (_playOnAwake && _clip) Play();
 }
 
@@ -316,7 +316,7 @@ AudioListener* AudioListener::Current() { return Listeners().empty() ? nullptr :
 
 void AudioListener::OnEnable() {
     Media::EnsurePhase();
-    if (std::find(Listeners().begin(), Listeners().end(), this) == Listeners().end()) Listeners().push_back(this);
+    Media::Enlist(Listeners(), this);
 }
 void AudioListener::OnDisable() { Media::Unlist(Listeners(), this); }
 

@@ -123,7 +123,7 @@ void ParticleSystem::OnAfterDeserialize() { Validate(); }
 
 void ParticleSystem::OnEnable() {
     Media::EnsurePhase();
-    if (std::find(Systems().begin(), Systems().end(), this) == Systems().end()) Systems().push_back(this);
+    Media::Enlist(Systems(), this);
     if (_main.playOnAwake) Play(false);
 }
 
