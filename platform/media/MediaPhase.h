@@ -1,0 +1,49 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/runtime/Engine.h"
+
+namespace Platform::Media {
+
+// Installs the media phase on the running engine once: animation, then particles, then audio
+// advance every frame. Media components call it when they are enabled.
+void EnsurePhase();
+
+// Process-wide state that starts fresh with every engine (a restart of the game).
+template <class T> T& PerEngine() {
+    static T state;
+    static uint64_t generation = 0;
+    Engine* e = Engine::Current();
+    uint64_t g = e ? e->Generation() : 0;
+    if (g != generation) {
+        state = T();
+        generation = g;
+    }
+    return state;
+}
+
+// Adds a component to its kind's registry of enabled ones, once.
+template <class V, class T> void Enlist(V& list, T* item) {
+    for (auto* x : list)
+        if (x == item) return;
+    list.push_back(item);
+}
+
+// Advances every listed component that is active and enabled; by index, as advancing may
+// enable or disable others.
+template <class T> void AdvanceEnabled(const std::vector<T*>& list, float dt) {
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i]->IsActiveAndEnabled()) list[i]->Advance(dt);
+}
+
+// Removes one pointer from a registry, keeping the order of the rest.
+template <class V, class T> void Unlist(V& list, T* item) {
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i] == item) {
+            list.erase(list.begin() + std::ptrdiff_t(i));
+            return;
+        }
+}
+
+}  // namespace Platform::Media
