@@ -239,7 +239,8 @@ TEST(Texture2DTest, JpegLoadsAndCorruptJpegIsRefused) {
     std::vector<uint8_t> corrupt((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(corrupt.empty());
     Texture2D t(3, 1, TextureFormat::RGB24, false);
-    t.LoadImage(corrupt);
+    EXPECT_FALSE(t.LoadImage(corrupt));
+    EXPECT_EQ(t.Width(), 3);
     // A format that is neither PNG nor JPEG is no image here, even where a decoder could read it.
     const std::vector<uint8_t> bmp = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 2, 0,
                                       0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
