@@ -6,10 +6,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/core/Debug.h"
+#include "platform/testing/World.h"
 
 namespace Fuzz {
 
@@ -55,6 +57,18 @@ inline const std::filesystem::path& ContentCopy() {
         return to;
     }();
     return folder;
+}
+
+// A fresh world for one input, on the given content and data folders (empty: the defaults), with
+// its logs quiet.
+inline std::unique_ptr<Platform::Testing::World> NewWorld(const std::filesystem::path& content,
+                                                          const std::filesystem::path& data = {}) {
+    Platform::Testing::World::Options options;
+    options.contentPath = content.string();
+    options.dataPath = data.string();
+    auto world = std::make_unique<Platform::Testing::World>(options);
+    QuietLogs();
+    return world;
 }
 
 }  // namespace Fuzz

@@ -1,7 +1,6 @@
 // A preferences file as the game starts on it: the startup scene loads, its services read what
 // they keep in the store, and a few frames run.
 #include "fuzz/FuzzSupport.h"
-#include "platform/testing/World.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     namespace fs = std::filesystem;
@@ -9,11 +8,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::error_code ec;
     fs::remove_all(folder, ec);
     Fuzz::WriteFile(folder / "prefs.json", Fuzz::Text(data, size));
-    Platform::Testing::World::Options options;
-    options.dataPath = folder.string();
-    Platform::Testing::World world(options);
-    Fuzz::QuietLogs();
-    world.LoadScene("startup");
-    world.Step(3);
+    auto world = Fuzz::NewWorld({}, folder);
+    world->LoadScene("startup");
+    world->Step(3);
     return 0;
 }

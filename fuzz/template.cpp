@@ -2,18 +2,14 @@
 #include "fuzz/FuzzSupport.h"
 #include "platform/scene/Instantiate.h"
 #include "platform/scene/Resources.h"
-#include "platform/testing/World.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto& content = Fuzz::ContentCopy();
     Fuzz::WriteFile(content / "Resources" / "Fuzz" / "Input.json", Fuzz::Text(data, size));
-    Platform::Testing::World::Options options;
-    options.contentPath = content.string();
-    Platform::Testing::World world(options);
-    Fuzz::QuietLogs();
+    auto world = Fuzz::NewWorld(content);
     if (auto tpl = Platform::Resources::Load<Platform::Template>("Fuzz/Input")) {
         Platform::Instantiate(tpl);
-        world.Step(1);
+        world->Step(1);
     }
     return 0;
 }
