@@ -5,9 +5,9 @@ cd "$(dirname "$0")"
 
 PACKAGES=(g++ cmake ninja-build pkg-config
   libglm-dev nlohmann-json3-dev libfmt-dev libgtest-dev libgmock-dev libbenchmark-dev
-  libcurl4-openssl-dev libssl-dev libpugixml-dev libstb-dev zlib1g-dev libcpp-httplib-dev
+  libcurl4-openssl-dev libssl-dev libpugixml-dev libstb-dev libjpeg-dev zlib1g-dev libcpp-httplib-dev
   libegl-dev libopengl-dev libgl1-mesa-dri libegl-mesa0
-  fonts-dejavu-core libkissfft-dev)
+  fonts-dejavu-core libkissfft-dev clang)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

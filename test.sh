@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds with AddressSanitizer and UBSan (Debug) and runs every test.
+# Builds with AddressSanitizer and UBSan (Debug) and runs every test, among them one replay of
+# each fuzz target's seed corpus (fuzz/corpus/<target>/, no fuzzing).
 set -euo pipefail
 cd "$(dirname "$0")"
 # A library includes only those before it in this order.

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/core/Debug.h"
+#include "platform/render/JpegDecoder.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/scene/Resources.h"
 
@@ -26,6 +27,11 @@ int CheckedSize(int v) {
         return c_maxSize;
     }
     return std::max(v, 0);
+}
+
+bool IsPng(const std::vector<uint8_t>& bytes) {
+    static constexpr uint8_t c_signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    return bytes.size() >= sizeof c_signature && std::equal(std::begin(c_signature), std::end(c_signature), bytes.begin());
 }
 
 int MipCount(int w, int h, bool mipChain) {
@@ -192,9 +198,15 @@ std::vector<uint8_t> Texture2D::EncodeToJPG(int quality) const {
 bool Texture2D::LoadImage(const std::vector<uint8_t>& bytes) {
     if (bytes.empty() || bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return false;
     int w = 0, h = 0, channels = 0;
+    const bool jpeg = IsJpeg(bytes.data(), bytes.size());
+    // Only PNG goes to stb: JPEG has its own decoder, and the other formats stb reads are no
+    // images of ours.
+    if (!jpeg && !IsPng(bytes)) return false;
     // The header is checked before decoding: a small file can claim a huge image, and the
     // decoder would reserve all of it first.
-    if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels)) return false;
+    if (jpeg ? !JpegSize(bytes.data(), bytes.size(), w, h)
+             : !stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels))
+        return false;
     auto tooLarge = [](int width, int height) {
         if (width > 0 && height > 0 && width <= c_maxImageSide && height <= c_maxImageSide) return false;
         Debug::LogError("Texture2D.LoadImage: the image of " + std::to_string(width) + " by " + std::to_string(height) +
@@ -202,8 +214,15 @@ bool Texture2D::LoadImage(const std::vector<uint8_t>& bytes) {
         return true;
     };
     if (tooLarge(w, h)) return false;
-    stbi_uc* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
-    if (!data) return false;
+    std::vector<uint8_t> jpegPixels;
+    stbi_uc* data = nullptr;
+    if (jpeg) {
+        if (!DecodeJpeg(bytes.data(), bytes.size(), c_maxImageSide, w, h, jpegPixels)) return false;
+        channels = 3;
+    } else if (!(data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4))) {
+        return false;
+    }
+    const uint8_t* pixels = data ? data : jpegPixels.data();
     if (tooLarge(w, h)) {
         stbi_image_free(data);
         return false;
@@ -216,10 +235,10 @@ bool Texture2D::LoadImage(const std::vector<uint8_t>& bytes) {
     _pixels.resize(static_cast<size_t>(w) * h);
     for (int row = 0; row < h; ++row)
         for (int col = 0; col < w; ++col) {
-            const stbi_uc* p = data + (static_cast<size_t>(h - 1 - row) * w + col) * 4;
+            const uint8_t* p = pixels + (static_cast<size_t>(h - 1 - row) * w + col) * 4;
             _pixels[static_cast<size_t>(row) * w + col] = Color32{p[0], p[1], p[2], p[3]};
         }
-    stbi_image_free(data);
+    if (data) stbi_image_free(data);
     _uploaded = false;
     return true;
 }

@@ -754,7 +754,8 @@ static std::unique_ptr<SceneObject> CloneSubtree(const SceneObject& original) {
     IndexSubtree(original, ctx);
     std::vector<Component*> built;
     auto root = CloneStructure(original, ctx, built);
-    for (auto& [orig, clone] : ctx.componentMap) {
+    for (auto& [orig, cloned] : ctx.componentMap) {
+        Component* clone = cloned;  // a lambda may not capture a structured binding under clang 14
         if (orig == clone || dynamic_cast<const Transform*>(orig)) continue;
         auto* o = const_cast<Component*>(orig);
         Guard([o] { o->OnBeforeSerialize(); }, o);

@@ -20,7 +20,10 @@ AnalyticsResult Analytics::CustomEvent(const std::string& name, const std::map<s
     if (name.empty()) return AnalyticsResult::InvalidData;
     Events_().push_back(Entry{name, parameters});
     nlohmann::json params = nlohmann::json::object();
-    for (auto& [k, v] : parameters) std::visit([&](const auto& x) { params[k] = x; }, v);
+    for (auto& [k, v] : parameters) {
+        const std::string& key = k;  // a lambda may not capture a structured binding under clang 14
+        std::visit([&](const auto& x) { params[key] = x; }, v);
+    }
     std::ofstream out(Application::PersistentDataPath() + "/analytics.jsonl", std::ios::app);
     if (out) out << nlohmann::json{{"event", name}, {"parameters", params}}.dump() << "\n";
     return AnalyticsResult::Ok;

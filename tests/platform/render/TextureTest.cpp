@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 
 #include <unistd.h>
@@ -230,6 +231,31 @@ TEST(Texture2DTest, ReadPixelsCopiesFromTheActiveTarget) {
     RenderTexture::ScreenBuffer()->ColorBuffer()[0] = Color32{9, 9, 9, 9};
     t.ReadPixels(Rect(0, 0, 1, 1), 0, 0);
     EXPECT_EQ(t.GetPixels32()[0], (Color32{9, 9, 9, 255}));
+}
+
+TEST(Texture2DTest, JpegLoadsAndCorruptJpegIsRefused) {
+    World w;
+    auto source = TwoRows(TextureFormat::RGB24);
+    Texture2D loaded(1, 1);
+    ASSERT_TRUE(loaded.LoadImage(source->EncodeToJPG(100)));
+    EXPECT_EQ(loaded.Width(), 4);
+    EXPECT_EQ(loaded.Height(), 2);
+    EXPECT_EQ(loaded.Format(), TextureFormat::RGB24);
+    EXPECT_TRUE(Close(loaded.GetPixels32()[0], {255, 0, 0, 255}, 40));  // bottom row first
+    // A Huffman table that the image library's own JPEG decoder aborts the process on.
+    std::ifstream in(std::string(VELKORIA_SOURCE_DIR) + "/fuzz/corpus/image/crash-jpeg-huffman-assert.jpg",
+                     std::ios::binary);
+    std::vector<uint8_t> corrupt((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(corrupt.empty());
+    Texture2D t(3, 1, TextureFormat::RGB24, false);
+    EXPECT_FALSE(t.LoadImage(corrupt));
+    EXPECT_EQ(t.Width(), 3);
+    // A format that is neither PNG nor JPEG is no image here, even where a decoder could read it.
+    const std::vector<uint8_t> bmp = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 2, 0,
+                                      0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_FALSE(t.LoadImage(bmp));
+    EXPECT_EQ(t.Width(), 3);
 }
 
 }  // namespace
