@@ -1,10 +1,8 @@
 #include "platform/services/Analytics.h"
 
-#include <fstream>
-
 #include <nlohmann/json.hpp>
 
-#include "platform/runtime/Application.h"
+#include "platform/services/JsonLines.h"
 
 namespace Platform::Services {
 
@@ -20,8 +18,7 @@ AnalyticsResult Analytics::CustomEvent(const std::string& name, const std::map<s
     Events_().push_back(Entry{name, parameters});
     nlohmann::json params = nlohmann::json::object();
     for (auto& [k, v] : parameters) std::visit([&](const auto& x) { params[k] = x; }, v);
-    std::ofstream out(Application::PersistentDataPath() + "/analytics.jsonl", std::ios::app);
-    if (out) out << nlohmann::json{{"event", name}, {"parameters", params}}.dump() << "\n";
+    AppendJsonLine("analytics.jsonl", nlohmann::json{{"event", name}, {"parameters", params}});
     return AnalyticsResult::Ok;
 }
 
