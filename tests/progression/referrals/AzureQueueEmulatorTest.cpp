@@ -24,6 +24,12 @@ struct Received {
 
 class QueueEmulatorTest : public QueueTest {
 protected:
+    // The emulator over plain HTTP, with the development account in the data folder's settings.
+    void StartEmulator(const std::string& key = "") {
+        emulator = std::make_unique<TestSupport::StorageEmulator>();
+        ASSERT_TRUE(emulator->Running()) << emulator->error;
+        WriteSettings(emulator->Endpoint(), key);
+    }
     std::optional<bool> Create(AzureQueue& q) {
         std::optional<bool> created;
         q.EnsureCreated([&created](bool c) { created = c; });
@@ -40,16 +46,16 @@ protected:
         EXPECT_TRUE(PumpUntil([&] { return r->calls > 0; })) << "no messages arrived";
         return r;
     }
+
+    std::unique_ptr<TestSupport::StorageEmulator> emulator;
 };
 
 TEST_F(QueueEmulatorTest, RoundTripCreatePostTwiceGetBothDeleteEachGetEmpty) {
-    TestSupport::StorageEmulator emulator;
-    ASSERT_TRUE(emulator.Running()) << emulator.error;
-    WriteSettings(emulator.Endpoint(), "");
+    ASSERT_NO_FATAL_FAILURE(StartEmulator());
     AzureQueue q("referrals");
 
     EXPECT_EQ(Create(q), std::optional<bool>(true));
-    EXPECT_TRUE(world.HasLog("sending PUT request to " + emulator.Endpoint() + "/referrals"));
+    EXPECT_TRUE(world.HasLog("sending PUT request to " + emulator->Endpoint() + "/referrals"));
     EXPECT_TRUE(world.HasLog("azure status code: Created"));
     EXPECT_EQ(Create(q), std::optional<bool>(true));  // it exists already
     EXPECT_TRUE(world.HasLog("azure status code: NoContent"));
@@ -76,9 +82,7 @@ TEST_F(QueueEmulatorTest, RoundTripCreatePostTwiceGetBothDeleteEachGetEmpty) {
 }
 
 TEST_F(QueueEmulatorTest, AThrowingReceiverLeavesTheMessagesToComeBack) {
-    TestSupport::StorageEmulator emulator;
-    ASSERT_TRUE(emulator.Running()) << emulator.error;
-    WriteSettings(emulator.Endpoint(), "");
+    ASSERT_NO_FATAL_FAILURE(StartEmulator());
     AzureQueue q("referrals");
     ASSERT_EQ(Create(q), std::optional<bool>(true));
     q.PostMessage("keep me");
@@ -98,10 +102,9 @@ TEST_F(QueueEmulatorTest, AThrowingReceiverLeavesTheMessagesToComeBack) {
 }
 
 TEST_F(QueueEmulatorTest, AWrongKeyIsAFailedCreationAndNoMessages) {
-    TestSupport::StorageEmulator emulator;
-    ASSERT_TRUE(emulator.Running()) << emulator.error;
     // valid Base64, but not the account's key
-    WriteSettings(emulator.Endpoint(), "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA==");
+    ASSERT_NO_FATAL_FAILURE(
+        StartEmulator("AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=="));
     AzureQueue q("referrals");
     EXPECT_EQ(Create(q), std::optional<bool>(false));
     EXPECT_TRUE(world.HasLog("azure status code: Forbidden"));
@@ -118,9 +121,7 @@ TEST_F(QueueEmulatorTest, AWrongKeyIsAFailedCreationAndNoMessages) {
 }
 
 TEST_F(QueueEmulatorTest, CallbacksArriveAfterTheClientIsGone) {
-    TestSupport::StorageEmulator emulator;
-    ASSERT_TRUE(emulator.Running()) << emulator.error;
-    WriteSettings(emulator.Endpoint(), "");
+    ASSERT_NO_FATAL_FAILURE(StartEmulator());
     std::optional<bool> created;
     auto received = std::make_shared<Received>();
     {
@@ -144,22 +145,22 @@ TEST_F(QueueEmulatorTest, CallbacksArriveAfterTheClientIsGone) {
     ASSERT_TRUE(PumpUntil([&] { return received->calls > 0; }));
     EXPECT_EQ(received->texts, std::vector<std::string>{"after"});
     ASSERT_TRUE(Settle());
-    EXPECT_TRUE(world.HasLogContaining("sending DELETE request to " + emulator.Endpoint() + "/referrals/messages/"));
+    EXPECT_TRUE(world.HasLogContaining("sending DELETE request to " + emulator->Endpoint() + "/referrals/messages/"));
 }
 
 TEST_F(QueueEmulatorTest, OverHttpsTheTestCaIsTrustedAndNothingElse) {
     TestSupport::TempFolder folder;
     TestSupport::TestCertificates certificates(folder.path);
-    TestSupport::StorageEmulator emulator(certificates.certFile, certificates.keyFile);
-    ASSERT_TRUE(emulator.Running()) << emulator.error;
-    ASSERT_EQ(emulator.Endpoint().rfind("https://", 0), 0u);
+    TestSupport::StorageEmulator secure(certificates.certFile, certificates.keyFile);
+    ASSERT_TRUE(secure.Running()) << secure.error;
+    ASSERT_EQ(secure.Endpoint().rfind("https://", 0), 0u);
 
-    WriteSettings(emulator.Endpoint(), "");
+    WriteSettings(secure.Endpoint(), "");
     AzureQueue untrusted("referrals");
     EXPECT_EQ(Create(untrusted), std::optional<bool>(false));
     EXPECT_TRUE(world.HasLogContaining("azure request failed: "));
 
-    WriteSettings(emulator.Endpoint(), "", certificates.caFile);
+    WriteSettings(secure.Endpoint(), "", certificates.caFile);
     AzureQueue trusted("referrals");
     EXPECT_EQ(Create(trusted), std::optional<bool>(true));
     EXPECT_TRUE(world.HasLog("azure status code: Created"));
