@@ -8,10 +8,13 @@ PACKAGES=(g++ cmake ninja-build pkg-config
   libcurl4-openssl-dev libssl-dev libpugixml-dev libstb-dev libjpeg-dev zlib1g-dev libcpp-httplib-dev
   libegl-dev libopengl-dev libgl1-mesa-dri libegl-mesa0
   fonts-dejavu-core libkissfft-dev clang)
+# Node.js runs the storage emulator that the queue client's tests start (tools/azurite).
+PACKAGES+=(nodejs npm)
 
 missing=()
 for p in "${PACKAGES[@]}"; do
-  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+  # a Node.js package that brings its own npm stands for Debian's npm
+  dpkg -s "$p" >/dev/null 2>&1 || { [ "$p" = npm ] && command -v npm >/dev/null; } || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
   SUDO=""
@@ -19,6 +22,11 @@ if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get install -y --no-install-recommends "${missing[@]}" \
     || { $SUDO apt-get update && $SUDO apt-get install -y --no-install-recommends "${missing[@]}"; }
+fi
+
+# The storage emulator, at the version the lock file pins; reinstalled only when the lock changed.
+if [ ! tools/azurite/node_modules/.package-lock.json -nt tools/azurite/package-lock.json ]; then
+  npm ci --prefix tools/azurite --no-audit --no-fund
 fi
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELKORIA_TESTS=OFF

@@ -1,6 +1,7 @@
 #include "platform/core/Debug.h"
 
 #include <cstdio>
+#include <mutex>
 
 #include "platform/core/Exceptions.h"
 
@@ -18,6 +19,12 @@ DebugState& State() {
     static DebugState s;
     return s;
 }
+// Background tasks log too; one lock keeps lines whole and the capture consistent. Recursive,
+// because a listener may log.
+std::recursive_mutex& Lock() {
+    static std::recursive_mutex m;
+    return m;
+}
 const char* Prefix(LogType t) {
     switch (t) {
         case LogType::Log: return "";
@@ -30,6 +37,7 @@ const char* Prefix(LogType t) {
 }  // namespace
 
 void Debug::Write(LogType type, std::string_view message) {
+    std::lock_guard<std::recursive_mutex> lock(Lock());
     auto& s = State();
     if (s.consoleEnabled && static_cast<int>(type) >= static_cast<int>(s.consoleLevel)) {
         std::fprintf(stderr, "%s%.*s\n", Prefix(type), static_cast<int>(message.size()), message.data());
@@ -47,8 +55,14 @@ void Debug::LogException(const std::exception& e, const Object*) {
     Write(LogType::Exception, std::string(type) + ": " + e.what());
 }
 
-void Debug::SetConsoleLevel(LogType level) { State().consoleLevel = level; }
-void Debug::SetConsoleEnabled(bool enabled) { State().consoleEnabled = enabled; }
+void Debug::SetConsoleLevel(LogType level) {
+    std::lock_guard<std::recursive_mutex> lock(Lock());
+    State().consoleLevel = level;
+}
+void Debug::SetConsoleEnabled(bool enabled) {
+    std::lock_guard<std::recursive_mutex> lock(Lock());
+    State().consoleEnabled = enabled;
+}
 
 bool Debug::ParseLevel(std::string_view text, LogType& out) {
     if (text == "log" || text == "info") out = LogType::Log;
@@ -59,26 +73,40 @@ bool Debug::ParseLevel(std::string_view text, LogType& out) {
     return true;
 }
 
-void Debug::StartCapture() { State().capture = true; }
-void Debug::StopCapture() { State().capture = false; }
+void Debug::StartCapture() {
+    std::lock_guard<std::recursive_mutex> lock(Lock());
+    State().capture = true;
+}
+void Debug::StopCapture() {
+    std::lock_guard<std::recursive_mutex> lock(Lock());
+    State().capture = false;
+}
 const std::vector<LogEntry>& Debug::Captured() { return State().captured; }
-void Debug::ClearCaptured() { State().captured.clear(); }
+void Debug::ClearCaptured() {
+    std::lock_guard<std::recursive_mutex> lock(Lock());
+    State().captured.clear();
+}
 
 bool Debug::HasLog(std::string_view exactMessage) { return CountLogs(exactMessage) > 0; }
 
 bool Debug::HasLogContaining(std::string_view fragment) {
+    std::lock_guard<std::recursive_mutex> lock(Lock());
     for (auto& e : State().captured)
         if (e.message.find(fragment) != std::string::npos) return true;
     return false;
 }
 
 int Debug::CountLogs(std::string_view exactMessage) {
+    std::lock_guard<std::recursive_mutex> lock(Lock());
     int n = 0;
     for (auto& e : State().captured)
         if (e.message == exactMessage) ++n;
     return n;
 }
 
-void Debug::SetListener(std::function<void(const LogEntry&)> listener) { State().listener = std::move(listener); }
+void Debug::SetListener(std::function<void(const LogEntry&)> listener) {
+    std::lock_guard<std::recursive_mutex> lock(Lock());
+    State().listener = std::move(listener);
+}
 
 }  // namespace Platform

@@ -21,7 +21,8 @@ struct LogEntry {
 };
 
 // Logging with the game's exact texts. Sinks: the console (filtered by level) and the capture
-// used by tests.
+// used by tests. Safe to call from any thread; Captured() hands out the list itself, so read it
+// while no background task is logging (the counting and searching calls lock).
 class Debug {
 public:
     static void Log(std::string_view message, const Object* context = nullptr);

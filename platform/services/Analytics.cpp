@@ -1,11 +1,9 @@
 #include "platform/services/Analytics.h"
 
-#include <fstream>
-
 #include <nlohmann/json.hpp>
 
-#include "platform/runtime/Application.h"
 #include "platform/runtime/ProcessState.h"
+#include "platform/services/JsonLines.h"
 
 namespace Platform::Services {
 
@@ -24,8 +22,7 @@ AnalyticsResult Analytics::CustomEvent(const std::string& name, const std::map<s
         const std::string& key = k;  // a lambda may not capture a structured binding under clang 14
         std::visit([&](const auto& x) { params[key] = x; }, v);
     }
-    std::ofstream out(Application::PersistentDataPath() + "/analytics.jsonl", std::ios::app);
-    if (out) out << nlohmann::json{{"event", name}, {"parameters", params}}.dump() << "\n";
+    AppendJsonLine("analytics.jsonl", nlohmann::json{{"event", name}, {"parameters", params}});
     return AnalyticsResult::Ok;
 }
 
