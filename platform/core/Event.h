@@ -83,8 +83,7 @@ public:
     Event(const Event& other) : _nextId(other._nextId) { CopyEntries(other); }
     Event& operator=(const Event& other) {
         if (this != &other) {
-            Release();
-            _entries.clear();
+            Clear();
             _nextId = std::max(_nextId, other._nextId);
             CopyEntries(other);
         }
@@ -97,7 +96,7 @@ public:
     }
     Event& operator=(Event&& other) noexcept {
         if (this != &other) {
-            Release();
+            Clear();
             _entries = std::move(other._entries);
             other._entries.clear();
             _nextId = std::max(_nextId, other._nextId);

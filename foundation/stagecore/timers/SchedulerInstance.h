@@ -40,7 +40,7 @@ public:
     void Clear();
     // One tick: advances both clocks and runs the due tasks in start order.
     void Update();
-    // The scheduler's own Stopped subscriber.
+    // Lets go of a task that ends; a task tells its scheduler first, before its own subscribers.
     void TaskOnStopped(SchedulerTask* schedulerTask);
 
     // Pending tasks, for diagnostics.
