@@ -31,12 +31,12 @@ void ReportAllocations(benchmark::State& state, long long allocations) {
 
 }  // namespace
 
-// 1,000 pending tasks of which none is due: the common frame.
+// Pending tasks of which none is due: the common frame. Its cost must not grow with the count.
 static void BM_SchedulerTickNoneDue(benchmark::State& state) {
     SchedulerInstance scheduler;
     std::vector<std::shared_ptr<SchedulerTask>> handles;
     int fired = 0;
-    for (int i = 0; i < 1000; ++i)
+    for (int i = 0; i < state.range(0); ++i)
         handles.push_back(scheduler.StartAfter(1.0e9f + static_cast<float>(i), [&fired] { ++fired; }, i % 2 == 0));
     WarmUp(scheduler);
     long long allocations = 0;
@@ -44,7 +44,7 @@ static void BM_SchedulerTickNoneDue(benchmark::State& state) {
     ReportAllocations(state, allocations);
     benchmark::DoNotOptimize(fired);
 }
-BENCHMARK(BM_SchedulerTickNoneDue);
+BENCHMARK(BM_SchedulerTickNoneDue)->Arg(1000)->Arg(10000);
 
 // 1,000 every-tick tasks: all fire and re-arm on each pass.
 static void BM_SchedulerTickAllDue(benchmark::State& state) {
@@ -62,6 +62,7 @@ BENCHMARK(BM_SchedulerTickAllDue);
 // One-shots that fire and leave the list: a pass that ends 1,000 tasks, refilled outside the timing.
 static void BM_SchedulerTickOneShotsEnd(benchmark::State& state) {
     SchedulerInstance scheduler;
+    WarmUp(scheduler);
     int fired = 0;
     long long allocations = 0;
     for (auto _ : state) {

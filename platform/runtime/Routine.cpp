@@ -1,5 +1,8 @@
 #include "platform/runtime/Routine.h"
 
+#include <cmath>
+
+#include "platform/core/Debug.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Time.h"
 
@@ -38,13 +41,22 @@ void Awaiter::await_suspend(Routine::Handle h) {
 
 Awaiter NextFrame() { return Awaiter{WaitSpec{WaitKind::NextFrame, 0.0, nullptr, nullptr}}; }
 Awaiter FixedUpdate() { return Awaiter{WaitSpec{WaitKind::FixedUpdate, 0.0, nullptr, nullptr}}; }
-Awaiter Seconds(float seconds) {
-    return Awaiter{WaitSpec{WaitKind::Seconds, static_cast<double>(Time::TimeSinceStart()) + seconds, nullptr, nullptr}};
+namespace {
+
+// A wait that could never end would hold its routine for good: it is refused and the routine
+// goes on at the next frame.
+Awaiter Timed(WaitKind kind, float now, float seconds) {
+    if (!std::isfinite(seconds)) {
+        Debug::LogErrorFormat("Wait time must be a finite number of seconds, got {0}", seconds);
+        return NextFrame();
+    }
+    return Awaiter{WaitSpec{kind, static_cast<double>(now) + seconds, nullptr, nullptr}};
 }
-Awaiter RealSeconds(float seconds) {
-    return Awaiter{
-        WaitSpec{WaitKind::RealSeconds, static_cast<double>(Time::RealtimeSinceStartup()) + seconds, nullptr, nullptr}};
-}
+
+}  // namespace
+
+Awaiter Seconds(float seconds) { return Timed(WaitKind::Seconds, Time::TimeSinceStart(), seconds); }
+Awaiter RealSeconds(float seconds) { return Timed(WaitKind::RealSeconds, Time::RealtimeSinceStartup(), seconds); }
 Awaiter EndOfFrame() { return Awaiter{WaitSpec{WaitKind::EndOfFrame, 0.0, nullptr, nullptr}}; }
 Awaiter Until(std::function<bool()> condition) {
     return Awaiter{WaitSpec{WaitKind::Until, 0.0, std::move(condition), nullptr}};

@@ -106,6 +106,7 @@ struct Awaiter {
 
 Awaiter NextFrame();
 Awaiter FixedUpdate();
+// Timed waits; a time that is not finite logs an error and waits for the next frame only.
 Awaiter Seconds(float seconds);      // scaled time
 Awaiter RealSeconds(float seconds);  // unscaled time
 Awaiter EndOfFrame();

@@ -20,26 +20,17 @@ using ::Thornquill::StageCore::MathfExtensions;
 
 CurveFollower::CurveFollower() : BasicFollower(::Thornquill::CurveRuntime::CycleMode::Once) {}
 
-// The spline outlives a destroyed follower only through its event: never leave a handler behind.
-CurveFollower::~CurveFollower() { Unsubscribe(); }
+CurveFollower::~CurveFollower() = default;
 
-void CurveFollower::OnDestroy() { Unsubscribe(); }
+void CurveFollower::OnDestroy() { _subscription.Reset(); }
 
 void CurveFollower::Subscribe() {
-    Unsubscribe();
+    _subscription.Reset();
     SplineBehaviour* curve = Curve();
     if (!curve) return;
-    const auto& spline = curve->Spline();
-    _subscription = spline->Compiled.Add([this](const auto&, auto&) {
+    _subscription = curve->Spline()->Compiled.AddScoped([this](const auto&, auto&) {
         if (IsAlive()) AdjustValues(true);
     });
-    _subscribedSpline = spline;
-}
-
-void CurveFollower::Unsubscribe() {
-    if (auto spline = _subscribedSpline.lock()) spline->Compiled.Remove(_subscription);
-    _subscribedSpline.reset();
-    _subscription = {};
 }
 
 float CurveFollower::SplineLength() const { return Curve()->Spline()->GetTotalLength(); }

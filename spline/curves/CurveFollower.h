@@ -66,7 +66,6 @@ public:
 private:
     float SplineLength() const;
     void Subscribe();
-    void Unsubscribe();
 
     Platform::Ref<Platform::Transform> _overrideTransform;
     bool _isEditable = true;
@@ -81,9 +80,8 @@ private:
     float _targetIpOffset = 0.0f;
     bool _isVisible = true;
 
-    // The spline whose Compiled event holds our one subscription.
-    std::weak_ptr<::Orvane::Core::Spline::Spline> _subscribedSpline;
-    Platform::Subscription _subscription;
+    // Our one subscription to the spline's Compiled; the spline may outlive a destroyed follower.
+    Platform::ScopedSubscription _subscription;
 };
 
 }  // namespace Thornquill::CurveRuntime

@@ -13,8 +13,8 @@ using ChangeEvent = Platform::Event<>;
 
 // An ordered list that raises Changed for its own changes and ItemChanged whenever an item reports
 // a property change. Items must be present (ArgumentNullException). Every occurrence of an item holds its own subscription. Clear raises nothing.
-// The list subscribes with callbacks bound to itself, so it can be neither copied nor moved, and
-// it drops its subscriptions when destroyed (items may outlive it).
+// The list subscribes with callbacks bound to itself, so it can be neither copied nor moved; its
+// subscriptions go with it (items may outlive it). Only the list raises its own events.
 template <class T>
 class NotifyPropertyChangedList {
 public:
@@ -24,9 +24,6 @@ public:
     NotifyPropertyChangedList() = default;
     NotifyPropertyChangedList(const NotifyPropertyChangedList&) = delete;
     NotifyPropertyChangedList& operator=(const NotifyPropertyChangedList&) = delete;
-    ~NotifyPropertyChangedList() {
-        for (size_t i = 0; i < _internalList.size(); ++i) Unsubscribe(_internalList[i], _subscriptions[i]);
-    }
 
     void Add(ItemPtr item) {
         _subscriptions.push_back(Subscribe(item));
@@ -50,7 +47,6 @@ public:
 
     void RemoveAt(int index) {
         CheckIndex(index);
-        Unsubscribe(_internalList[index], _subscriptions[index]);
         _internalList.erase(_internalList.begin() + index);
         _subscriptions.erase(_subscriptions.begin() + index);
         OnChanged();
@@ -59,15 +55,12 @@ public:
     // The indexer's setter; raises Changed even when the same item is put back.
     void Set(int index, ItemPtr item) {
         CheckIndex(index);
-        const auto subscription = Subscribe(item);
-        Unsubscribe(_internalList[index], _subscriptions[index]);
-        _subscriptions[index] = subscription;
+        _subscriptions[index] = Subscribe(item);
         _internalList[index] = std::move(item);
         OnChanged();
     }
 
     void Clear() {
-        for (size_t i = 0; i < _internalList.size(); ++i) Unsubscribe(_internalList[i], _subscriptions[i]);
         _internalList.clear();
         _subscriptions.clear();
     }
@@ -105,17 +98,14 @@ public:
         if (ItemChanged) ItemChanged.Invoke();
     }
 
-    ChangeEvent Changed;
-    ChangeEvent ItemChanged;
+    Platform::OwnedEvent<NotifyPropertyChangedList> Changed;
+    Platform::OwnedEvent<NotifyPropertyChangedList> ItemChanged;
 
 private:
     // Every item must be able to notify; a missing one is refused before the list changes.
-    Platform::Subscription Subscribe(const ItemPtr& item) {
+    Platform::ScopedSubscription Subscribe(const ItemPtr& item) {
         if (!item) throw Platform::ArgumentNullException("Value cannot be null. (Parameter 'item')");
-        return item->PropertyChanged.Add([this](auto&, const std::string&) { OnItemChanged(); });
-    }
-    static void Unsubscribe(const ItemPtr& item, Platform::Subscription subscription) {
-        if (item && subscription) item->PropertyChanged.Remove(subscription);
+        return item->PropertyChanged.AddScoped([this](auto&, const std::string&) { OnItemChanged(); });
     }
     void CheckIndex(int index) const {
         if (index < 0 || index >= Count()) ThrowOutOfRange();
@@ -127,7 +117,7 @@ private:
     }
 
     std::vector<ItemPtr> _internalList;
-    std::vector<Platform::Subscription> _subscriptions;  // one per entry, same order
+    std::vector<Platform::ScopedSubscription> _subscriptions;  // one per entry, same order
 };
 
 }  // namespace Orvane::Core::Data::Node

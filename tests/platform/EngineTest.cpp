@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -223,6 +224,38 @@ TEST_F(EngineTest, RoutinesNestAndWaitInOrder) {
     r->StartRoutine(r->EndOfFrame("second"));
     w.Step();
     EXPECT_EQ(log, (std::vector<std::string>{"first", "second"}));
+}
+
+namespace EngineTests {
+Routine WaitThen(Wait::Awaiter (*wait)(float), float seconds, int* resumed) {
+    co_await wait(seconds);
+    ++*resumed;
+}
+}  // namespace EngineTests
+
+TEST_F(EngineTest, WaitsThatCouldNeverEndResumeAtTheNextFrame) {
+    struct Case {
+        Wait::Awaiter (*wait)(float);
+        float seconds;
+        const char* error;
+    };
+    const Case cases[] = {
+        {Wait::Seconds, NAN, "Wait time must be a finite number of seconds, got nan"},
+        {Wait::Seconds, INFINITY, "Wait time must be a finite number of seconds, got inf"},
+        {Wait::RealSeconds, INFINITY, "Wait time must be a finite number of seconds, got inf"},
+        {Wait::RealSeconds, NAN, "Wait time must be a finite number of seconds, got nan"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        World w;
+        auto* r = SceneObject::Create("R")->AddComponent<Runner>();
+        int resumed = 0;
+        r->StartRoutine(EngineTests::WaitThen(c.wait, c.seconds, &resumed));
+        EXPECT_EQ(w.CountLogs(c.error), 1);
+        EXPECT_EQ(resumed, 0);
+        w.Step();
+        EXPECT_EQ(resumed, 1);
+    }
 }
 
 TEST_F(EngineTest, RoutinesStopWithTheirObjectNotWithADisabledBehaviour) {

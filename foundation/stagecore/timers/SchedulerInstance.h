@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -9,6 +11,10 @@ namespace Thornquill::StageCore::Timers {
 
 // The task list and its two clocks. The game reaches the one instance through
 // Scheduler::Instance().
+//
+// Pending tasks are kept in start order, which is the order due tasks fire in, and besides in
+// one queue per clock ordered by due time (tasks that repeat on every tick in a list of their
+// own), so that a tick touches only the tasks that are due.
 class SchedulerInstance {
 public:
     // The unscaled clock starts at the game time since start, the scaled one at 0.
@@ -34,18 +40,65 @@ public:
     void Clear();
     // One tick: advances both clocks and runs the due tasks in start order.
     void Update();
-    // The scheduler's own Stopped subscriber.
+    // Lets go of a task that ends; a task tells its scheduler first, before its own subscribers.
     void TaskOnStopped(SchedulerTask* schedulerTask);
 
     // Pending tasks, for diagnostics.
-    size_t TaskCount() const { return _tasks.size(); }
+    size_t TaskCount() const { return _count; }
 
 private:
-    std::shared_ptr<SchedulerInstance*> _self;  // lets tasks call back only while this lives
-    std::vector<std::shared_ptr<SchedulerTask>> _tasks;
-    float _unaffectedTimeCode;
-    float _timeCode = 0.0f;
+    // Queue entries carry their order, so that keeping the heap reads no task.
+    struct Queued {
+        double dueKey;
+        uint64_t sequence;
+        SchedulerTask* task;
+    };
+    using Queue = std::vector<Queued>;
+    using Held = std::vector<std::shared_ptr<SchedulerTask>>;
+
+    Queue& QueueOf(const SchedulerTask& task) { return task._queueScaled ? _scaledQueue : _unscaledQueue; }
+    static bool Earlier(const Queued& a, const Queued& b);
+    static void SiftUp(Queue& queue, size_t index);
+    static void SiftDown(Queue& queue, size_t index);
+    void Enqueue(SchedulerTask* task);
+    SchedulerTask* TakeFromQueue(Queue& queue, size_t index);
+    void Link(SchedulerTask* task);
+    void Unlink(SchedulerTask* task);
+    static size_t CountDue(const Queue& queue, size_t index, double clock, size_t limit);
+    void TakeDue();
+    void TakeAllDue();
+    void Pass();
+    void RunDue(SchedulerTask* task);
+    void EndPass();
+
+    Queue _scaledQueue;  // 4-ary heaps by due time, then start order
+    Queue _unscaledQueue;
+    SchedulerTask* _first = nullptr;  // pending tasks in start order
+    SchedulerTask* _last = nullptr;
+    SchedulerTask* _everyFirst = nullptr;  // every-tick tasks in start order
+    SchedulerTask* _everyLast = nullptr;
+    size_t _count = 0;
+    uint64_t _nextSequence = 0;
+
+    double _unaffectedTimeCode;
+    double _timeCode = 0.0;
     bool _isPaused = false;
+
+    // The tick under way: the due tasks it listed, in start order from _dueNext on, and the
+    // tasks that ended meanwhile, which it lets go of at its end.
+    bool _inPass = false;
+    std::vector<SchedulerTask*> _due;
+    std::vector<SchedulerTask*> _scratch;
+    size_t _dueNext = 0;
+    Held _ended;
+    SchedulerTask* _everyFresh = nullptr;  // the first every-tick task started during the tick
+    // The task whose action runs, where it stands in the start-order list (null: before the
+    // first task) and how many tasks before it were removed meanwhile: the pass then passes over
+    // as many following tasks, as a walk by index over the shrinking list does.
+    SchedulerTask* _running = nullptr;
+    SchedulerTask* _anchor = nullptr;
+    size_t _removedBefore = 0;
+    uint64_t _resumeSequence = 0;  // the pass goes on with tasks started at or after this one
 };
 
 }  // namespace Thornquill::StageCore::Timers

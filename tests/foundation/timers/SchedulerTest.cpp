@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "foundation/stagecore/extensions/SceneObjectWithID.h"
+#include "foundation/stagecore/math/MathfExtensions.h"
 #include "foundation/stagecore/timers/ExecutionLimiter.h"
 #include "foundation/stagecore/timers/Scheduler.h"
 #include "foundation/stagecore/timers/StaticRoutine.h"
@@ -421,4 +424,242 @@ TEST(StaticRoutineTest, HostGoesOnTheObjectThatHoldsItsId) {
     EXPECT_EQ(host->GetSceneObject()->Name(), "Routines");
     w.LoadScene("level");  // the kept host is found again; the new scene's object stays bare
     EXPECT_EQ(StaticRoutine::Instance(), host);
+}
+
+TEST(SchedulerTest, StoppedHandlersThatStopAgainRaiseOnce) {
+    World w(Options());
+    SchedulerInstance& s = Fresh();
+    auto self = s.StartAfter(1.0f, [] {}, true);
+    auto a = s.StartEvery(1.0f, [] {}, false, true);
+    auto b = s.StartAfter(0.0f, [] {}, false);
+    int selfRaised = 0, aRaised = 0, bRaised = 0;
+    self->Stopped.Add([&](SchedulerTask* t) {
+        ++selfRaised;
+        t->Stop();
+    });
+    a->Stopped.Add([&](SchedulerTask*) {
+        ++aRaised;
+        b->Stop();
+    });
+    b->Stopped.Add([&](SchedulerTask*) {
+        ++bRaised;
+        a->Stop();
+    });
+    self->Stop();
+    a->Stop();
+    EXPECT_EQ(selfRaised, 1);
+    EXPECT_EQ(aRaised, 1);
+    EXPECT_EQ(bRaised, 1);
+    EXPECT_EQ(s.TaskCount(), 0u);
+
+    // The same when the end comes from the tick.
+    auto fired = s.StartAfter(0.0f, [] {}, true);
+    int firedRaised = 0;
+    fired->Stopped.Add([&](SchedulerTask* t) {
+        ++firedRaised;
+        t->Stop();
+    });
+    w.Step(2);
+    EXPECT_EQ(firedRaised, 1);
+    EXPECT_EQ(s.TaskCount(), 0u);
+}
+
+TEST(SchedulerTest, TasksDueInOneTickFireInStartOrderWhateverTheirDueTimes) {
+    World w(Options(true, 1.0f));
+    Time::SetMaximumDeltaTime(1.0f);
+    SchedulerInstance& s = Fresh();
+    std::vector<std::string> order;
+    s.StartAfter(1.0f, [&] { order.push_back("late"); }, true);
+    s.StartAfter(0.25f, [&] { order.push_back("early real"); }, false);
+    s.StartEvery(0.5f, [&] { order.push_back("repeating"); }, false, true);
+    s.StartAfter(0.0f, [&] { order.push_back("at once"); }, true);
+    s.StartAfter(1.5f, [&] { order.push_back("next tick"); }, true);
+    w.Step();
+    EXPECT_EQ(order, (std::vector<std::string>{"late", "early real", "repeating", "at once"}));
+    order.clear();
+    w.Step();
+    EXPECT_EQ(order, (std::vector<std::string>{"repeating", "next tick"}));
+}
+
+TEST(SchedulerTest, ClocksKeepFrameStepsAfterDaysOfPlay) {
+    World w(Options(true, 1.0f / 60.0f));
+    SchedulerInstance s;  // a list of its own, so that the jump stays out of the other tests
+    // 146 hours in one frame (a phone left on the pause screen overnight, and more).
+    Time::SetMaximumDeltaTime(1.0e6f);
+    w.Clock().SetStep(146.0f * 3600.0f);
+    w.Step();
+    s.Update();
+    Time::SetMaximumDeltaTime(1.0f / 3.0f);
+    w.Clock().SetStep(1.0f / 60.0f);
+    int scaled = 0, unscaled = 0;
+    s.StartAfter(1.0f, [&] { ++scaled; }, true);
+    s.StartAfter(1.0f, [&] { ++unscaled; }, false);
+    for (int frame = 1; frame <= 60; ++frame) {
+        w.Step();
+        s.Update();
+        EXPECT_EQ(scaled, frame == 60 ? 1 : 0) << "frame " << frame;
+        EXPECT_EQ(unscaled, frame == 60 ? 1 : 0) << "frame " << frame;
+    }
+}
+
+namespace {
+
+// The task list as a plain walk by index over a list in start order: what the queues must match.
+class ReferenceScheduler {
+public:
+    struct Task {
+        int id;
+        double timeCode;
+        float period;
+        bool repeat;
+        bool scaled;
+    };
+    explicit ReferenceScheduler(double unscaled) : _unscaled(unscaled) {}
+
+    std::shared_ptr<Task> Start(int id, float seconds, bool repeat, bool scaled) {
+        auto t = std::make_shared<Task>(Task{id, (scaled ? _scaled : _unscaled) + seconds, seconds, repeat, scaled});
+        _tasks.push_back(t);
+        return t;
+    }
+    void Stop(const std::shared_ptr<Task>& t) {
+        for (size_t i = 0; i < _tasks.size(); ++i)
+            if (_tasks[i] == t) {
+                _tasks.erase(_tasks.begin() + static_cast<long>(i));
+                return;
+            }
+    }
+    void Clear() { _tasks.clear(); }
+    void Update(bool paused, const std::function<void(int)>& run) {
+        if (paused) return;
+        _scaled += static_cast<double>(TimeExtensions::DeltaTime());
+        _unscaled += static_cast<double>(Time::UnscaledDeltaTime());
+        size_t index = 0;
+        while (index < _tasks.size()) {
+            std::shared_ptr<Task> t = _tasks[index];
+            if (t->timeCode > (t->scaled ? _scaled : _unscaled)) {
+                ++index;
+                continue;
+            }
+            run(t->id);
+            if (t->repeat) {
+                t->timeCode += t->period;
+                ++index;
+            } else {
+                Stop(t);
+            }
+        }
+    }
+    size_t Count() const { return _tasks.size(); }
+
+private:
+    std::vector<std::shared_ptr<Task>> _tasks;
+    double _scaled = 0.0;
+    double _unscaled;
+};
+
+}  // namespace
+
+// Random starts, stops, clears, pauses and time scales, from outside and from inside actions,
+// with waves of tasks due at once.
+TEST(SchedulerTest, MatchesAWalkOverTheStartOrderList) {
+    World w(Options());
+    Time::SetMaximumDeltaTime(10.0f);
+    SchedulerInstance real;
+    ReferenceScheduler reference(Time::TimeSinceStart());
+
+    // What task n does follows from n alone, so both sides agree as long as they start tasks in
+    // the same order.
+    enum Effect { None, StopEarlier, StopSelf, StartAnother, ClearAll };
+    struct Spec {
+        float delay;
+        bool repeat;
+        bool scaled;
+        Effect effect;
+        int target;
+    };
+    auto hash = [](uint32_t x) {
+        x ^= x >> 16;
+        x *= 0x7feb352du;
+        x ^= x >> 15;
+        x *= 0x846ca68bu;
+        return x ^ (x >> 16);
+    };
+    auto specOf = [&](int id) {
+        const float delays[] = {0.0f, 0.25f, 0.5f, 0.75f, 1.0f, 2.0f, 5.0f};
+        uint32_t h = hash(static_cast<uint32_t>(id) + 1u);
+        uint32_t roll = h % 100;
+        Effect effect = roll < 70 ? None : roll < 82 ? StopEarlier : roll < 88 ? StopSelf : roll < 99 ? StartAnother : ClearAll;
+        return Spec{delays[(h >> 8) % 7], (h >> 12) % 3 == 0, (h >> 16) % 4 != 0, effect,
+                    id > 0 ? static_cast<int>((h >> 20) % static_cast<uint32_t>(id)) : 0};
+    };
+
+    std::vector<std::shared_ptr<SchedulerTask>> realTasks;
+    std::vector<std::shared_ptr<ReferenceScheduler::Task>> referenceTasks;
+    std::vector<int> realLog, referenceLog;
+    const size_t limit = 4000;  // tasks started from actions stop once this many exist
+    std::function<void()> startReal = [&] {
+        int id = static_cast<int>(realTasks.size());
+        Spec spec = specOf(id);
+        realTasks.push_back(real.Start(spec.delay, [&, id] {
+            realLog.push_back(id);
+            Spec own = specOf(id);
+            if (own.effect == StopEarlier) realTasks[own.target]->Stop();
+            if (own.effect == StopSelf) realTasks[id]->Stop();
+            if (own.effect == StartAnother && realTasks.size() < limit) startReal();
+            if (own.effect == ClearAll) real.Clear();
+        }, spec.repeat, spec.scaled));
+    };
+    std::function<void()> startReference = [&] {
+        int id = static_cast<int>(referenceTasks.size());
+        Spec spec = specOf(id);
+        referenceTasks.push_back(reference.Start(id, spec.delay, spec.repeat, spec.scaled));
+    };
+    auto runReference = [&](int id) {
+        referenceLog.push_back(id);
+        Spec own = specOf(id);
+        if (own.effect == StopEarlier) reference.Stop(referenceTasks[own.target]);
+        if (own.effect == StopSelf) reference.Stop(referenceTasks[id]);
+        if (own.effect == StartAnother && referenceTasks.size() < limit) startReference();
+        if (own.effect == ClearAll) reference.Clear();
+    };
+    auto startBoth = [&] {
+        startReal();
+        startReference();
+    };
+
+    uint32_t seed = 12345;
+    auto next = [&](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    for (int i = 0; i < 300; ++i) startBoth();
+    bool paused = false;
+    const float scales[] = {1.0f, 0.5f, 0.0f, 2.0f};
+    for (int tick = 0; tick < 400; ++tick) {
+        SCOPED_TRACE(testing::Message() << "tick " << tick);
+        for (uint32_t n = next(6); n > 0; --n) startBoth();
+        if (next(4) == 0) {
+            size_t victim = next(static_cast<uint32_t>(realTasks.size()));
+            realTasks[victim]->Stop();
+            reference.Stop(referenceTasks[victim]);
+        }
+        if (next(20) == 0) Time::SetTimeScale(scales[next(4)]);
+        if (next(25) == 0) paused = !paused;
+        if (paused) real.Pause();
+        else real.Resume();
+        // Now and then a wave of tasks and a long frame: most pending tasks are due at once.
+        bool wave = tick % 100 == 50;
+        if (wave)
+            for (int k = 0; k < 200; ++k) startBoth();
+        w.Clock().SetStep(wave ? 5.0f : kStep);
+        w.Step();
+        realLog.clear();
+        referenceLog.clear();
+        real.Update();
+        reference.Update(paused, runReference);
+        ASSERT_EQ(realLog, referenceLog);
+        ASSERT_EQ(realTasks.size(), referenceTasks.size());
+        ASSERT_EQ(real.TaskCount(), reference.Count());
+    }
+    Time::SetTimeScale(1.0f);
 }
