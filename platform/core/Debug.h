@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/math/Math.h"
+
 namespace Platform {
 
 class Object;
@@ -37,6 +39,13 @@ public:
     template <class... A> static void LogErrorFormat(std::string_view fmtText, A&&... args) {
         LogError(fmt::vformat(fmtText, fmt::make_format_args(args...)));
     }
+
+    // Lines in world space drawn over the scene by the cameras that see the default layer, for
+    // `duration` seconds of game time, or for one frame when it is 0.
+    static void DrawLine(const Vector3& start, const Vector3& end, const Color& color = Color::White(),
+                         float duration = 0.0f, bool depthTest = true);
+    static void DrawRay(const Vector3& start, const Vector3& direction, const Color& color = Color::White(),
+                        float duration = 0.0f, bool depthTest = true);
 
     // Console sink: messages at or above this level go to stderr; Exception+1 silences it.
     static void SetConsoleLevel(LogType level);

@@ -4,9 +4,10 @@
 #include <cmath>
 
 #include "platform/core/SceneObject.h"
-#include "platform/render/Rasterizer.h"
+#include "platform/render/DebugLines.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/Screen.h"
+#include "platform/render/gl/Renderer.h"
 #include "platform/runtime/Engine.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/FieldVisitor.h"
@@ -68,7 +69,7 @@ void Camera::OnDisable() {
 Rect Camera::PixelRect() const {
     float w = static_cast<float>(targetTexture ? targetTexture->Width() : Screen::Width());
     float h = static_cast<float>(targetTexture ? targetTexture->Height() : Screen::Height());
-    // NaN edges count as 0, as the rasterizer takes them.
+    // NaN edges count as 0, as the renderer takes them.
     auto edge = [](float v) { return v > 0.0f ? std::min(v, 1.0f) : 0.0f; };
     float x0 = edge(rect.x), y0 = edge(rect.y);
     float x1 = std::max(x0, edge(rect.x + rect.width)), y1 = std::max(y0, edge(rect.y + rect.height));
@@ -155,7 +156,7 @@ void Camera::RenderWithHooks(bool drawPixels) {
     if (drawPixels) {
         // Held here: a hook may swap the target while we draw.
         std::shared_ptr<RenderTexture> target = targetTexture ? targetTexture : RenderTexture::ScreenBuffer();
-        Rasterizer::DrawCamera(*this, *target);
+        Gl::Renderer::DrawCamera(*this, *target);
     }
     CallOnObject(GetSceneObject(), &Behaviour::OnPostRender);
 }
@@ -173,8 +174,11 @@ void Camera::RenderFrame() {
         if (a->depth != b->depth) return a->depth < b->depth;
         return a->CreationOrder() < b->CreationOrder();
     });
+    Gl::Renderer::ResetStats();
+    const bool screen = Gl::Renderer::HasScreen();
     for (Camera* cam : order)
-        if (cam->IsAlive() && cam->IsActiveAndEnabled()) cam->RenderWithHooks(cam->targetTexture != nullptr);
+        if (cam->IsAlive() && cam->IsActiveAndEnabled()) cam->RenderWithHooks(screen || cam->targetTexture != nullptr);
+    DebugLines::EndFrame();
 }
 
 }  // namespace Platform

@@ -64,7 +64,8 @@ public:
     // disabled camera too.
     void Render();
     // The frame's render pass (once per frame, every enabled camera by depth): the hooks always,
-    // pixels only for cameras that have a target texture.
+    // pixels for cameras that have a target texture, and for the others when a window shows the
+    // screen. One-frame debug lines end with it.
     static void RenderFrame();
     // Host side: adds the render pass to the engine.
     static void Install(Engine& engine);

@@ -1,6 +1,8 @@
 #include "platform/render/Material.h"
 
 #include "platform/core/Debug.h"
+#include "platform/render/Shader.h"
+#include "platform/render/Texture2D.h"
 #include "platform/scene/FieldVisitor.h"
 #include "platform/scene/Resources.h"
 
@@ -8,12 +10,29 @@ namespace Platform {
 
 Material::Material() : Material(std::string()) {}
 
-Material::Material(std::string shaderName) : _shaderName(std::move(shaderName)) {
+Material::Material(std::string shaderName) {
     _colors[MainColorProperty] = Platform::Color::White();
+    SetShaderName(std::move(shaderName));
 }
 
 Material::Material(const Material& o)
-    : Object(o.Name()), _shaderName(o._shaderName), _colors(o._colors), _floats(o._floats) {}
+    : Object(o.Name()),
+      _shaderName(o._shaderName),
+      _shader(o._shader),
+      _colors(o._colors),
+      _floats(o._floats),
+      _textures(o._textures),
+      _scaleOffsets(o._scaleOffsets) {}
+
+void Material::SetShaderName(std::string name) {
+    _shaderName = std::move(name);
+    _shader = Shader::Find(_shaderName);
+    if (_shader) {
+        for (const auto& [key, value] : _shader->DefaultColors()) _colors.try_emplace(key, value);
+        for (const auto& [key, value] : _shader->DefaultFloats()) _floats.try_emplace(key, value);
+    }
+    Changed();
+}
 
 Platform::Color Material::GetColor(std::string_view name) const {
     auto it = _colors.find(name);
@@ -24,6 +43,7 @@ void Material::SetColor(std::string_view name, const Platform::Color& color) {
     auto it = _colors.find(name);
     if (it == _colors.end()) _colors.emplace(std::string(name), color);
     else it->second = color;
+    Changed();
 }
 
 float Material::GetFloat(std::string_view name) const {
@@ -35,10 +55,65 @@ void Material::SetFloat(std::string_view name, float value) {
     auto it = _floats.find(name);
     if (it == _floats.end()) _floats.emplace(std::string(name), value);
     else it->second = value;
+    Changed();
 }
 
 bool Material::HasProperty(std::string_view name) const {
-    return _colors.find(name) != _colors.end() || _floats.find(name) != _floats.end();
+    return _colors.find(name) != _colors.end() || _floats.find(name) != _floats.end() ||
+           _textures.find(name) != _textures.end();
+}
+
+std::shared_ptr<Texture2D> Material::GetTexture(std::string_view name) const {
+    auto it = _textures.find(name);
+    return it == _textures.end() ? nullptr : it->second;
+}
+
+void Material::SetTexture(std::string_view name, std::shared_ptr<Texture2D> texture) {
+    auto it = _textures.find(name);
+    if (it == _textures.end()) _textures.emplace(std::string(name), std::move(texture));
+    else it->second = std::move(texture);
+    Changed();
+}
+
+namespace {
+Vector4 ScaleOffset(const std::map<std::string, Vector4, std::less<>>& all, std::string_view name) {
+    auto it = all.find(name);
+    return it == all.end() ? Vector4(1, 1, 0, 0) : it->second;
+}
+}  // namespace
+
+Vector2 Material::GetTextureScale(std::string_view name) const {
+    Vector4 v = ScaleOffset(_scaleOffsets, name);
+    return Vector2(v.x, v.y);
+}
+
+Vector2 Material::GetTextureOffset(std::string_view name) const {
+    Vector4 v = ScaleOffset(_scaleOffsets, name);
+    return Vector2(v.z, v.w);
+}
+
+void Material::SetTextureScale(std::string_view name, const Vector2& scale) {
+    Vector4 v = ScaleOffset(_scaleOffsets, name);
+    _scaleOffsets.insert_or_assign(std::string(name), Vector4(scale.x, scale.y, v.z, v.w));
+    Changed();
+}
+
+void Material::SetTextureOffset(std::string_view name, const Vector2& offset) {
+    Vector4 v = ScaleOffset(_scaleOffsets, name);
+    _scaleOffsets.insert_or_assign(std::string(name), Vector4(v.x, v.y, offset.x, offset.y));
+    Changed();
+}
+
+const Material::DrawState& Material::ForDrawing() const {
+    if (!_drawStateValid) {
+        _drawState.shader = _shader;
+        _drawState.color = GetColor();
+        _drawState.emission = GetColor(EmissionColorProperty);
+        _drawState.mainTexture = MainTexture().get();
+        _drawState.mainScaleOffset = ScaleOffset(_scaleOffsets, MainTextureProperty);
+        _drawStateValid = true;
+    }
+    return _drawState;
 }
 
 namespace {

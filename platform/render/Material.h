@@ -9,18 +9,26 @@
 
 namespace Platform {
 
-// A shader by name and its properties by name. Content files: <path>.material.json holding
-// {"shader": "...", "color": [r, g, b, a], "colors": {"_Name": [...]}, "floats": {"_Name": 1}}.
+class Shader;
+class Texture2D;
+
+// A shader by name and its properties by name; a material of a known shader starts with the
+// shader's defaults. Content files: <path>.material.json holding {"shader": "...",
+// "color": [r, g, b, a], "colors": {"_Name": [...]}, "floats": {"_Name": 1}}.
 class Material : public Object {
 public:
     static constexpr const char* MainColorProperty = "_Color";
+    static constexpr const char* EmissionColorProperty = "_EmissionColor";
+    static constexpr const char* MainTextureProperty = "_MainTex";
 
     Material();
     explicit Material(std::string shaderName);
     Material(const Material& other);  // name, shader and every property
 
     const std::string& ShaderName() const { return _shaderName; }
-    void SetShaderName(std::string name) { _shaderName = std::move(name); }
+    // Properties the new shader has and the material lacks take the shader's defaults.
+    void SetShaderName(std::string name);
+    const Shader* GetShader() const { return _shader; }  // none for an unknown name
 
     // The main colour; white unless set.
     Platform::Color GetColor() const { return GetColor(MainColorProperty); }
@@ -32,13 +40,43 @@ public:
     void SetFloat(std::string_view name, float value);
     bool HasProperty(std::string_view name) const;
 
+    // Textures by name with their scale and offset (1, 1 and 0, 0 unless set).
+    std::shared_ptr<Texture2D> GetTexture(std::string_view name) const;
+    void SetTexture(std::string_view name, std::shared_ptr<Texture2D> texture);
+    Vector2 GetTextureScale(std::string_view name) const;
+    void SetTextureScale(std::string_view name, const Vector2& scale);
+    Vector2 GetTextureOffset(std::string_view name) const;
+    void SetTextureOffset(std::string_view name, const Vector2& offset);
+    std::shared_ptr<Texture2D> MainTexture() const { return GetTexture(MainTextureProperty); }
+    void SetMainTexture(std::shared_ptr<Texture2D> texture) { SetTexture(MainTextureProperty, std::move(texture)); }
+    Vector2 MainTextureScale() const { return GetTextureScale(MainTextureProperty); }
+    void SetMainTextureScale(const Vector2& scale) { SetTextureScale(MainTextureProperty, scale); }
+    Vector2 MainTextureOffset() const { return GetTextureOffset(MainTextureProperty); }
+    void SetMainTextureOffset(const Vector2& offset) { SetTextureOffset(MainTextureProperty, offset); }
+
     const std::map<std::string, Platform::Color, std::less<>>& ColorProperties() const { return _colors; }
     const std::map<std::string, float, std::less<>>& FloatProperties() const { return _floats; }
 
+    // What a draw reads, gathered again only after a change, so drawing looks up no names.
+    struct DrawState {
+        const Shader* shader = nullptr;
+        Platform::Color color, emission;
+        const Texture2D* mainTexture = nullptr;
+        Vector4 mainScaleOffset{1, 1, 0, 0};
+    };
+    const DrawState& ForDrawing() const;
+
 private:
+    void Changed() { _drawStateValid = false; }
+
     std::string _shaderName;
+    const Shader* _shader = nullptr;
     std::map<std::string, Platform::Color, std::less<>> _colors;
     std::map<std::string, float, std::less<>> _floats;
+    std::map<std::string, std::shared_ptr<Texture2D>, std::less<>> _textures;
+    std::map<std::string, Vector4, std::less<>> _scaleOffsets;  // scale in xy, offset in zw
+    mutable DrawState _drawState;
+    mutable bool _drawStateValid = false;
 };
 
 using MaterialPtr = std::shared_ptr<Material>;

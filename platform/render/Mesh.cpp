@@ -33,6 +33,7 @@ void Mesh::SetColors32(const std::vector<Color32>& colors) {
     _colors.clear();
     _colors.reserve(colors.size());
     for (const Color32& c : colors) _colors.push_back(ToColor(c));
+    Touch();
 }
 
 const std::vector<Vector2>& Mesh::GetUVs(int channel) const {
@@ -46,6 +47,7 @@ void Mesh::SetUVs(int channel, std::vector<Vector2> uvs) {
         return;
     }
     _uvs[channel] = std::move(uvs);
+    Touch();
 }
 
 void Mesh::SetSubMeshCount(int count) {
@@ -54,6 +56,7 @@ void Mesh::SetSubMeshCount(int count) {
         return;
     }
     _subMeshes.resize(static_cast<size_t>(count));
+    Touch();
 }
 
 const std::vector<int>& Mesh::GetTriangles(int subMesh) const {
@@ -86,6 +89,7 @@ bool Mesh::SetTriangles(std::vector<int> triangles, int subMesh, bool calculateB
     }
     if (!CheckIndices(triangles)) return false;
     _subMeshes[static_cast<size_t>(subMesh)] = std::move(triangles);
+    Touch();
     if (calculateBounds) RecalculateBounds();
     return true;
 }
@@ -99,6 +103,7 @@ std::vector<int> Mesh::Triangles() const {
 bool Mesh::SetTriangles(std::vector<int> triangles) {
     if (!CheckIndices(triangles)) return false;
     _subMeshes.assign(1, std::move(triangles));
+    Touch();
     RecalculateBounds();
     return true;
 }
@@ -134,6 +139,7 @@ void Mesh::RecalculateNormals() {
         s = m > 0.0f && std::isfinite(m) ? s / m : Vector3(0.0f);
     }
     _normals = std::move(sums);
+    Touch();
 }
 
 void Mesh::Clear() {
@@ -146,6 +152,7 @@ void Mesh::Clear() {
     _boneWeights.clear();
     _subMeshes.assign(1, {});
     _bounds = Bounds();
+    Touch();
 }
 
 }  // namespace Platform

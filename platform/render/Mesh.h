@@ -6,6 +6,7 @@
 
 #include "platform/core/Object.h"
 #include "platform/math/Math.h"
+#include "platform/render/GpuResource.h"
 
 namespace Platform {
 
@@ -27,15 +28,27 @@ public:
 
     int VertexCount() const { return static_cast<int>(_vertices.size()); }
     const std::vector<Vector3>& Vertices() const { return _vertices; }
-    void SetVertices(std::vector<Vector3> vertices) { _vertices = std::move(vertices); }
+    void SetVertices(std::vector<Vector3> vertices) {
+        _vertices = std::move(vertices);
+        Touch();
+    }
     const std::vector<Vector3>& Normals() const { return _normals; }
-    void SetNormals(std::vector<Vector3> normals) { _normals = std::move(normals); }
+    void SetNormals(std::vector<Vector3> normals) {
+        _normals = std::move(normals);
+        Touch();
+    }
     const std::vector<Vector4>& Tangents() const { return _tangents; }
-    void SetTangents(std::vector<Vector4> tangents) { _tangents = std::move(tangents); }
+    void SetTangents(std::vector<Vector4> tangents) {
+        _tangents = std::move(tangents);
+        Touch();
+    }
 
     // One colour channel, seen as floats or as bytes.
     const std::vector<Color>& Colors() const { return _colors; }
-    void SetColors(std::vector<Color> colors) { _colors = std::move(colors); }
+    void SetColors(std::vector<Color> colors) {
+        _colors = std::move(colors);
+        Touch();
+    }
     std::vector<Color32> Colors32() const;
     void SetColors32(const std::vector<Color32>& colors);
 
@@ -50,9 +63,15 @@ public:
     void SetUv3(std::vector<Vector2> uvs) { SetUVs(2, std::move(uvs)); }
 
     const std::vector<Matrix4x4>& BindPoses() const { return _bindPoses; }
-    void SetBindPoses(std::vector<Matrix4x4> poses) { _bindPoses = std::move(poses); }
+    void SetBindPoses(std::vector<Matrix4x4> poses) {
+        _bindPoses = std::move(poses);
+        Touch();
+    }
     const std::vector<BoneWeight>& BoneWeights() const { return _boneWeights; }
-    void SetBoneWeights(std::vector<BoneWeight> weights) { _boneWeights = std::move(weights); }
+    void SetBoneWeights(std::vector<BoneWeight> weights) {
+        _boneWeights = std::move(weights);
+        Touch();
+    }
 
     // Sub-meshes. Growing the count adds empty index lists, shrinking drops the last ones.
     int SubMeshCount() const { return static_cast<int>(_subMeshes.size()); }
@@ -77,7 +96,12 @@ public:
     uint32_t HideFlags() const { return _hideFlags; }
     void SetHideFlags(uint32_t flags) { _hideFlags = flags; }
 
+    // Counts every change of vertices or indices, so the renderer knows when to upload again.
+    uint64_t Revision() const { return _revision; }
+    const GpuSlot& Gpu() const { return _gpu; }
+
 private:
+    void Touch() { ++_revision; }
     bool CheckIndices(const std::vector<int>& triangles) const;
 
     std::vector<Vector3> _vertices, _normals;
@@ -89,6 +113,8 @@ private:
     std::vector<std::vector<int>> _subMeshes;
     Bounds _bounds;
     uint32_t _hideFlags = 0;
+    uint64_t _revision = 0;
+    GpuSlot _gpu;
 };
 
 using MeshPtr = std::shared_ptr<Mesh>;

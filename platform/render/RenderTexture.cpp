@@ -26,9 +26,44 @@ RenderTexture::RenderTexture(int width, int height, int depthBits)
     if (_depthBits > 0) _depth.assign(n, 1.0f);
 }
 
+void RenderTexture::CatchUp(bool color, bool depth) const {
+    auto* gpu = static_cast<GpuRenderTarget*>(_gpu.Get());
+    if (color && _colorBehind) {
+        if (gpu) gpu->ReadColor(_color);
+        _colorBehind = false;
+    }
+    if (depth && _depthBehind) {
+        if (gpu) gpu->ReadDepth(_depth);
+        _depthBehind = false;
+    }
+}
+
+// A write to either buffer is uploaded with both, so both must be current first.
+std::vector<Color32>& RenderTexture::ColorBuffer() {
+    CatchUp(true, true);
+    _changedHere = true;
+    return _color;
+}
+
+const std::vector<Color32>& RenderTexture::ColorBuffer() const {
+    CatchUp(true, false);
+    return _color;
+}
+
+std::vector<float>& RenderTexture::DepthBuffer() {
+    CatchUp(true, true);
+    _changedHere = true;
+    return _depth;
+}
+
+const std::vector<float>& RenderTexture::DepthBuffer() const {
+    CatchUp(false, true);
+    return _depth;
+}
+
 Color32 RenderTexture::GetPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= _width || y >= _height) return Color32{0, 0, 0, 0};
-    return _color[static_cast<size_t>(y) * _width + x];
+    return ColorBuffer()[static_cast<size_t>(y) * _width + x];
 }
 
 std::shared_ptr<RenderTexture> RenderTexture::Active() { return S().active; }
@@ -36,8 +71,10 @@ void RenderTexture::SetActive(std::shared_ptr<RenderTexture> texture) { S().acti
 
 std::shared_ptr<RenderTexture> RenderTexture::ScreenBuffer() {
     auto& s = S().screen;
-    if (!s || s->Width() != Screen::Width() || s->Height() != Screen::Height())
+    if (!s || s->Width() != Screen::Width() || s->Height() != Screen::Height()) {
         s = std::make_shared<RenderTexture>(Screen::Width(), Screen::Height(), 24);
+        s->_isScreen = true;
+    }
     return s;
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "platform/core/Debug.h"
 #include "platform/render/RenderTexture.h"
@@ -139,7 +140,7 @@ void Texture2D::ReadPixels(const Rect& source, int destX, int destY, bool) {
     const int64_t x1 = std::min({w, from->Width() - sx, _width - dx}), y1 = std::min({h, from->Height() - sy, _height - dy});
     if (x0 != 0 || y0 != 0 || x1 != w || y1 != h)
         Debug::LogError("Texture2D.ReadPixels: the area reaches outside the render target or the texture");
-    const Color32* buffer = from->ColorBuffer().data();
+    const Color32* buffer = std::as_const(*from).ColorBuffer().data();
     for (int64_t row = y0; row < y1 && x0 < x1; ++row) {
         const Color32* in = buffer + ((sy + row) * from->Width() + sx + x0);
         Color32* out = _pixels.data() + ((dy + row) * _width + dx + x0);
@@ -150,7 +151,10 @@ void Texture2D::ReadPixels(const Rect& source, int destX, int destY, bool) {
     _uploaded = false;
 }
 
-void Texture2D::Apply(bool, bool) { _uploaded = true; }
+void Texture2D::Apply(bool, bool) {
+    _uploaded = true;
+    ++_revision;
+}
 
 std::vector<uint8_t> Texture2D::RowsTopFirst(int channels) const {
     std::vector<uint8_t> bytes(static_cast<size_t>(_width) * _height * channels);

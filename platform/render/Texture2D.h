@@ -5,6 +5,7 @@
 
 #include "platform/core/Object.h"
 #include "platform/math/Math.h"
+#include "platform/render/GpuResource.h"
 
 namespace Platform {
 
@@ -44,6 +45,9 @@ public:
     // Uploads the pixels; until then the texture counts as changed.
     void Apply(bool updateMipmaps = true, bool makeNoLongerReadable = false);
     bool IsUploaded() const { return _uploaded; }
+    // Counts uploads, so the renderer knows when its copy is out of date.
+    uint64_t Revision() const { return _revision; }
+    const GpuSlot& Gpu() const { return _gpu; }
 
     // File images, top row first; empty for a texture without pixels.
     std::vector<uint8_t> EncodeToPNG() const;
@@ -61,6 +65,8 @@ private:
     int _mipmapCount;
     std::vector<Color32> _pixels;
     bool _uploaded = false;
+    uint64_t _revision = 0;
+    GpuSlot _gpu;
 };
 
 using Texture2DPtr = std::shared_ptr<Texture2D>;

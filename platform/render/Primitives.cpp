@@ -1,0 +1,157 @@
+#include "platform/render/Primitives.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/core/Debug.h"
+#include "platform/core/EnumNames.h"
+#include "platform/scene/FieldVisitor.h"
+#include "platform/scene/Resources.h"
+
+VELKORIA_ENUM_NAMES(Platform::PrimitiveType, {Platform::PrimitiveType::Sphere, "Sphere"},
+                    {Platform::PrimitiveType::Cylinder, "Cylinder"}, {Platform::PrimitiveType::Cube, "Cube"},
+                    {Platform::PrimitiveType::Quad, "Quad"});
+
+namespace Platform {
+
+namespace {
+
+struct Builder {
+    std::vector<Vector3> positions, normals;
+    std::vector<Vector2> uvs;
+    std::vector<int> indices;
+
+    int Add(const Vector3& p, const Vector3& n, const Vector2& uv) {
+        positions.push_back(p);
+        normals.push_back(n);
+        uvs.push_back(uv);
+        return static_cast<int>(positions.size()) - 1;
+    }
+    // Wound so that the face is clockwise seen from the side its normals point to, as every
+    // mesh of the engine is.
+    void Triangle(int a, int b, int c) {
+        Vector3 face = Cross(positions[b] - positions[a], positions[c] - positions[a]);
+        if (Dot(face, normals[a] + normals[b] + normals[c]) < 0.0f) std::swap(b, c);
+        indices.insert(indices.end(), {a, b, c});
+    }
+    void Quad(int a, int b, int c, int d) {  // corners in order around the quad
+        Triangle(a, b, c);
+        Triangle(a, c, d);
+    }
+    MeshPtr Build(const char* name) {
+        auto mesh = std::make_shared<Mesh>(name);
+        mesh->SetVertices(std::move(positions));
+        mesh->SetNormals(std::move(normals));
+        mesh->SetUv(std::move(uvs));
+        mesh->SetTriangles(std::move(indices));
+        return mesh;
+    }
+};
+
+MeshPtr MakeCube() {
+    Builder b;
+    for (int axis = 0; axis < 3; ++axis)
+        for (float side : {-1.0f, 1.0f}) {
+            Vector3 n(0.0f), u(0.0f), v(0.0f);
+            n[axis] = side;
+            u[(axis + 1) % 3] = 1.0f;
+            v[(axis + 2) % 3] = 1.0f;
+            Vector3 c = n * 0.5f;
+            int i0 = b.Add(c - (u + v) * 0.5f, n, {0, 0});
+            int i1 = b.Add(c + (u - v) * 0.5f, n, {1, 0});
+            int i2 = b.Add(c + (u + v) * 0.5f, n, {1, 1});
+            int i3 = b.Add(c + (v - u) * 0.5f, n, {0, 1});
+            b.Quad(i0, i1, i2, i3);
+        }
+    return b.Build("Cube");
+}
+
+MeshPtr MakeSphere() {
+    constexpr int c_segments = 24, c_rings = 16;
+    Builder b;
+    for (int r = 0; r <= c_rings; ++r) {
+        float lat = Mathf::PI * (static_cast<float>(r) / c_rings - 0.5f);
+        for (int s = 0; s <= c_segments; ++s) {
+            float lon = 2.0f * Mathf::PI * static_cast<float>(s) / c_segments;
+            Vector3 n(std::cos(lat) * std::cos(lon), std::sin(lat), std::cos(lat) * std::sin(lon));
+            b.Add(n * 0.5f, n, {static_cast<float>(s) / c_segments, static_cast<float>(r) / c_rings});
+        }
+    }
+    const int row = c_segments + 1;
+    for (int r = 0; r < c_rings; ++r)
+        for (int s = 0; s < c_segments; ++s) {
+            int a = r * row + s, c = (r + 1) * row + s;
+            if (r > 0) b.Triangle(a, a + 1, c + 1);             // the bottom ring meets in one point
+            if (r < c_rings - 1) b.Triangle(a, c + 1, c);        // and so does the top one
+        }
+    return b.Build("Sphere");
+}
+
+MeshPtr MakeCylinder() {
+    constexpr int c_segments = 24;
+    Builder b;
+    for (int s = 0; s <= c_segments; ++s) {
+        float angle = 2.0f * Mathf::PI * static_cast<float>(s) / c_segments;
+        Vector3 n(std::cos(angle), 0.0f, std::sin(angle));
+        float u = static_cast<float>(s) / c_segments;
+        b.Add(n * 0.5f + Vector3(0, -1, 0), n, {u, 0});
+        b.Add(n * 0.5f + Vector3(0, 1, 0), n, {u, 1});
+    }
+    for (int s = 0; s < c_segments; ++s) b.Quad(2 * s, 2 * s + 1, 2 * s + 3, 2 * s + 2);
+    for (float y : {-1.0f, 1.0f}) {
+        Vector3 n(0, y, 0);
+        int centre = b.Add({0, y, 0}, n, {0.5f, 0.5f});
+        int first = static_cast<int>(b.positions.size());
+        for (int s = 0; s <= c_segments; ++s) {
+            float angle = 2.0f * Mathf::PI * static_cast<float>(s) / c_segments;
+            b.Add({0.5f * std::cos(angle), y, 0.5f * std::sin(angle)}, n,
+                  {0.5f + 0.5f * std::cos(angle), 0.5f + 0.5f * std::sin(angle)});
+        }
+        for (int s = 0; s < c_segments; ++s) b.Triangle(centre, first + s, first + s + 1);
+    }
+    return b.Build("Cylinder");
+}
+
+MeshPtr MakeQuad() {
+    Builder b;
+    const Vector3 n(0, 0, -1);
+    int i0 = b.Add({-0.5f, -0.5f, 0}, n, {0, 0});
+    int i1 = b.Add({0.5f, -0.5f, 0}, n, {1, 0});
+    int i2 = b.Add({0.5f, 0.5f, 0}, n, {1, 1});
+    int i3 = b.Add({-0.5f, 0.5f, 0}, n, {0, 1});
+    b.Quad(i0, i1, i2, i3);
+    return b.Build("Quad");
+}
+
+std::shared_ptr<Object> LoadMeshFile(const std::string&, const std::string& file) {
+    Json j;
+    if (!ReadJsonFile(file, j)) return nullptr;
+    PrimitiveType type;
+    auto it = j.is_object() ? j.find("primitive") : j.end();
+    if (it == j.end() || !it->is_string() || !EnumFromName(it->get<std::string>(), type)) {
+        Debug::LogError(file + ": a mesh file names a primitive: Cube, Sphere, Cylinder or Quad");
+        return nullptr;
+    }
+    return Primitives::Get(type);
+}
+
+const bool s_meshLoader = [] {
+    Resources::RegisterLoader(typeid(Mesh), {".mesh.json"}, LoadMeshFile);
+    return true;
+}();
+
+}  // namespace
+
+MeshPtr Primitives::Get(PrimitiveType type) {
+    static const MeshPtr cube = MakeCube(), sphere = MakeSphere(), cylinder = MakeCylinder(), quad = MakeQuad();
+    switch (type) {
+        case PrimitiveType::Sphere: return sphere;
+        case PrimitiveType::Cylinder: return cylinder;
+        case PrimitiveType::Quad: return quad;
+        case PrimitiveType::Cube: break;
+    }
+    return cube;
+}
+
+}  // namespace Platform

@@ -1,0 +1,372 @@
+// What the OpenGL renderer draws, read back through captures into render textures.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+#include "platform/core/SceneObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/Primitives.h"
+#include "platform/render/RenderTexture.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Shader.h"
+#include "platform/render/Texture2D.h"
+#include "platform/render/gl/Renderer.h"
+#include "platform/scene/Resources.h"
+#include "platform/testing/World.h"
+#include "tests/platform/render/SceneBuilders.h"
+
+using namespace Platform;
+using Platform::Testing::World;
+
+namespace {
+
+// Within a few steps of 8-bit rounding on every channel.
+::testing::AssertionResult Near(Color32 actual, Color32 expected, int tolerance = 3) {
+    if (std::abs(actual.r - expected.r) <= tolerance && std::abs(actual.g - expected.g) <= tolerance &&
+        std::abs(actual.b - expected.b) <= tolerance && std::abs(actual.a - expected.a) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "(" << int(actual.r) << ", " << int(actual.g) << ", " << int(actual.b)
+                                         << ", " << int(actual.a) << ") is not near (" << int(expected.r) << ", "
+                                         << int(expected.g) << ", " << int(expected.b) << ", " << int(expected.a) << ")";
+}
+
+Color32 Byte(const Color& c) { return ToColor32(c); }
+
+MaterialPtr MaterialOf(const char* shader, const Color& color) {
+    auto m = std::make_shared<Material>(shader);
+    m->SetColor(color);
+    return m;
+}
+
+SceneObject* AddPrimitive(PrimitiveType type, const Vector3& position, float scale, MaterialPtr material, int layer = 0) {
+    SceneObject* o = SceneObject::Create("Prop");
+    o->SetLayer(layer);
+    o->GetTransform()->SetPosition(position);
+    o->GetTransform()->SetLocalScale(Vector3(scale));
+    o->AddComponent<MeshFilter>()->SetSharedMesh(Primitives::Get(type));
+    o->AddComponent<MeshRenderer>()->SetSharedMaterial(std::move(material));
+    return o;
+}
+
+// A camera at z = -10 looking along +z into a 100 by 100 target, over a black background.
+struct Capture {
+    World world;
+    Camera* camera;
+    std::shared_ptr<RenderTexture> target;
+
+    Capture() {
+        SceneObject* o = SceneObject::Create("Camera");
+        o->GetTransform()->SetPosition({0, 0, -10});
+        camera = o->AddComponent<Camera>();
+        camera->clearFlags = CameraClearFlags::SolidColor;
+        camera->backgroundColor = Color::Black();
+        target = std::make_shared<RenderTexture>(100, 100, 24);
+        camera->targetTexture = target;
+    }
+    Color32 At(int x, int y) const { return target->GetPixel(x, y); }
+    Color32 Render(int x, int y) {
+        camera->Render();
+        return At(x, y);
+    }
+};
+
+const Color32 c_black{0, 0, 0, 255};
+
+TEST(GlCaptureTest, ACubeCoversItsProjectedSquareInItsColour) {
+    Capture s;
+    AddPrimitive(PrimitiveType::Cube, {0, 0, 0}, 2, MaterialOf("Unlit/Color", Color(1, 0.5f, 0.25f)));
+    s.camera->Render();
+    // The front face, at z = -1, spans these pixels.
+    Vector3 low = s.camera->WorldToScreenPoint({-1, -1, -1}), high = s.camera->WorldToScreenPoint({1, 1, -1});
+    ASSERT_LT(low.x, 45);
+    ASSERT_GT(high.x, 55);
+    const Color32 orange = Byte(Color(1, 0.5f, 0.25f));
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x) {
+            bool inside = x > low.x + 1 && x < high.x - 2 && y > low.y + 1 && y < high.y - 2;
+            bool outside = x < low.x - 1 || x > high.x + 1 || y < low.y - 1 || y > high.y + 1;
+            if (inside) {
+                ASSERT_EQ(s.At(x, y), orange) << x << "," << y;
+            }
+            if (outside) {
+                ASSERT_EQ(s.At(x, y), c_black) << x << "," << y;
+            }
+        }
+}
+
+TEST(GlCaptureTest, TheClearColourFillsTheBackground) {
+    Capture s;
+    s.camera->backgroundColor = Color(0.25f, 0.5f, 0.75f, 0.5f);
+    EXPECT_TRUE(Near(s.Render(3, 97), Color32{64, 128, 191, 128}, 1));
+    EXPECT_TRUE(Near(s.At(50, 50), Color32{64, 128, 191, 128}, 1));
+}
+
+TEST(GlCaptureTest, NothingBeyondTheFarClipPlaneIsDrawn) {
+    struct Case {
+        float z;  // the cube's centre; the camera is at -10
+        bool drawn;
+    };
+    const Case cases[] = {{5, true}, {9, true}, {15, false}};
+    for (const Case& c : cases) {
+        Capture s;
+        s.camera->farClipPlane = 20;
+        AddPrimitive(PrimitiveType::Cube, {0, 0, c.z}, 2, MaterialOf("Unlit/Color", Color::Red()));
+        EXPECT_EQ(s.Render(50, 50) == Byte(Color::Red()), c.drawn) << c.z;
+    }
+}
+
+TEST(GlCaptureTest, LitSurfacesTakeTheDirectionalLightsAndTheAmbientColour) {
+    // A grey cube's face toward the camera (normal -z).
+    struct Case {
+        const char* label;
+        bool light;
+        Vector3 lightForward;
+        float intensity;
+        Color emission;
+        float expected;  // red, green and blue
+    };
+    const Case cases[] = {
+        {"ambient only", false, {0, 0, 1}, 1, Color::Clear(), 0.5f * 0.1f},
+        {"light head on", true, {0, 0, 1}, 1, Color::Clear(), 0.5f * 1.1f},
+        {"half intensity", true, {0, 0, 1}, 0.5f, Color::Clear(), 0.5f * 0.6f},
+        {"light at 60 degrees", true, Vector3(0, -std::sqrt(3.0f) / 2, 0.5f), 1, Color::Clear(), 0.5f * 0.6f},
+        {"light from behind", true, {0, 0, -1}, 1, Color::Clear(), 0.5f * 0.1f},
+        {"emission adds", false, {0, 0, 1}, 1, Color(0.2f, 0.2f, 0.2f, 1), 0.5f * 0.1f + 0.2f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Capture s;
+        RenderSettings::SetAmbientLight(Color(0.1f, 0.1f, 0.1f, 1));
+        auto grey = MaterialOf("Standard", Color(0.5f, 0.5f, 0.5f));
+        grey->SetColor(Material::EmissionColorProperty, c.emission);
+        AddPrimitive(PrimitiveType::Cube, {0, 0, 0}, 2, grey);
+        if (c.light) {
+            SceneObject* o = SceneObject::Create("Sun");
+            o->GetTransform()->SetRotation(LookRotation(c.lightForward));
+            Light* light = o->AddComponent<Light>();
+            light->intensity = c.intensity;
+        }
+        uint8_t v = Byte(Color(c.expected, c.expected, c.expected)).r;
+        EXPECT_TRUE(Near(s.Render(50, 50), Color32{v, v, v, 255}));
+    }
+}
+
+TEST(GlCaptureTest, TheMainTextureIsTintedScaledAndOffset) {
+    auto texture = std::make_shared<Texture2D>(2, 1, TextureFormat::RGBA32, false);
+    texture->SetPixels32({Color32{255, 0, 0, 255}, Color32{0, 0, 255, 255}});  // red | blue
+    texture->Apply();
+    struct Case {
+        const char* label;
+        Vector2 scale, offset;
+        Color tint;
+        Color32 left, right;  // at a quarter and at three quarters across the quad
+    };
+    const Case cases[] = {
+        {"as it is", {1, 1}, {0, 0}, Color::White(), {255, 0, 0, 255}, {0, 0, 255, 255}},
+        {"tinted", {1, 1}, {0, 0}, Color(0.5f, 1, 1, 1), {128, 0, 0, 255}, {0, 0, 255, 255}},
+        {"offset by half", {1, 1}, {0.5f, 0}, Color::White(), {0, 0, 255, 255}, {255, 0, 0, 255}},
+        {"scaled to two repeats", {2, 1}, {0.25f, 0}, Color::White(), {0, 0, 255, 255}, {0, 0, 255, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Capture s;
+        s.camera->orthographic = true;
+        s.camera->orthographicSize = 5;  // 10 pixels a unit: the quad covers 30..70
+        auto m = MaterialOf("Unlit/Texture", c.tint);
+        m->SetMainTexture(texture);
+        m->SetMainTextureScale(c.scale);
+        m->SetMainTextureOffset(c.offset);
+        AddPrimitive(PrimitiveType::Quad, {0, 0, 0}, 4, m);
+        s.camera->Render();
+        EXPECT_TRUE(Near(s.At(39, 50), c.left, 16));
+        EXPECT_TRUE(Near(s.At(60, 50), c.right, 16));
+        EXPECT_EQ(s.At(25, 50), c_black);
+    }
+}
+
+TEST(GlCaptureTest, ChangesAfterADrawShowInTheNextOne) {
+    Capture s;
+    s.camera->orthographic = true;
+    s.camera->orthographicSize = 5;
+    SceneObject* o = RenderTestScenes::AddQuad("Quad", {0, 0, 0}, 1, 1, Color::Red());
+    EXPECT_EQ(s.Render(50, 50), Byte(Color::Red()));
+    o->GetComponent<MeshRenderer>()->SharedMaterial()->SetColor(Color::Green());
+    EXPECT_EQ(s.Render(50, 50), Byte(Color::Green()));
+    // The mesh moves right by three units.
+    auto mesh = o->GetComponent<MeshFilter>()->SharedMesh();
+    std::vector<Vector3> moved = mesh->Vertices();
+    for (Vector3& v : moved) v.x += 3;
+    mesh->SetVertices(moved);
+    EXPECT_EQ(s.Render(50, 50), c_black);
+    EXPECT_EQ(s.At(80, 50), Byte(Color::Green()));
+
+    // A texture shows its pixels as of the last upload.
+    auto texture = std::make_shared<Texture2D>(1, 1, TextureFormat::RGBA32, false);
+    texture->SetPixel(0, 0, Color::White());
+    texture->Apply();
+    auto material = MaterialOf("Unlit/Texture", Color::White());
+    material->SetMainTexture(texture);
+    o->GetComponent<MeshRenderer>()->SetSharedMaterial(material);
+    EXPECT_EQ(s.Render(80, 50), Byte(Color::White()));
+    texture->SetPixel(0, 0, Color::Blue());
+    texture->Apply();
+    EXPECT_EQ(s.Render(80, 50), Byte(Color::Blue()));
+}
+
+TEST(GlCaptureTest, DebugLinesAreDrawnOverTheSceneForTheirTime) {
+    Capture s;
+    s.camera->orthographic = true;
+    s.camera->orthographicSize = 5;
+    RenderTestScenes::AddQuad("Wall", {0, 0, 0}, 2, 2, Color::Red());
+    // Through the middle row, behind the wall; the second in front of everything.
+    Debug::DrawLine({-10, 0.05f, 5}, {10, 0.05f, 5}, Color::Green(), 0.0f, true);
+    Debug::DrawRay({-10, 3.05f, 5}, {20, 0, 0}, Color::Blue(), 1.0f, false);
+    s.camera->Render();
+    EXPECT_EQ(s.At(10, 50), Byte(Color::Green()));
+    EXPECT_EQ(s.At(50, 50), Byte(Color::Red())) << "the wall hides the depth-tested line";
+    EXPECT_EQ(s.At(10, 80), Byte(Color::Blue()));
+    EXPECT_EQ(s.At(10, 60), c_black);
+
+    s.world.Step();  // the frame's render pass ends the one-frame line
+    EXPECT_EQ(s.Render(10, 50), c_black);
+    EXPECT_EQ(s.At(10, 80), Byte(Color::Blue()));
+    s.world.StepSeconds(1.1f);
+    EXPECT_EQ(s.Render(10, 80), c_black);
+
+    // A new engine starts without lines; lines with corners that are not numbers are ignored.
+    Debug::DrawLine({-10, 0.05f, 5}, {10, 0.05f, 5}, Color::Green(), 10.0f);
+    Debug::DrawLine({std::nanf(""), 0, 0}, {10, 0, 0}, Color::Green(), 10.0f);
+    s.world.Restart();
+    Capture fresh;
+    fresh.camera->orthographic = true;
+    EXPECT_EQ(fresh.Render(10, 50), c_black);
+}
+
+TEST(GlCaptureTest, PrimitivesFaceOutwardAndFitTheirBoxes) {
+    struct Case {
+        PrimitiveType type;
+        Vector3 extents;
+    };
+    const Case cases[] = {
+        {PrimitiveType::Cube, {0.5f, 0.5f, 0.5f}},
+        {PrimitiveType::Sphere, {0.5f, 0.5f, 0.5f}},
+        {PrimitiveType::Cylinder, {0.5f, 1, 0.5f}},
+        {PrimitiveType::Quad, {0.5f, 0.5f, 0}},
+    };
+    for (const Case& c : cases) {
+        MeshPtr mesh = Primitives::Get(c.type);
+        SCOPED_TRACE(mesh->Name());
+        EXPECT_EQ(Primitives::Get(c.type), mesh) << "one shared mesh";
+        EXPECT_NEAR(glm::length(mesh->GetBounds().extents - c.extents), 0, 1e-4f);
+        EXPECT_NEAR(glm::length(mesh->GetBounds().center), 0, 1e-4f);
+        ASSERT_EQ(mesh->Normals().size(), mesh->Vertices().size());
+        ASSERT_EQ(mesh->Uv().size(), mesh->Vertices().size());
+        // Every triangle is clockwise seen from where its normals point.
+        const auto& v = mesh->Vertices();
+        const auto& n = mesh->Normals();
+        std::vector<int> t = mesh->Triangles();
+        ASSERT_FALSE(t.empty());
+        int wrong = 0;
+        for (size_t i = 0; i < t.size(); i += 3) {
+            Vector3 face = Cross(v[t[i + 1]] - v[t[i]], v[t[i + 2]] - v[t[i]]);
+            wrong += Dot(face, n[t[i]] + n[t[i + 1]] + n[t[i + 2]]) <= 0.0f;
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+    // A sphere of diameter 1 drawn head on fills a disc.
+    Capture s;
+    s.camera->orthographic = true;
+    s.camera->orthographicSize = 5;
+    AddPrimitive(PrimitiveType::Sphere, {0, 0, 0}, 4, MaterialOf("Unlit/Color", Color::Red()));
+    EXPECT_EQ(s.Render(50, 50), Byte(Color::Red()));
+    EXPECT_EQ(s.At(50, 68), Byte(Color::Red()));
+    EXPECT_EQ(s.At(33, 33), c_black);  // outside the disc, inside its box
+}
+
+TEST(GlCaptureTest, ContentNamesPrimitivesAndShadersGiveDefaults) {
+    namespace fs = std::filesystem;
+    fs::path root = fs::temp_directory_path() / ("velkoria-primitive-" + std::to_string(::getpid()));
+    fs::create_directories(root / "Resources/Meshes");
+    std::ofstream(root / "project.json") << "{}";
+    std::ofstream(root / "Resources/Meshes/Crate.mesh.json") << R"({"primitive": "Cube"})";
+    std::ofstream(root / "Resources/Meshes/Bad.mesh.json") << R"({"primitive": "Teapot"})";
+    {
+        World::Options o;
+        o.contentPath = root.string();
+        World w(o);
+        EXPECT_EQ(Resources::Load<Mesh>("Meshes/Crate"), Primitives::Get(PrimitiveType::Cube));
+        EXPECT_EQ(Resources::Load<Mesh>("Meshes/Bad"), nullptr);
+        EXPECT_EQ(w.Errors().size(), 1u);
+    }
+    fs::remove_all(root);
+
+    const Shader* standard = Shader::Find("Standard");
+    ASSERT_NE(standard, nullptr);
+    EXPECT_TRUE(standard->IsLit());
+    EXPECT_FALSE(Shader::Find("Unlit/Color")->IsLit());
+    EXPECT_EQ(Shader::Find("Nope"), nullptr);
+    Material m("Standard");
+    EXPECT_EQ(m.GetShader(), standard);
+    EXPECT_EQ(m.GetColor(), Color::White());
+    EXPECT_TRUE(m.HasProperty("_EmissionColor"));
+    EXPECT_EQ(m.GetColor("_EmissionColor"), Color::Black());
+    EXPECT_FLOAT_EQ(m.GetFloat("_Glossiness"), 0.5f);
+    // Switching shaders keeps what was set.
+    Material red("Unlit/Color");
+    red.SetColor(Color::Red());
+    red.SetShaderName("Standard");
+    EXPECT_EQ(red.GetColor(), Color::Red());
+    EXPECT_TRUE(red.HasProperty("_EmissionColor"));
+    EXPECT_EQ(red.MainTextureScale(), Vector2(1, 1));
+    EXPECT_EQ(red.MainTextureOffset(), Vector2(0, 0));
+}
+
+TEST(GlCaptureTest, CamerasDrawInDepthOrderEachFrame) {
+    Capture s;
+    s.camera->depth = 1;
+    s.camera->clearFlags = CameraClearFlags::Depth;
+    SceneObject* o = SceneObject::Create("Under");
+    o->GetTransform()->SetPosition({0, 0, -10});
+    Camera* under = o->AddComponent<Camera>();
+    under->depth = 0;
+    under->backgroundColor = Color::Blue();
+    under->clearFlags = CameraClearFlags::SolidColor;
+    under->targetTexture = s.target;
+    under->cullingMask = LayerMask(1u << 0);
+    s.camera->cullingMask = LayerMask(1u << 8);
+    RenderTestScenes::AddQuad("Far", {0, 0, 5}, 1, 1, Color::Red(), 8);
+    RenderTestScenes::AddQuad("Near", {0, 0, 0}, 3, 3, Color::Green(), 0);
+    s.world.Step();
+    // The upper camera cleared only depth: its red quad lies over the green one, on blue.
+    EXPECT_EQ(s.At(50, 50), Byte(Color::Red()));
+    EXPECT_EQ(s.At(50, 40), Byte(Color::Green()));
+    EXPECT_EQ(s.At(2, 2), Byte(Color::Blue()));
+    EXPECT_GE(Gl::Renderer::FrameStats().drawCalls, 2);
+    EXPECT_EQ(Gl::Renderer::FrameStats().triangles, 4);
+}
+
+// Without a driver: run in a fresh process, where the graphics library is told of none.
+bool CaptureWithoutDriver() {
+    setenv("__EGL_VENDOR_LIBRARY_FILENAMES", "/nonexistent", 1);
+    Capture s;
+    s.camera->backgroundColor = Color::Blue();
+    s.camera->rect = Rect(0, 0, 0.5f, 1);
+    RenderTestScenes::AddQuad("Quad", {0, 0, 0}, 100, 100, Color::Red());
+    s.camera->Render();
+    s.camera->Render();
+    int warnings = 0;
+    for (const auto& e : Debug::Captured()) warnings += e.type == LogType::Warning;
+    return s.At(10, 50) == Byte(Color::Blue()) && s.At(90, 50) == Color32{0, 0, 0, 0} && warnings == 1;
+}
+
+TEST(GlCaptureDeathTest, WithoutAContextACaptureOnlyClearsAndWarnsOnce) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(CaptureWithoutDriver() ? 0 : 1), ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
