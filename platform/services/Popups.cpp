@@ -114,6 +114,7 @@ void ScheduleAutoAnswer(std::weak_ptr<MessagePopup> m) {
     size_t button = cfg.value("button", 0);
     float delay = cfg.value("delaySeconds", 1.0f);
     ServiceClock::Later(delay, [m, button] {
+        if (S().interactive) return;  // a window opened meanwhile: the player answers
         if (auto p = m.lock(); p && p->IsShown()) {
             auto captions = p->Captions();
             if (captions.empty()) return;
@@ -199,7 +200,7 @@ void RatePopup::Show() {
         std::weak_ptr<RatePopup> w = weak_from_this();
         RateChoice choice = ParseChoice(cfg.value("rateChoice", std::string("Remind")));
         ServiceClock::Later(cfg.value("delaySeconds", 1.0f), [w, choice] {
-            if (auto p = w.lock(); p && p->IsShown()) p->Choose(choice);
+            if (auto p = w.lock(); p && p->IsShown() && !S().interactive) p->Choose(choice);
         });
     }
 }
