@@ -21,7 +21,8 @@ bool WriteActive(int width, int height, const std::string& path, std::string& fa
     image.ReadPixels(Rect(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)), 0, 0, false);
     const std::vector<uint8_t> png = image.EncodeToPNG();
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (png.empty() || !out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size())) ||
+    if (png.empty() ||
+        !out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size())) ||
         !out.flush()) {
         failure = "the screenshot could not be written to '" + path + "'";
         return false;

@@ -17,8 +17,7 @@ namespace {
 
 KeyCode ToKeyCode(SDL_Keycode sym) {
     if (sym >= SDLK_a && sym <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (sym - SDLK_a));
-    if (sym >= SDLK_0 && sym <= SDLK_9)
-        return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (sym - SDLK_0));
+    if (sym >= SDLK_0 && sym <= SDLK_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (sym - SDLK_0));
     if (sym >= SDLK_F1 && sym <= SDLK_F12) return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (sym - SDLK_F1));
     switch (sym) {
         case SDLK_SPACE: return KeyCode::Space;
@@ -148,22 +147,26 @@ bool Window::PollEvents() {
             case SDL_QUIT: open = false; break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateSize();
-                else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) _input->ReleaseAll();
+                else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                    _input->ReleaseAll();
                 break;
             case SDL_MOUSEMOTION:
-                if (e.motion.which != SDL_TOUCH_MOUSEID) _input->Feed(DesktopEvent::MouseMove(at(e.motion.x, e.motion.y)));
+                if (e.motion.which != SDL_TOUCH_MOUSEID)
+                    _input->Feed(DesktopEvent::MouseMove(at(e.motion.x, e.motion.y)));
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
                 const int button = ToMouseButton(e.button.button);
                 if (button < 0 || e.button.which == SDL_TOUCH_MOUSEID) break;
                 const Vector2 p = at(e.button.x, e.button.y);
-                _input->Feed(e.type == SDL_MOUSEBUTTONDOWN ? DesktopEvent::MouseDown(button, p) : DesktopEvent::MouseUp(button, p));
+                _input->Feed(e.type == SDL_MOUSEBUTTONDOWN ? DesktopEvent::MouseDown(button, p)
+                                                           : DesktopEvent::MouseUp(button, p));
                 break;
             }
             case SDL_MOUSEWHEEL: {
                 const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
-                _input->Feed(DesktopEvent::Wheel(Vector2(static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)) * flip));
+                _input->Feed(
+                    DesktopEvent::Wheel(Vector2(static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)) * flip));
                 break;
             }
             case SDL_KEYDOWN:
@@ -177,10 +180,11 @@ bool Window::PollEvents() {
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
             case SDL_FINGERUP: {
-                const auto kind = e.type == SDL_FINGERDOWN   ? DesktopEvent::Kind::FingerDown
+                const auto kind = e.type == SDL_FINGERDOWN ? DesktopEvent::Kind::FingerDown
                                   : e.type == SDL_FINGERUP ? DesktopEvent::Kind::FingerUp
                                                            : DesktopEvent::Kind::FingerMotion;
-                _input->Feed(DesktopEvent::Finger(kind, static_cast<int64_t>(e.tfinger.fingerId), Vector2(e.tfinger.x, e.tfinger.y)));
+                _input->Feed(DesktopEvent::Finger(kind, static_cast<int64_t>(e.tfinger.fingerId),
+                                                  Vector2(e.tfinger.x, e.tfinger.y)));
                 break;
             }
             case SDL_CONTROLLERDEVICEADDED: SDL_GameControllerOpen(e.cdevice.which); break;
@@ -193,7 +197,8 @@ bool Window::PollEvents() {
             case SDL_CONTROLLERBUTTONDOWN:
             case SDL_CONTROLLERBUTTONUP:
                 if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A)
-                    _input->Feed(DesktopEvent::GamepadButton(DesktopEvent::GamepadA, e.type == SDL_CONTROLLERBUTTONDOWN));
+                    _input->Feed(
+                        DesktopEvent::GamepadButton(DesktopEvent::GamepadA, e.type == SDL_CONTROLLERBUTTONDOWN));
                 break;
             default: break;
         }

@@ -15,11 +15,11 @@
 #include "platform/core/Debug.h"
 #include "platform/math/Math.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/render/gl/GuiRenderer.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/Host.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/services/Popups.h"
-#include "platform/render/gl/GuiRenderer.h"
 
 using namespace Platform;
 
@@ -198,7 +198,8 @@ int main(int argc, char** argv) {
     bool open = true, last = false;
     auto limitReached = [&] {
         if (frames >= 0 && frame >= frames) return true;
-        return secondsGiven && std::chrono::duration<float>(std::chrono::steady_clock::now() - started).count() >= seconds;
+        return secondsGiven &&
+               std::chrono::duration<float>(std::chrono::steady_clock::now() - started).count() >= seconds;
     };
     options.clock = [vsync] { return std::make_unique<WindowClock>(vsync); };
     options.input = w.Input();
@@ -207,7 +208,8 @@ int main(int argc, char** argv) {
         Gl::GuiRenderer::Draw();
         last = !open || s_quitSignal || Application::QuitRequested() || limitReached();
         std::string failure;
-        if (last && !screenshot.empty() && !Velkoria::App::CaptureScreen(screenshot, failure)) screenshotFailed(failure);
+        if (last && !screenshot.empty() && !Velkoria::App::CaptureScreen(screenshot, failure))
+            screenshotFailed(failure);
         w.Swap();
     };
     Host host(std::move(options));

@@ -83,9 +83,7 @@ int DesktopInput::FingerId(int64_t finger) const {
 void DesktopInput::Feed(const DesktopEvent& e) {
     using Kind = DesktopEvent::Kind;
     switch (e.kind) {
-        case Kind::MouseMotion:
-            _mouse = ToPixels(e.position);
-            break;
+        case Kind::MouseMotion: _mouse = ToPixels(e.position); break;
         case Kind::MouseButtonDown:
         case Kind::MouseButtonUp: {
             if (e.button < 0 || e.button > 2) break;
@@ -103,9 +101,7 @@ void DesktopInput::Feed(const DesktopEvent& e) {
             }
             break;
         }
-        case Kind::MouseWheel:
-            _wheel += e.wheel;
-            break;
+        case Kind::MouseWheel: _wheel += e.wheel; break;
         case Kind::KeyDown:
         case Kind::KeyUp: {
             const int i = static_cast<int>(e.key);
@@ -131,7 +127,8 @@ void DesktopInput::Feed(const DesktopEvent& e) {
             int id = 0;
             auto taken = [&](int candidate) {
                 return _script.IsFingerDown(candidate) ||
-                       std::any_of(_fingers.begin(), _fingers.end(), [&](const Finger& f) { return f.id == candidate; });
+                       std::any_of(_fingers.begin(), _fingers.end(),
+                                   [&](const Finger& f) { return f.id == candidate; });
             };
             while (taken(id)) ++id;
             _fingers.push_back(Finger{e.finger, id});
@@ -153,7 +150,8 @@ void DesktopInput::Feed(const DesktopEvent& e) {
         case Kind::GamepadAxis: {
             const float v = std::abs(e.value) < DeadZone ? 0.0f : std::clamp(e.value, -1.0f, 1.0f);
             if (e.stick == DesktopEvent::Stick::LeftX) _script.SetAxis("MoveJoyX", v);
-            else _script.SetAxis("MoveJoyY", -v);
+            else
+                _script.SetAxis("MoveJoyY", -v);
             break;
         }
         case Kind::GamepadButtonDown:

@@ -65,7 +65,8 @@ public:
         const float inner = width - 2.0f * pad;
         const float titleHeight = titleStyle.CalcHeight(GUIContent(title), inner);
         const float textHeight = textStyle.CalcHeight(GUIContent(message), inner);
-        const float buttonHeight = buttonStyle.LineHeight() + static_cast<float>(buttonStyle.padding.vertical()) + pad * 0.5f;
+        const float buttonHeight =
+            buttonStyle.LineHeight() + static_cast<float>(buttonStyle.padding.vertical()) + pad * 0.5f;
         const float height = pad * 4.0f + titleHeight + textHeight + buttonHeight;
         const Rect panel((sw - width) * 0.5f, (sh - height) * 0.5f, width, height);
 

@@ -222,7 +222,8 @@ void BreakLines(std::string_view text, const GUIStyle& style, int size, float wi
     size_t start = 0;
     while (true) {
         const size_t end = text.find('\n', start);
-        std::string_view paragraph = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        std::string_view paragraph =
+            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         if (!style.wordWrap) {
             lines.emplace_back(paragraph);
         } else {
@@ -274,7 +275,8 @@ void Text(const GUIDrawRecord& r, const Color& color) {
         for (size_t i = 0; i < line.size();) {
             const char32_t cp = GUIFont::NextCodePoint(line, i);
             const int glyph = stbtt_FindGlyphIndex(&face.info, static_cast<int>(cp));
-            if (previous) x += static_cast<float>(stbtt_GetGlyphKernAdvance(&face.info, previous, glyph)) * atlas->scale;
+            if (previous)
+                x += static_cast<float>(stbtt_GetGlyphKernAdvance(&face.info, previous, glyph)) * atlas->scale;
             previous = glyph;
             for (size_t k = 0; k < c_ranges.size(); ++k) {
                 const int index = static_cast<int>(cp) - c_ranges[k].first;
@@ -303,7 +305,8 @@ void Background(const GUIDrawRecord& r, const Color& tint) {
         case GUIDrawKind::Box: Fill(r.rect, Color(0.12f, 0.12f, 0.12f, 0.8f) * tint); break;
         case GUIDrawKind::Button:
             Fill(r.rect, Color(0.55f, 0.55f, 0.58f, 1.0f) * tint);
-            Fill(Rect(r.rect.x + 1, r.rect.y + 1, r.rect.width - 2, r.rect.height - 2), Color(0.3f, 0.3f, 0.33f, 1.0f) * tint);
+            Fill(Rect(r.rect.x + 1, r.rect.y + 1, r.rect.width - 2, r.rect.height - 2),
+                 Color(0.3f, 0.3f, 0.33f, 1.0f) * tint);
             break;
         case GUIDrawKind::HorizontalSlider: {
             const float mid = r.rect.y + r.rect.height * 0.5f;

@@ -209,7 +209,9 @@ int GUIFont::WrappedLineCount(std::string_view utf8, FontStyle style, int size, 
     return lines;
 }
 
-std::string GUIFont::FacePath(FontStyle style) { return State().directory + "/" + kFaceFiles[static_cast<int>(style) & 3]; }
+std::string GUIFont::FacePath(FontStyle style) {
+    return State().directory + "/" + kFaceFiles[static_cast<int>(style) & 3];
+}
 
 void GUIFont::SetDirectory(std::string directory) {
     Fonts& s = State();

@@ -203,9 +203,11 @@ TEST_F(DesktopInputTest, FingersAreTouchesWithSmallIdsInTheOrderTheyWentDown) {
     ASSERT_EQ(Input::TouchCount(), 2);
 
     // A touch quicker than a frame is a tap: it begins and ends in one report.
-    Feed({E::Finger(E::Kind::FingerUp, 17, Vector2(0.75f, 0.25f)), E::Finger(E::Kind::FingerUp, 23, Vector2(0.5f, 0.75f))});
+    Feed({E::Finger(E::Kind::FingerUp, 17, Vector2(0.75f, 0.25f)),
+          E::Finger(E::Kind::FingerUp, 23, Vector2(0.5f, 0.75f))});
     w.Step(2);
-    Feed({E::Finger(E::Kind::FingerDown, 4, Vector2(0.5f, 0.5f)), E::Finger(E::Kind::FingerUp, 4, Vector2(0.5f, 0.5f))});
+    Feed(
+        {E::Finger(E::Kind::FingerDown, 4, Vector2(0.5f, 0.5f)), E::Finger(E::Kind::FingerUp, 4, Vector2(0.5f, 0.5f))});
     w.Step();
     ASSERT_EQ(Input::TouchCount(), 1);
     EXPECT_EQ(Input::GetTouch(0).fingerId, 0);
