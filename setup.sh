@@ -4,6 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(g++ cmake ninja-build pkg-config
+  libsdl2-dev xvfb xauth python3
   libglm-dev nlohmann-json3-dev libfmt-dev libgtest-dev libgmock-dev libbenchmark-dev
   libcurl4-openssl-dev libssl-dev libpugixml-dev libstb-dev libjpeg-dev zlib1g-dev libcpp-httplib-dev
   libegl-dev libopengl-dev libgl1-mesa-dri libegl-mesa0

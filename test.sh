@@ -27,5 +27,10 @@ export MESA_SHADER_CACHE_DISABLE=true
 if [ -x "$BUILD/check-content" ]; then
   "$BUILD/check-content" content
 fi
-cd "$BUILD"
-ctest --output-on-failure -j"$(nproc)"
+(cd "$BUILD" && ctest --output-on-failure -j"$(nproc)")
+# The real window runs outside the sanitizer build (SDL's video fails under it): the Release
+# game that ./setup.sh builds, brought up to date here.
+RELEASE=${VELKORIA_RELEASE_BUILD:-build}
+[ -f "$RELEASE/build.ninja" ] || cmake -S . -B "$RELEASE" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELKORIA_TESTS=OFF
+cmake --build "$RELEASE" -j"$(nproc)" --target velkoria
+tests/app/window_smoke.sh "$RELEASE/velkoria"

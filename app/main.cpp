@@ -1,18 +1,25 @@
-// Hosts the engine headless on the fixed-step clock and runs the game from its first scene.
+// Runs the game from its first scene: headless on the fixed-step clock (tests, CI), or in a
+// desktop window on the real clock.
 
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
+#include "app/Screenshot.h"
+#include "app/Window.h"
 #include "platform/core/Debug.h"
 #include "platform/math/Math.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/render/gl/GuiRenderer.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/Host.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/services/Popups.h"
 
 using namespace Platform;
 
@@ -20,10 +27,15 @@ namespace {
 
 const char* kUsage =
     "usage: velkoria [options]\n"
+    "  --headless          no window: fixed-step clock, no devices (the default)\n"
+    "  --window [WxH]      play in a resizable window (default 1280x720)\n"
+    "  --fullscreen        play in a window filling the screen (F11 toggles)\n"
     "  --scene NAME        first scene to load (default: startup)\n"
-    "  --seconds S         run S seconds of game time (default: 10)\n"
+    "  --seconds S         run S seconds (headless: of game time, default 10;\n"
+    "                      in a window: real seconds, default until it is closed)\n"
     "  --frames N          run N frames instead\n"
-    "  --dt SECONDS        length of one frame (default: 0.0166667)\n"
+    "  --dt SECONDS        headless: length of one frame (default: 0.0166667)\n"
+    "  --screenshot FILE   write a PNG of the last frame before exiting\n"
     "  --data-dir DIR      folder of saved progress and preferences\n"
     "                      (default: $VELKORIA_DATA_DIR, else $XDG_DATA_HOME/velkoria)\n"
     "  --content DIR       content pack folder (default: the bundled content/)\n"
@@ -48,12 +60,40 @@ void HandleQuitSignals() {
     sigaction(SIGTERM, &action, nullptr);
 }
 
+// The real clock of a window. The swap waits for the display when vsync is on; an explicit
+// target frame rate (or, without vsync, the display's usual 60) is kept by sleeping.
+class WindowClock final : public Clock {
+public:
+    explicit WindowClock(bool vsync) : _vsync(vsync), _last(std::chrono::steady_clock::now()) {}
+    void NextFrame(float& unscaledDelta, float& realDelta) override {
+        int fps = Application::TargetFrameRate();
+        if (fps <= 0 && !_vsync) fps = 60;
+        if (fps > 0) std::this_thread::sleep_until(_last + std::chrono::duration<double>(1.0 / fps));
+        const auto now = std::chrono::steady_clock::now();
+        unscaledDelta = realDelta = std::chrono::duration<float>(now - _last).count();
+        _last = now;
+    }
+
+private:
+    bool _vsync;
+    std::chrono::steady_clock::time_point _last;
+};
+
+bool ParseSize(const std::string& text, int& width, int& height) {
+    const auto x = text.find('x');
+    return x != std::string::npos && ParseInt(text.substr(0, x), width) && ParseInt(text.substr(x + 1), height) &&
+           width >= 64 && height >= 64 && width <= 16384 && height <= 16384;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string scene = "startup", dataDir = Application::DefaultDataPath(), content = Application::DefaultContentPath();
     float seconds = 10.0f, dt = 1.0f / 60.0f;
     long frames = -1;
+    bool secondsGiven = false, headless = false, window = false;
+    Velkoria::App::Window::Options windowOptions;
+    std::string screenshot;
     LogType level = LogType::Log;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -66,11 +106,23 @@ int main(int argc, char** argv) {
         if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
             return 0;
+        } else if (a == "--headless") {
+            headless = true;
+        } else if (a == "--window") {
+            window = true;
+            if (i + 1 < argc && argv[i + 1][0] != '-' &&
+                !ParseSize(argv[++i], windowOptions.width, windowOptions.height))
+                return Fail("--window takes a size such as 1280x720");
+        } else if (a == "--fullscreen") {
+            window = windowOptions.fullscreen = true;
+        } else if (a == "--screenshot") {
+            if (!value(screenshot) || screenshot.empty()) return Fail("--screenshot needs a file");
         } else if (a == "--scene") {
             if (!value(scene)) return Fail("--scene needs a name");
         } else if (a == "--seconds") {
             if (!value(v) || !ParseFloat(v, seconds) || !(seconds >= 0) || !std::isfinite(seconds))
                 return Fail("--seconds needs a number of seconds");
+            secondsGiven = true;
         } else if (a == "--frames") {
             int n = 0;
             if (!value(v) || !ParseInt(v, n) || n < 0) return Fail("--frames needs a whole number");
@@ -88,6 +140,7 @@ int main(int argc, char** argv) {
             return Fail("unknown option '" + a + "' (see --help)");
         }
     }
+    if (headless && window) return Fail("--headless cannot go with --window or --fullscreen");
     std::error_code ec;
     if (!std::filesystem::is_directory(content, ec)) return Fail("content folder '" + content + "' not found");
     Application::SetContentPath(content);
@@ -106,17 +159,74 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     });
 
+    std::unique_ptr<Velkoria::App::Window> shown;
+    if (window) {
+        std::string failure;
+        shown = Velkoria::App::Window::Open(windowOptions, failure);
+        if (!shown) Debug::LogWarning("Window: " + failure + "; running headless");
+    }
+
     Host::Options options;
     options.contentPath = content;
     options.dataPath = dataDir;
-    options.clock = [dt] { return std::make_unique<FixedStepClock>(dt); };
-    Host host(std::move(options));
     HandleQuitSignals();
+    int status = 0;
+    auto screenshotFailed = [&](const std::string& failure) {
+        std::fprintf(stderr, "velkoria: %s\n", failure.c_str());
+        status = 1;
+    };
+
+    if (!shown) {
+        options.clock = [dt] { return std::make_unique<FixedStepClock>(dt); };
+        Host host(std::move(options));
+        host.Start();
+        SceneManager::LoadSceneNow(scene);
+        long total = frames >= 0 ? frames : static_cast<long>(std::ceil(seconds / dt - 1e-4));
+        for (long f = 0; f < total && !s_quitSignal; ++f)
+            if (!host.Step()) break;
+        std::string failure;
+        if (!screenshot.empty() && !Velkoria::App::CaptureMainCamera(screenshot, failure)) screenshotFailed(failure);
+        host.Quit();
+        return status;
+    }
+
+    // In a window the game runs until the player closes it, unless a limit was given.
+    Velkoria::App::Window& w = *shown;
+    const bool vsync = w.VSync();
+    const auto started = std::chrono::steady_clock::now();
+    long frame = 0;
+    bool open = true, last = false;
+    auto limitReached = [&] {
+        if (frames >= 0 && frame >= frames) return true;
+        return secondsGiven &&
+               std::chrono::duration<float>(std::chrono::steady_clock::now() - started).count() >= seconds;
+    };
+    options.clock = [vsync] { return std::make_unique<WindowClock>(vsync); };
+    options.input = w.Input();
+    options.present = [&] {
+        ++frame;
+        Gl::GuiRenderer::Draw();
+        last = !open || s_quitSignal || Application::QuitRequested() || limitReached();
+        std::string failure;
+        if (last && !screenshot.empty() && !Velkoria::App::CaptureScreen(screenshot, failure))
+            screenshotFailed(failure);
+        w.Swap();
+    };
+    Host host(std::move(options));
     host.Start();
+    w.ApplyScreen();
+    Services::PopupHost::SetInteractive(true);
     SceneManager::LoadSceneNow(scene);
-    long total = frames >= 0 ? frames : static_cast<long>(std::ceil(seconds / dt - 1e-4));
-    for (long f = 0; f < total && !s_quitSignal; ++f)
-        if (!host.Step()) break;
+    if (frames != 0 && !(secondsGiven && seconds <= 0.0f)) {
+        while (!last) {
+            open = w.PollEvents();
+            host.Step();
+        }
+    } else if (!screenshot.empty()) {
+        std::string failure;
+        if (!Velkoria::App::CaptureMainCamera(screenshot, failure)) screenshotFailed(failure);
+    }
+    // Closing the window quits the game: the quit hooks run and the preferences are saved.
     host.Quit();
-    return 0;
+    return status;
 }

@@ -1,5 +1,6 @@
 #include "platform/input/Input.h"
 
+#include <cmath>
 #include <string>
 
 #include "platform/core/Component.h"
@@ -28,6 +29,7 @@ const ButtonState& Mouse(int button) {
 const ButtonState& KeyState(KeyCode key) {
     static const ButtonState none;
     int i = static_cast<int>(key);
+    if (key >= KeyCode::Mouse0 && key <= KeyCode::Mouse2) return Mouse(i - static_cast<int>(KeyCode::Mouse0));
     return i > 0 && i < KeyCodeCount ? S().current.keys[static_cast<size_t>(i)] : none;
 }
 
@@ -44,16 +46,30 @@ const ButtonState& SettingsKey(const std::string& name) {
     return key ? KeyState(*key) : none;
 }
 
-const ProjectSettings::Axis& FindAxis(std::string_view name) {
-    for (auto& a : ProjectSettings::Axes())
-        if (a.name == name) return a;
-    throw ArgumentException("Input Axis " + std::string(name) + " is not setup.");
+// The key value of every entry of the axis, the largest in magnitude; throws when none is named so.
+float AxisKeys(std::string_view name) {
+    bool found = false;
+    float value = 0.0f;
+    for (auto& a : ProjectSettings::Axes()) {
+        if (a.name != name) continue;
+        found = true;
+        float v = (SettingsKey(a.positiveKey).held ? 1.0f : 0.0f) - (SettingsKey(a.negativeKey).held ? 1.0f : 0.0f);
+        if (std::abs(v) > std::abs(value)) value = v;
+    }
+    if (!found) throw ArgumentException("Input Axis " + std::string(name) + " is not setup.");
+    return value;
 }
 
-const ProjectSettings::Button& FindButton(std::string_view name) {
-    for (auto& b : ProjectSettings::Buttons())
-        if (b.name == name) return b;
-    throw ArgumentException("Input Button " + std::string(name) + " is not setup.");
+// Any entry of the button in the state the reader asks for; throws when none is named so.
+template <class Test> bool AnyButton(std::string_view name, Test test) {
+    bool found = false;
+    for (auto& b : ProjectSettings::Buttons()) {
+        if (b.name != name) continue;
+        found = true;
+        if (test(SettingsKey(b.key))) return true;
+    }
+    if (!found) throw ArgumentException("Input Button " + std::string(name) + " is not setup.");
+    return false;
 }
 
 void DeriveEdges(ButtonState& now, const ButtonState& before) {
@@ -65,6 +81,7 @@ void DeriveEdges(ButtonState& now, const ButtonState& before) {
 void InputFrame::Clear() {
     touches.clear();
     mouseButtons = {};
+    mouseScrollDelta = Vector2(0.0f);
     keys = {};
     axes.clear();
 }
@@ -85,6 +102,7 @@ Vector3 Input::MousePosition() {
 bool Input::GetMouseButton(int button) { return Mouse(button).held; }
 bool Input::GetMouseButtonDown(int button) { return Mouse(button).down; }
 bool Input::GetMouseButtonUp(int button) { return Mouse(button).up; }
+Vector2 Input::MouseScrollDelta() { return S().current.mouseScrollDelta; }
 
 bool Input::GetKey(KeyCode key) { return KeyState(key).held; }
 bool Input::GetKeyDown(KeyCode key) { return KeyState(key).down; }
@@ -94,8 +112,7 @@ bool Input::GetKeyDown(std::string_view name) { return GetKeyDown(NamedKey(name)
 bool Input::GetKeyUp(std::string_view name) { return GetKeyUp(NamedKey(name)); }
 
 float Input::GetAxisRaw(std::string_view name) {
-    const auto& axis = FindAxis(name);
-    float value = (SettingsKey(axis.positiveKey).held ? 1.0f : 0.0f) - (SettingsKey(axis.negativeKey).held ? 1.0f : 0.0f);
+    float value = AxisKeys(name);
     if (value != 0.0f) return value;
     for (auto& [axisName, analog] : S().current.axes)
         if (axisName == name) return analog;
@@ -104,9 +121,15 @@ float Input::GetAxisRaw(std::string_view name) {
 
 float Input::GetAxis(std::string_view name) { return GetAxisRaw(name); }
 
-bool Input::GetButton(std::string_view name) { return SettingsKey(FindButton(name).key).held; }
-bool Input::GetButtonDown(std::string_view name) { return SettingsKey(FindButton(name).key).down; }
-bool Input::GetButtonUp(std::string_view name) { return SettingsKey(FindButton(name).key).up; }
+bool Input::GetButton(std::string_view name) {
+    return AnyButton(name, [](const ButtonState& b) { return b.held; });
+}
+bool Input::GetButtonDown(std::string_view name) {
+    return AnyButton(name, [](const ButtonState& b) { return b.down; });
+}
+bool Input::GetButtonUp(std::string_view name) {
+    return AnyButton(name, [](const ButtonState& b) { return b.up; });
+}
 
 void Input::SetSource(std::shared_ptr<InputSource> source) { S().source = std::move(source); }
 InputSource* Input::Source() { return S().source.get(); }

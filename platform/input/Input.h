@@ -35,6 +35,7 @@ struct InputFrame {
     std::vector<Touch> touches;  // in the order the fingers went down
     Vector2 mousePosition{0.0f};
     std::array<ButtonState, 3> mouseButtons{};  // 0 primary, 1 secondary, 2 middle
+    Vector2 mouseScrollDelta{0.0f};             // wheel steps in this frame; y > 0 scrolls up
     std::array<ButtonState, KeyCodeCount> keys{};
     std::vector<std::pair<std::string, float>> axes;  // analog values (game controllers) by axis name
 
@@ -65,6 +66,7 @@ public:
     static bool GetMouseButton(int button);
     static bool GetMouseButtonDown(int button);
     static bool GetMouseButtonUp(int button);
+    static Vector2 MouseScrollDelta();
 
     static bool GetKey(KeyCode key);
     static bool GetKeyDown(KeyCode key);
@@ -76,7 +78,9 @@ public:
 
     // Axes and buttons of the project settings; an unknown name raises ArgumentException.
     // A keyboard axis reads -1, 0 or 1 at once (no smoothing); when its keys give 0, the
-    // source's analog value for the axis is used.
+    // source's analog value for the axis is used. A name may be listed several times (arrows
+    // and WASD, a key and a mouse button): an axis reads its entry of the largest magnitude,
+    // a button is held, down or up when any of its entries is.
     static float GetAxis(std::string_view name);
     static float GetAxisRaw(std::string_view name);
     static bool GetButton(std::string_view name);

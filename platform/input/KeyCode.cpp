@@ -14,6 +14,9 @@ constexpr std::array<std::string_view, KeyCodeCount> kNames = {
     "space", "return", "escape", "backspace", "tab",
     "up", "down", "left", "right",
     "left shift", "right shift", "left ctrl", "right ctrl",
+    "page up", "page down", "home", "end",
+    "f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "f10", "f11", "f12",
+    "mouse 0", "mouse 1", "mouse 2", "joystick button 0",
 };
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {

@@ -13,6 +13,11 @@ enum class KeyCode : int {
     Space, Return, Escape, Backspace, Tab,
     UpArrow, DownArrow, LeftArrow, RightArrow,
     LeftShift, RightShift, LeftControl, RightControl,
+    PageUp, PageDown, Home, End,
+    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    // The mouse buttons and a game controller's first (A) button, as the project settings name
+    // them: "mouse 0" reads the primary mouse button.
+    Mouse0, Mouse1, Mouse2, JoystickButton0,
     Count
 };
 

@@ -4,27 +4,118 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Debug.h"
+#include "platform/core/Ref.h"
+#include "platform/core/SceneObject.h"
+#include "platform/render/Screen.h"
+#include "platform/runtime/Engine.h"
 #include "platform/runtime/ProcessState.h"
 #include "platform/services/ServiceSettings.h"
+#include "platform/ui/imgui/GUI.h"
 
 namespace Platform::Services {
 
 namespace {
+class PopupOverlay;
+
 struct PopupState {
     std::vector<std::shared_ptr<MessagePopup>> messages;
     std::vector<std::shared_ptr<RatePopup>> rates;
+    bool interactive = false;
+    Ref<PopupOverlay> overlay;
 };
 PopupState& S() {
     static PopupState s;
     return s;
 }
 
+// The answer is the player's, given between frames as a native dialog's callback would be.
+void AnswerLater(std::function<void()> answer) { ServiceClock::Later(0.0f, std::move(answer)); }
+
+// Draws the newest open pop-up as a panel in the middle of the screen: title, message and a
+// row of buttons. Lives on an object kept across scene loads.
+class PopupOverlay final : public Behaviour {
+public:
+    void OnGUI() override {
+        std::vector<std::string> captions;
+        std::string title, message;
+        std::weak_ptr<MessagePopup> messagePopup;
+        std::weak_ptr<RatePopup> ratePopup;
+        if (auto rate = PopupHost::OpenRatePopup()) {
+            title = rate->Title();
+            message = rate->Message();
+            captions = {rate->RateCaption(), rate->DeclineCaption(), rate->RemindCaption()};
+            ratePopup = rate;
+        } else if (auto m = PopupHost::OpenMessage()) {
+            title = m->Title();
+            message = m->Message();
+            captions = m->Captions();
+            messagePopup = m;
+        } else {
+            return;
+        }
+        const float sw = static_cast<float>(Screen::Width()), sh = static_cast<float>(Screen::Height());
+        const int size = std::max(13, static_cast<int>(sh / 40.0f));
+        GUIStyle titleStyle = GUI::Skin().label, textStyle = GUI::Skin().label, buttonStyle = GUI::Skin().button;
+        titleStyle.fontSize = textStyle.fontSize = buttonStyle.fontSize = size;
+        titleStyle.fontStyle = FontStyle::Bold;
+        titleStyle.alignment = TextAnchor::UpperCenter;
+        textStyle.alignment = TextAnchor::UpperCenter;
+        const float pad = static_cast<float>(size);
+        const float width = std::min(sw * 0.9f, std::max(sw * 0.4f, static_cast<float>(size) * 28.0f));
+        const float inner = width - 2.0f * pad;
+        const float titleHeight = titleStyle.CalcHeight(GUIContent(title), inner);
+        const float textHeight = textStyle.CalcHeight(GUIContent(message), inner);
+        const float buttonHeight =
+            buttonStyle.LineHeight() + static_cast<float>(buttonStyle.padding.vertical()) + pad * 0.5f;
+        const float height = pad * 4.0f + titleHeight + textHeight + buttonHeight;
+        const Rect panel((sw - width) * 0.5f, (sh - height) * 0.5f, width, height);
+
+        GUI::backgroundColor = Color(0.1f, 0.1f, 0.14f, 0.92f);
+        GUI::Box(panel, GUIContent());
+        GUI::backgroundColor = Color::White();
+        float y = panel.y + pad;
+        GUI::Label(Rect(panel.x + pad, y, inner, titleHeight), GUIContent(title), titleStyle);
+        y += titleHeight + pad;
+        GUI::Label(Rect(panel.x + pad, y, inner, textHeight), GUIContent(message), textStyle);
+        y += textHeight + pad;
+        const float gap = pad * 0.5f;
+        const float n = static_cast<float>(std::max<size_t>(captions.size(), 1));
+        const float buttonWidth = (inner - gap * (n - 1.0f)) / n;
+        for (size_t i = 0; i < captions.size(); ++i) {
+            const Rect r(panel.x + pad + static_cast<float>(i) * (buttonWidth + gap), y, buttonWidth, buttonHeight);
+            if (!GUI::Button(r, GUIContent(captions[i]), buttonStyle)) continue;
+            const std::string caption = captions[i];
+            if (!messagePopup.expired())
+                AnswerLater([messagePopup, i, caption] {
+                    if (auto p = messagePopup.lock(); p && p->IsShown()) {
+                        Debug::Log("Pop-up answered: " + caption);
+                        p->Press(i);
+                    }
+                });
+            else
+                AnswerLater([ratePopup, i] {
+                    static constexpr RateChoice choices[] = {RateChoice::Rate, RateChoice::Decline, RateChoice::Remind};
+                    if (auto p = ratePopup.lock()) p->Choose(choices[i]);
+                });
+        }
+    }
+};
+
+void ShowOverlay() {
+    PopupState& s = S();
+    if (!s.interactive || s.overlay || !Engine::Current()) return;
+    SceneObject* host = SceneObject::Create("Pop-ups");
+    Object::DontDestroyOnLoad(host);
+    s.overlay = host->AddComponent<PopupOverlay>();
+}
+
 void ScheduleAutoAnswer(std::weak_ptr<MessagePopup> m) {
     auto cfg = ServiceSettings::Section("popups");
-    if (!cfg.value("autoAnswer", false)) return;
+    if (S().interactive || !cfg.value("autoAnswer", false)) return;
     size_t button = cfg.value("button", 0);
     float delay = cfg.value("delaySeconds", 1.0f);
     ServiceClock::Later(delay, [m, button] {
+        if (S().interactive) return;  // a window opened meanwhile: the player answers
         if (auto p = m.lock(); p && p->IsShown()) {
             auto captions = p->Captions();
             if (captions.empty()) return;
@@ -64,6 +155,7 @@ void MessagePopup::Show() {
     std::string buttons;
     for (auto& b : _buttons) buttons += (buttons.empty() ? "" : " | ") + b.caption;
     Debug::Log("Pop-up: " + _title + " - " + _message + " [" + buttons + "]");
+    ShowOverlay();
     ScheduleAutoAnswer(weak_from_this());
 }
 
@@ -103,12 +195,13 @@ void RatePopup::Show() {
     _shown = true;
     S().rates.push_back(shared_from_this());
     Debug::Log("Rate pop-up: " + _title + " - " + _message + " [" + _rate + " | " + _decline + " | " + _remind + "]");
+    ShowOverlay();
     auto cfg = ServiceSettings::Section("popups");
-    if (cfg.value("autoAnswer", false)) {
+    if (!S().interactive && cfg.value("autoAnswer", false)) {
         std::weak_ptr<RatePopup> w = weak_from_this();
         RateChoice choice = ParseChoice(cfg.value("rateChoice", std::string("Remind")));
         ServiceClock::Later(cfg.value("delaySeconds", 1.0f), [w, choice] {
-            if (auto p = w.lock(); p && p->IsShown()) p->Choose(choice);
+            if (auto p = w.lock(); p && p->IsShown() && !S().interactive) p->Choose(choice);
         });
     }
 }
@@ -151,6 +244,13 @@ std::shared_ptr<RatePopup> PopupHost::OpenRatePopup() {
 void PopupHost::ApplyConfiguredPolicy() {
     for (auto& m : OpenMessages()) ScheduleAutoAnswer(m);
 }
+
+void PopupHost::SetInteractive(bool interactive) {
+    S().interactive = interactive;
+    if (interactive && (!OpenMessages().empty() || OpenRatePopup())) ShowOverlay();
+}
+
+bool PopupHost::Interactive() { return S().interactive; }
 
 void PopupHost::Reset() { S() = PopupState{}; }
 VELKORIA_PROCESS_STATE("Platform.Services.PopupHost", &PopupHost::Reset);

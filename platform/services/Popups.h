@@ -75,6 +75,11 @@ public:
     // Headless answering (services.json "popups": {"autoAnswer": true, "button": 0,
     // "rateChoice": "Remind", "delaySeconds": 1}); off unless configured.
     static void ApplyConfiguredPolicy();
+    // A window host's player answers pop-ups: the open ones are drawn by the immediate-mode
+    // GUI over the game and wait for a click, and no automatic answer is given. Off at every
+    // start (headless runs and tests answer as configured).
+    static void SetInteractive(bool interactive);
+    static bool Interactive();
     static void Reset();
 };
 

@@ -42,7 +42,7 @@ Face& GetFace(FontStyle style) {
     Face& f = State().faces[static_cast<int>(style) & 3];
     if (f.tried) return f;
     f.tried = true;
-    std::string path = State().directory + "/" + kFaceFiles[static_cast<int>(style) & 3];
+    std::string path = GUIFont::FacePath(style);
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (in) {
         const std::streamoff size = in.tellg();
@@ -68,8 +68,9 @@ Face& GetFace(FontStyle style) {
     return f;
 }
 
-// Next code point of UTF-8 text; malformed bytes read as U+FFFD one byte at a time.
-char32_t NextCodePoint(std::string_view s, size_t& i) {
+}  // namespace
+
+char32_t GUIFont::NextCodePoint(std::string_view s, size_t& i) {
     auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
     unsigned char b0 = byte(i);
     if (b0 < 0x80) {
@@ -93,6 +94,8 @@ char32_t NextCodePoint(std::string_view s, size_t& i) {
     return cp;
 }
 
+namespace {
+
 // Measures runs of text of one face and size.
 class Measurer {
 public:
@@ -110,7 +113,7 @@ public:
         int units = 0;
         int prevGlyph = 0;
         for (size_t i = 0; i < text.size();) {
-            char32_t cp = NextCodePoint(text, i);
+            char32_t cp = GUIFont::NextCodePoint(text, i);
             int glyph, advance;
             if (cp < 128) {
                 glyph = _face.asciiGlyph[cp];
@@ -129,7 +132,7 @@ public:
 
     static size_t CountCodePoints(std::string_view text) {
         size_t n = 0;
-        for (size_t i = 0; i < text.size(); ++n) NextCodePoint(text, i);
+        for (size_t i = 0; i < text.size(); ++n) GUIFont::NextCodePoint(text, i);
         return n;
     }
 
@@ -193,7 +196,7 @@ int GUIFont::WrappedLineCount(std::string_view utf8, FontStyle style, int size, 
             // Too wide for any line: break it between characters.
             for (size_t i = 0; i < word.size();) {
                 size_t start = i;
-                NextCodePoint(word, i);
+                GUIFont::NextCodePoint(word, i);
                 float cw = m.Width(word.substr(start, i - start));
                 if (line > 0.0f && line + cw > width) {
                     ++lines;
@@ -204,6 +207,10 @@ int GUIFont::WrappedLineCount(std::string_view utf8, FontStyle style, int size, 
         });
     });
     return lines;
+}
+
+std::string GUIFont::FacePath(FontStyle style) {
+    return State().directory + "/" + kFaceFiles[static_cast<int>(style) & 3];
 }
 
 void GUIFont::SetDirectory(std::string directory) {

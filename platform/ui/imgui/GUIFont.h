@@ -23,6 +23,10 @@ public:
     // wider than the width is broken between characters).
     static int WrappedLineCount(std::string_view utf8, FontStyle style, int size, float width);
 
+    // The code point at byte i of UTF-8 text, moving i past it; a malformed byte reads as U+FFFD.
+    static char32_t NextCodePoint(std::string_view utf8, size_t& i);
+    // The file of the face that measures the style (for drawing with the same metrics).
+    static std::string FacePath(FontStyle style);
     // Where the face files are looked up; forgets the faces loaded so far.
     static void SetDirectory(std::string directory);
     static const std::string& Directory();

@@ -147,7 +147,7 @@ TEST(InputTest, AxesAndButtonsComeFromTheProjectSettings) {
     EXPECT_FALSE(Input::GetButton("Cancel"));
     EXPECT_EQ(Input::GetAxisRaw("Vertical"), 0.0f);
     EXPECT_THROW(Input::GetAxis("Throttle"), ArgumentException);
-    EXPECT_THROW(Input::GetButton("Fire"), ArgumentException);
+    EXPECT_THROW(Input::GetButton("Jump"), ArgumentException);
 }
 
 TEST(InputTest, NativeMessagesReachEveryReceiverOfTheActiveObjectNextFrame) {

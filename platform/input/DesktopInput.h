@@ -1,0 +1,87 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/input/Input.h"
+#include "platform/input/ScriptedInputSource.h"
+
+namespace Platform {
+
+// One event of a desktop window in plain terms; the window host converts its toolkit's events
+// into these. Window positions are in window units with the origin at the top left; finger
+// positions run 0..1 across the window.
+struct DesktopEvent {
+    enum class Kind {
+        MouseMotion,
+        MouseButtonDown,
+        MouseButtonUp,
+        MouseWheel,
+        KeyDown,
+        KeyUp,
+        FingerDown,
+        FingerMotion,
+        FingerUp,
+        GamepadAxis,
+        GamepadButtonDown,
+        GamepadButtonUp,
+    };
+    enum class Stick { LeftX, LeftY };
+    static constexpr int GamepadA = 0;
+
+    Kind kind = Kind::MouseMotion;
+    Vector2 position{0.0f};  // mouse and fingers
+    Vector2 wheel{0.0f};     // steps; y > 0 away from the player
+    int button = 0;          // mouse: 0 left, 1 right, 2 middle; gamepad: GamepadA, ...
+    KeyCode key = KeyCode::None;
+    int64_t finger = 0;
+    Stick stick = Stick::LeftX;
+    float value = 0.0f;  // a stick: -1..1, y positive downward as controllers report it
+
+    static DesktopEvent MouseMove(Vector2 position);
+    static DesktopEvent MouseDown(int button, Vector2 position);
+    static DesktopEvent MouseUp(int button, Vector2 position);
+    static DesktopEvent Wheel(Vector2 steps);
+    static DesktopEvent Key(KeyCode key, bool down);
+    static DesktopEvent Finger(Kind kind, int64_t finger, Vector2 normalized);
+    static DesktopEvent Axis(Stick stick, float value);
+    static DesktopEvent GamepadButton(int button, bool down);
+};
+
+// Turns a desktop window's events into the game's input. The left mouse button is the primary
+// pointer (the touch sampler reads the mouse), and its releases are clicks of the
+// immediate-mode GUI; real fingers are touches; a game controller's left stick feeds the
+// analog axes "MoveJoyX" and "MoveJoyY" (up positive), its A button the key "joystick button
+// 0". Events between two frames are applied in order in the next frame.
+class DesktopInput final : public InputSource {
+public:
+    // The window's size in window units and its drawable size in pixels (they differ on
+    // high-density displays); input positions are reported in pixels, origin bottom left.
+    void SetWindowSize(Vector2 windowSize, Vector2 pixelSize);
+    void Feed(const DesktopEvent& event);
+    // The window lost focus: everything held is released.
+    void ReleaseAll();
+
+    void Fill(InputFrame& frame) override;
+
+    // Stick values inside it read as 0 (sticks rarely rest at exactly 0).
+    static constexpr float DeadZone = 0.15f;
+
+private:
+    Vector2 ToPixels(Vector2 window) const;
+    int FingerId(int64_t finger) const;  // -1 when not down
+
+    ScriptedInputSource _script;
+    Vector2 _windowSize{1.0f}, _pixelSize{1.0f};
+    Vector2 _mouse{0.0f};  // pixels, origin bottom left
+    Vector2 _wheel{0.0f};
+    struct Finger {
+        int64_t device;
+        int id;
+    };
+    std::vector<Finger> _fingers;
+    std::vector<KeyCode> _heldKeys;
+    std::vector<int> _heldButtons;
+};
+
+}  // namespace Platform
