@@ -1,0 +1,116 @@
+// The sample rail scene dressed with its bent mesh and node markers, seen through a capture.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "platform/core/SceneObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderTexture.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Texture2D.h"
+#include "platform/testing/World.h"
+#include "spline/model/SplineBehaviour.h"
+#include "spline/rendering/SplineMeshBehaviourNew.h"
+#include "spline/rendering/SplineRenderer.h"
+
+using namespace Orvane::Rendering::Behaviours;
+using Orvane::Rendering::Utilities::SceneObjectNodeBehaviour;
+using Platform::SceneObject;
+using Platform::Testing::World;
+
+namespace {
+
+int ShownMeshObjects(SceneObject* container) {
+    int shown = 0;
+    for (auto* r : container->GetComponentsInChildren<Platform::MeshRenderer>(true))
+        if (r->IsShown() && r->GetSceneObject() != container) ++shown;
+    return shown;
+}
+
+// Pixels that are neither the background nor black: the lit rail and the markers.
+int LitPixels(const Platform::RenderTexture& target) {
+    int lit = 0;
+    for (int y = 0; y < target.Height(); ++y)
+        for (int x = 0; x < target.Width(); ++x) {
+            const auto c = target.GetPixel(x, y);
+            if (c.r + c.g + c.b > 60) ++lit;
+        }
+    return lit;
+}
+
+}  // namespace
+
+TEST(RailSceneTest, TheRailShowsItsBentMeshAndCanHideMeshAndMarkers) {
+    World world;
+    world.LoadScene("rail_test");
+    world.Step(2);
+    ASSERT_TRUE(world.Errors().empty()) << world.Errors().front();
+
+    SceneObject* rail = SceneObject::Find("RailTest/Rail");
+    ASSERT_NE(rail, nullptr);
+    auto* renderer = rail->GetComponent<SplineRenderer>();
+    ASSERT_NE(renderer, nullptr);
+    auto containers = renderer->GetCurrentMeshContainers();
+    ASSERT_EQ(containers.size(), 1u);
+    auto* mesh = dynamic_cast<SplineMeshBehaviourNew*>(containers[0]);
+    ASSERT_NE(mesh, nullptr);
+
+    // Three parts of about 100 units take 25 planks of 4 each; the last control point's part is empty.
+    const auto& spline = *rail->GetComponent<Orvane::Core::Spline::SplineBehaviour>()->Spline();
+    ASSERT_EQ(mesh->MeshesToSplinePart().size(), spline.CompiledNodes().size());
+    for (size_t i = 0; i < spline.CompiledNodes().size(); ++i) {
+        const auto* objects = mesh->FindSplinePart(spline.CompiledNodes()[i]->Node()->Id().ToGuid());
+        ASSERT_NE(objects, nullptr);
+        ASSERT_EQ(objects->size(), 1u);
+        const auto& built = (*objects)[0]->GetComponent<Platform::MeshFilter>()->SharedMesh();
+        EXPECT_EQ(built->VertexCount(), i + 1 < spline.CompiledNodes().size() ? 25 * 24 : 0);
+    }
+    // The middle of the first plank of the second part lies on the rail's frame at 2 units in.
+    const auto& second = *spline.CompiledNodes()[1];
+    const auto* part = mesh->FindSplinePart(second.Node()->Id().ToGuid());
+    const auto vertices = (*part)[0]->GetComponent<Platform::MeshFilter>()->SharedMesh()->Vertices();
+    Platform::Vector3 centre(0.0f);
+    for (int k = 0; k < 24; ++k) centre += vertices[static_cast<size_t>(k)];
+    centre /= 24.0f;
+    const float length = 100.0f * second.AdjustedMappingStep();
+    const float scale = SplineMeshBehaviourNew::CalculateAdjustedScaleFactor(4.0f, length);
+    const auto expected = Orvane::Core::SplineCalculators::CompiledNodeSplineCalculator().CalculateWithLength(
+        second, 2.0f * scale, second.AdjustedMappingStep());
+    EXPECT_NEAR(glm::length(centre - expected.Position()), 0.0f, 0.05f);
+
+    // Look down the rail from above its start.
+    SceneObject* cameraObject = SceneObject::Create("Capture Camera");
+    cameraObject->GetTransform()->SetPosition(rail->GetTransform()->TransformPoint({0, 25, -30}));
+    cameraObject->GetTransform()->LookAt(rail->GetTransform()->TransformPoint({0, 0, 60}));
+    auto* camera = cameraObject->AddComponent<Platform::Camera>();
+    camera->clearFlags = Platform::CameraClearFlags::SolidColor;
+    camera->backgroundColor = Platform::Color::Black();
+    camera->farClipPlane = 1000.0f;
+    auto target = std::make_shared<Platform::RenderTexture>(320, 240, 24);
+    camera->targetTexture = target;
+    camera->Render();
+    const int withMesh = LitPixels(*target);
+    EXPECT_GT(withMesh, 320 * 240 / 50);
+    if (const char* out = std::getenv("VELKORIA_CAPTURE_DIR")) {
+        Platform::RenderTexture::SetActive(target);
+        Platform::Texture2D image(target->Width(), target->Height());
+        image.ReadPixels(Platform::Rect(0, 0, static_cast<float>(target->Width()), static_cast<float>(target->Height())), 0, 0);
+        Platform::RenderTexture::SetActive(nullptr);
+        const auto png = image.EncodeToPNG();
+        std::ofstream(std::string(out) + "/rail_test.png", std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    }
+
+    renderer->SetMeshesVisible(false);
+    EXPECT_EQ(ShownMeshObjects(mesh->GetSceneObject()), 0);
+    renderer->SetNodesVisible(false);
+    const auto markers = rail->GetComponentsInChildren<SceneObjectNodeBehaviour>(false);
+    ASSERT_EQ(markers.size(), 4u);
+    for (auto* m : markers) EXPECT_FALSE(m->GetComponent<Platform::MeshRenderer>()->Enabled());
+    camera->Render();
+    EXPECT_LT(LitPixels(*target), withMesh / 20);
+
+    renderer->SetMeshesVisible(true);
+    EXPECT_GT(ShownMeshObjects(mesh->GetSceneObject()), 0);
+}
