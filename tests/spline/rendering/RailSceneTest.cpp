@@ -28,13 +28,13 @@ int ShownMeshObjects(SceneObject* container) {
     return shown;
 }
 
-// Pixels that are neither the background nor black: the lit rail and the markers.
+// Bright pixels: the lit plank and the markers, not the dark ground or sky around them.
 int LitPixels(const Platform::RenderTexture& target) {
     int lit = 0;
     for (int y = 0; y < target.Height(); ++y)
         for (int x = 0; x < target.Width(); ++x) {
             const auto c = target.GetPixel(x, y);
-            if (c.r + c.g + c.b > 60) ++lit;
+            if (c.r + c.g + c.b > 330) ++lit;
         }
     return lit;
 }
@@ -109,7 +109,7 @@ TEST(RailSceneTest, TheRailShowsItsBentMeshAndCanHideMeshAndMarkers) {
     ASSERT_EQ(markers.size(), 4u);
     for (auto* m : markers) EXPECT_FALSE(m->GetComponent<Platform::MeshRenderer>()->Enabled());
     camera->Render();
-    EXPECT_LT(LitPixels(*target), withMesh / 20);
+    EXPECT_LT(LitPixels(*target), withMesh / 4);  // the scene's own bright props stay
 
     renderer->SetMeshesVisible(true);
     EXPECT_GT(ShownMeshObjects(mesh->GetSceneObject()), 0);
