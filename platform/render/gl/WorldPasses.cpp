@@ -65,7 +65,7 @@ void main() {
     if (uShape == 1) {
         float r = length(vCorner * 2.0 - 1.0);
         float glow = clamp(1.0 - r, 0.0, 1.0);
-        c *= glow * glow;
+        c.a *= glow * glow;
     }
     if (uFogMode != 0) {
         float d = length(vWorld - uCameraPosition), keep;
