@@ -1,11 +1,14 @@
 #pragma once
 // What the renderer's passes share between its files. Only the gl folder includes it.
+#include <vector>
+
 #include "platform/math/Math.h"
 #include "platform/render/gl/Gl.h"
 #include "platform/render/gl/Renderer.h"
 
 namespace Platform {
 class Camera;
+class Material;
 class Texture2D;
 }  // namespace Platform
 
@@ -39,5 +42,8 @@ void PickLocalLights(const Bounds& bounds, LocalLights& out);
 void DrawSky(const Camera& camera);
 void DrawWorldEffects(const Camera& camera, const Matrix4x4& viewProjection, bool hasDepth);
 void DrawImageEffects(const Camera& camera);
+// Triangles of position, uv and colour (9 floats a vertex) taking coverage from a glyph atlas,
+// blended over the scene with the material's tint; within DrawWorldEffects only.
+void DrawGlyphTriangles(std::vector<float>& vertices, const Material* material, const Texture2D& atlas);
 
 }  // namespace Platform::Gl::Detail

@@ -432,6 +432,14 @@ void DrawFlares(const Camera& camera, Passes& x) {
 
 }  // namespace
 
+void DrawGlyphTriangles(std::vector<float>& vertices, const Material* material, const Texture2D& atlas) {
+    if (vertices.empty()) return;
+    Passes& x = X();
+    SetSurface(x.effect, material, Color::White(), BlendOf(material, ShaderBlend::AlphaBlend), 2);
+    glBindTexture(GL_TEXTURE_2D, UploadTexture(atlas));
+    FlushTriangles(vertices);
+}
+
 FogState CurrentFog() {
     FogState f;
     if (!RenderSettings::Fog()) return f;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <limits>
 
 #include "platform/media/AnimationClip.h"
@@ -15,6 +17,7 @@
 #include "platform/render/Screen.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/render/TextMesh.h"
 #include "platform/render/Texture2D.h"
 #include "platform/render/gl/Renderer.h"
 #include "tests/platform/render/SceneBuilders.h"
@@ -523,6 +526,122 @@ TEST(WorldEffectsTest, TheMasterTextureLimitDrawsASmallerMipLevel) {
     const Color32 reduced = s.Render(20, 20);
     EXPECT_NEAR(reduced.r, 128, 30);
     QualitySettings::Reset();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WorldEffectsTest, WorldTextIsLaidOutAlignedColouredByTagsAndDrawn) {
+    Flat s;
+    SceneObject* o = SceneObject::Create("Readout");
+    auto* text = o->AddComponent<TextMesh>();
+    text->SetFontSize(40);  // 4 units a line
+    text->SetText("12m");
+    const Vector2 size = text->Size();
+    EXPECT_NEAR(size.y, 4.0f, 1e-4f);
+    EXPECT_GT(size.x, 4.0f);
+    EXPECT_LT(size.x, 9.0f);
+    ASSERT_EQ(text->Glyphs().size(), 3u);
+    EXPECT_GE(text->Glyphs()[0].min.x, 0.0f);  // left aligned: starts at the object
+    text->SetAlignment(TextAlignment::Center);
+    EXPECT_NEAR(text->Glyphs().front().min.x + text->Glyphs().back().max.x, 0.0f, 0.6f);
+    text->SetAlignment(TextAlignment::Right);
+    EXPECT_LE(text->Glyphs().back().max.x, 0.01f);
+
+    // Tags recolour; unknown and unclosed tags show as written.
+    text->SetText("a<#ff0000>b</color><color=blue>c</color><b>d</b>");
+    ASSERT_EQ(text->Glyphs().size(), 4u);
+    EXPECT_EQ(text->Glyphs()[0].color, Color::White());
+    EXPECT_EQ(text->Glyphs()[1].color, Color(1, 0, 0, 1));
+    EXPECT_EQ(text->Glyphs()[2].color, Color(0, 0, 1, 1));
+    EXPECT_TRUE(text->Glyphs()[3].bold);
+    text->SetText("<wobble>x<#zz0000>");
+    EXPECT_EQ(text->Glyphs().size(), 18u);
+    text->SetRichText(false);
+    text->SetText("<b>x</b>");
+    EXPECT_EQ(text->Glyphs().size(), 8u);
+
+    // Drawn in its colour over the scene, facing the camera.
+    text->SetRichText(true);
+    text->SetAlignment(TextAlignment::Center);
+    text->SetText("\xC3\x9C\xC3\x9C");  // ÜÜ: wide, filled letters
+    text->color = Color(0, 1, 0, 1);
+    o->GetTransform()->SetPosition({0, 2, 0});
+    s.camera->Render();
+    int green = 0, other = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x) {
+            Color32 p = s.At(x, y);
+            if (p.g > 128 && p.r < 40) ++green;
+            else if (p.r > 40 || p.b > 40) ++other;
+        }
+    EXPECT_GT(green, 150);
+    EXPECT_EQ(other, 0);
+    EXPECT_TRUE(text->IsVisible());
+}
+
+TEST(WorldEffectsTest, HugeTextsAndDeepTagsDoNotHangTheFrame) {
+    Platform::Testing::World world;
+    auto* text = SceneObject::Create("Text")->AddComponent<TextMesh>();
+    std::string deep;
+    for (int i = 0; i < 1000; ++i) deep += "<#00ff00>";
+    deep += "x";
+    text->SetText(deep);
+    // Past the depth limit the tags are plain text; the last glyph is the x.
+    EXPECT_GT(text->Glyphs().size(), 900u);
+    EXPECT_LE(text->Glyphs().size(), TextMesh::MaxCharacters);
+    text->SetText(std::string(1 << 20, 'w'));
+    EXPECT_EQ(text->Glyphs().size(), TextMesh::MaxCharacters);
+    text->SetText(std::string("\xFF\xFE ok", 5));  // malformed UTF-8 shows as '?'
+    EXPECT_EQ(text->Glyphs().size(), 4u);
+    text->SetFontSize(0);
+    EXPECT_TRUE(world.HasLog("TextMesh.fontSize: 0 is out of range"));
+}
+
+}  // namespace
+
+namespace {
+
+// The rail scene's sample effects: sparks, a lamp and fog, seen from beside the rail.
+TEST(WorldEffectsTest, TheRailSceneShowsItsSampleEffects) {
+    Platform::Testing::World world;
+    world.LoadScene("rail_test");
+    SceneObject* effects = SceneObject::Find("SampleEffects");
+    ASSERT_NE(effects, nullptr);
+    SceneObject* sparks = SceneObject::Find("SampleEffects/Sparks");
+    ASSERT_NE(sparks, nullptr);
+    auto* system = sparks->GetComponent<ParticleSystem>();
+    ASSERT_NE(system, nullptr);
+    EXPECT_TRUE(RenderSettings::Fog());
+    EXPECT_EQ(RenderSettings::GetFogMode(), FogMode::Linear);
+    world.StepSeconds(1.0f);
+    EXPECT_GT(system->ParticleCount(), 10);
+
+    SceneObject* eye = SceneObject::Create("Eye");
+    eye->GetTransform()->SetPosition(effects->GetTransform()->Position() + Vector3(0, 2, -8));
+    eye->GetTransform()->SetRotation(Euler(10, 0, 0));
+    auto* camera = eye->AddComponent<Camera>();
+    camera->clearFlags = CameraClearFlags::SolidColor;
+    camera->backgroundColor = Color(0.05f, 0.05f, 0.1f, 1);
+    camera->targetTexture = std::make_shared<RenderTexture>(320, 180, 24);
+    camera->Render();
+    int orange = 0;
+    for (int y = 0; y < 180; ++y)
+        for (int x = 0; x < 320; ++x) {
+            Color32 p = camera->targetTexture->GetPixel(x, y);
+            if (p.r > 150 && p.r > p.b + 60) ++orange;
+        }
+    EXPECT_GT(orange, 50);
+    if (const char* dir = std::getenv("VELKORIA_SAVE_CAPTURES")) {
+        RenderTexture::SetActive(camera->targetTexture);
+        Texture2D shot(320, 180, TextureFormat::RGB24, false);
+        shot.ReadPixels(Rect(0, 0, 320, 180), 0, 0, false);
+        RenderTexture::SetActive(nullptr);
+        auto png = shot.EncodeToPNG();
+        std::ofstream(std::string(dir) + "/sample_effects.png", std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    }
 }
 
 }  // namespace
