@@ -1,5 +1,6 @@
 #pragma once
 // What the renderer's passes share between its files. Only the gl folder includes it.
+#include <string>
 #include <vector>
 
 #include "platform/math/Math.h"
@@ -15,6 +16,9 @@ class Texture2D;
 namespace Platform::Gl::Detail {
 
 GLuint Link(const char* vertex, const char* fragment);
+// A fragment shader's source with the scene fog put before its body: the uniforms uFogMode,
+// uFogParams, uFogColor and uCameraPosition, and vec3 Fog(vec3 colour, vec3 world).
+std::string WithFog(const char* body);
 // The texture's name, uploaded when it changed, filtered as the quality settings say.
 GLuint UploadTexture(const Texture2D& texture);
 Renderer::Stats& MutableStats();

@@ -139,8 +139,7 @@ void main() {
 }
 )";
 
-const char* const c_meshFragment = R"(#version 330 core
-in vec3 vWorld;
+const char* const c_meshFragment = R"(in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 uniform vec4 uColor;
@@ -149,7 +148,6 @@ uniform int uLit;
 uniform int uHasNormals;
 uniform int uTextured;
 uniform sampler2D uMainTex;
-uniform vec3 uCameraPosition;
 uniform vec3 uAmbient;
 uniform int uLightCount;
 uniform vec3 uLightDirection[4];
@@ -159,23 +157,12 @@ uniform int uLocalCount;
 uniform vec4 uLocalPosition[4];
 uniform vec3 uLocalColor[4];
 uniform vec4 uLocalSpot[4];
-uniform int uFogMode;  // 0 off, 1 linear, 2 exponential, 3 exponential squared
-uniform vec4 uFogParams;  // density, start, end
-uniform vec3 uFogColor;
 out vec4 fragColor;
-vec3 Fog(vec3 c) {
-    if (uFogMode == 0) return c;
-    float d = length(vWorld - uCameraPosition), keep;
-    if (uFogMode == 1) keep = uFogParams.z > uFogParams.y ? (uFogParams.z - d) / (uFogParams.z - uFogParams.y) : (d < uFogParams.z ? 1.0 : 0.0);
-    else if (uFogMode == 2) keep = exp(-uFogParams.x * d);
-    else keep = exp(-(uFogParams.x * d) * (uFogParams.x * d));
-    return mix(uFogColor, c, clamp(keep, 0.0, 1.0));
-}
 void main() {
     vec4 albedo = uColor;
     if (uTextured != 0) albedo *= texture(uMainTex, vUv);
     if (uLit == 0) {
-        fragColor = vec4(Fog(albedo.rgb), albedo.a);
+        fragColor = vec4(Fog(albedo.rgb, vWorld), albedo.a);
         return;
     }
     vec3 n;
@@ -197,7 +184,7 @@ void main() {
         if (uLocalSpot[i].w > -1.5) fade *= smoothstep(uLocalSpot[i].w, uLocalSpot[i].w + (1.0 - uLocalSpot[i].w) * 0.2, dot(-l, uLocalSpot[i].xyz));
         light += uLocalColor[i] * fade * fade * max(dot(n, l), 0.0);
     }
-    fragColor = vec4(Fog(albedo.rgb * light + uEmission.rgb), albedo.a);
+    fragColor = vec4(Fog(albedo.rgb * light + uEmission.rgb, vWorld), albedo.a);
 }
 )";
 
@@ -268,7 +255,7 @@ struct Pipeline {
     bool Prepare() {
         if (ready) return mesh != 0 && line != 0;
         ready = true;
-        mesh = Link(c_meshVertex, c_meshFragment);
+        mesh = Link(c_meshVertex, Detail::WithFog(c_meshFragment).c_str());
         line = Link(c_lineVertex, c_lineFragment);
         if (!mesh || !line) return false;
         mvp = glGetUniformLocation(mesh, "uMvp");
@@ -744,6 +731,22 @@ void ResetStats() { MutableStats() = Stats{}; }
 
 namespace Detail {
 GLuint Link(const char* vertex, const char* fragment) { return Gl::Link(vertex, fragment); }
+std::string WithFog(const char* body) {
+    return std::string(R"(#version 330 core
+uniform vec3 uCameraPosition;
+uniform int uFogMode;  // 0 off, 1 linear, 2 exponential, 3 exponential squared
+uniform vec4 uFogParams;  // density, start, end
+uniform vec3 uFogColor;
+vec3 Fog(vec3 c, vec3 world) {
+    if (uFogMode == 0) return c;
+    float d = length(world - uCameraPosition), keep;
+    if (uFogMode == 1) keep = uFogParams.z > uFogParams.y ? (uFogParams.z - d) / (uFogParams.z - uFogParams.y) : (d < uFogParams.z ? 1.0 : 0.0);
+    else if (uFogMode == 2) keep = exp(-uFogParams.x * d);
+    else keep = exp(-(uFogParams.x * d) * (uFogParams.x * d));
+    return mix(uFogColor, c, clamp(keep, 0.0, 1.0));
+}
+)") + body;
+}
 GLuint UploadTexture(const Texture2D& texture) { return Upload(texture); }
 Renderer::Stats& MutableStats() {
     static Renderer::Stats s;

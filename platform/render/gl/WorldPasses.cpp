@@ -2,6 +2,7 @@
 // particles, light beams, world texts and lens flares after them; image effects last.
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "platform/core/SceneObject.h"
@@ -44,8 +45,7 @@ void main() {
 
 // uShape: 0 plain, 1 a round glow over the quad (flares), 2 the texture's red channel as
 // coverage (glyph atlases).
-const char* const c_effectFragment = R"(#version 330 core
-in vec3 vWorld;
+const char* const c_effectFragment = R"(in vec3 vWorld;
 in vec2 vUv;
 in vec2 vCorner;
 in vec4 vColor;
@@ -53,10 +53,6 @@ uniform vec4 uTint;
 uniform int uTextured;
 uniform int uShape;
 uniform sampler2D uMainTex;
-uniform vec3 uCameraPosition;
-uniform int uFogMode;
-uniform vec4 uFogParams;
-uniform vec3 uFogColor;
 out vec4 fragColor;
 void main() {
     vec4 c = vColor * uTint;
@@ -67,14 +63,7 @@ void main() {
         float glow = clamp(1.0 - r, 0.0, 1.0);
         c.a *= glow * glow;
     }
-    if (uFogMode != 0) {
-        float d = length(vWorld - uCameraPosition), keep;
-        if (uFogMode == 1) keep = uFogParams.z > uFogParams.y ? (uFogParams.z - d) / (uFogParams.z - uFogParams.y) : (d < uFogParams.z ? 1.0 : 0.0);
-        else if (uFogMode == 2) keep = exp(-uFogParams.x * d);
-        else keep = exp(-(uFogParams.x * d) * (uFogParams.x * d));
-        c.rgb = mix(uFogColor, c.rgb, clamp(keep, 0.0, 1.0));
-    }
-    fragColor = c;
+    fragColor = vec4(Fog(c.rgb, vWorld), c.a);
 }
 )";
 
@@ -175,8 +164,9 @@ struct Passes {
     bool Prepare() {
         if (tried) return ok;
         tried = true;
-        effect.program = Link(c_effectVertex, c_effectFragment);
-        particles.program = Link(c_particleVertex, c_effectFragment);
+        const std::string fragment = WithFog(c_effectFragment);
+        effect.program = Link(c_effectVertex, fragment.c_str());
+        particles.program = Link(c_particleVertex, fragment.c_str());
         sky = Link(c_skyVertex, c_skyFragment);
         if (!effect.program || !particles.program || !sky) return false;
         effect.Locate(true);
