@@ -1,12 +1,16 @@
 // What the OpenGL renderer costs under Mesa's software renderer: a frame of the rail scene at
-// 1280x720 (as it stands, and with props along the rail), and a capture at 1920x1080.
+// 1280x720 (as it stands, and with props along the rail), 10,000 particles, and a capture at
+// 1920x1080.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <vector>
 #include <memory>
 
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
+#include "platform/media/ParticleSystem.h"
 #include "platform/render/Light.h"
 #include "platform/render/Primitives.h"
 #include "platform/render/RenderTexture.h"
@@ -99,6 +103,41 @@ void BM_Capture1080p(benchmark::State& state) {
     camera->targetTexture = nullptr;
 }
 
+// 10,000 live particles drawn as instanced billboards into a 1280x720 target.
+void BM_Particles10kFrame720p(benchmark::State& state) {
+    World world(RailContent());
+    SceneObject* cam = SceneObject::Create("Camera");
+    cam->GetTransform()->SetPosition({0, 0, -20});
+    Camera* camera = cam->AddComponent<Camera>();
+    camera->clearFlags = CameraClearFlags::SolidColor;
+    auto target = std::make_shared<RenderTexture>(1280, 720, 24);
+    camera->targetTexture = target;
+    SceneObject* o = SceneObject::Create("Sparks");
+    auto* system = o->AddComponent<ParticleSystem>();
+    system->Main().maxParticles = 10000;
+    o->AddComponent<ParticleSystemRenderer>()->SetSharedMaterial(std::make_shared<Material>("Particles/Additive"));
+    system->Stop(true, ParticleSystemStopBehavior::StopEmittingAndClear);
+    std::vector<Particle> particles(10000);
+    for (size_t i = 0; i < particles.size(); ++i) {
+        float a = static_cast<float>(i) * 0.01f;
+        particles[i].position = {std::cos(a) * 8.0f * (i % 97) / 97.0f, std::sin(a) * 5.0f * (i % 89) / 89.0f, 0};
+        particles[i].startSize = 0.2f;
+        particles[i].startColor = Color(1, 0.6f, 0.2f, 0.5f);
+        particles[i].remainingLifetime = 100;
+    }
+    system->SetParticles(particles);
+    camera->Render();
+    glFinish();
+    for (auto _ : state) {
+        Gl::Renderer::ResetStats();
+        camera->Render();
+        glFinish();
+    }
+    state.counters["particles"] = system->ParticleCount();
+    state.counters["drawCalls"] = Gl::Renderer::FrameStats().drawCalls;
+}
+
+BENCHMARK(BM_Particles10kFrame720p)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RailSceneFrame720p)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RailSceneWithPropsFrame720p)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Capture1080p)->Arg(0)->Arg(1)->ArgName("png")->Unit(benchmark::kMillisecond);

@@ -5,8 +5,10 @@
 
 #include "platform/core/SceneObject.h"
 #include "platform/render/DebugLines.h"
+#include "platform/render/LineRenderer.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/Screen.h"
+#include "platform/render/WorldBounds.h"
 #include "platform/render/gl/Renderer.h"
 #include "platform/runtime/Engine.h"
 #include "platform/scene/ComponentRegistry.h"
@@ -108,6 +110,28 @@ Matrix4x4 Camera::ProjectionMatrix() const {
     return glm::perspectiveLH_NO(fieldOfView * Mathf::Deg2Rad, Aspect(), nearClipPlane, farClipPlane);
 }
 
+Matrix4x4 Camera::ViewProjectionMatrix() const {
+    return Matrix4x4(glm::dmat4(ProjectionMatrix()) * glm::dmat4(WorldToCameraMatrix()));
+}
+
+bool Camera::BeyondCullDistance(const Bounds& b, int layer) const {
+    if (layer < 0 || layer >= 32) return false;
+    float distance = layerCullDistances[static_cast<size_t>(layer)];
+    if (!(distance > 0.0f)) return false;
+    Transform* t = GetTransform();
+    float along = Dot(b.center - t->Position(), t->Forward());
+    return along - Magnitude(b.extents) > distance;
+}
+
+bool Camera::CanSee(const Bounds& b, int layer, const Matrix4x4& viewProjection) const {
+    if (!cullingMask.Contains(layer)) return false;
+    // NaN boxes show nowhere.
+    if (!std::isfinite(b.center.x + b.center.y + b.center.z + b.extents.x + b.extents.y + b.extents.z)) return false;
+    return !BeyondCullDistance(b, layer) && !OutsideFrustum(viewProjection, b);
+}
+
+bool Camera::CanSee(const Bounds& b, int layer) const { return CanSee(b, layer, ViewProjectionMatrix()); }
+
 Vector3 Camera::WorldToViewportPoint(const Vector3& world) const {
     Vector3 c = MultiplyPoint3x4(WorldToCameraMatrix(), world);
     Vector4 clip = ProjectionMatrix() * Vector4(c, 1.0f);
@@ -175,6 +199,7 @@ void Camera::RenderFrame() {
         return a->CreationOrder() < b->CreationOrder();
     });
     Gl::Renderer::ResetStats();
+    TrailRenderer::AdvanceAll();
     const bool screen = Gl::Renderer::HasScreen();
     for (Camera* cam : order)
         if (cam->IsAlive() && cam->IsActiveAndEnabled()) cam->RenderWithHooks(screen || cam->targetTexture != nullptr);

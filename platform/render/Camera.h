@@ -58,6 +58,13 @@ public:
     void SetProjectionMatrix(const Matrix4x4& projection) { _projection = projection; }
     void ResetProjectionMatrix() { _projection.reset(); }
     bool HasCustomProjection() const { return _projection.has_value(); }
+    Matrix4x4 ViewProjectionMatrix() const;
+
+    // Whether a world box on a layer can show in this camera: the layer is in the culling
+    // mask, the box is not wholly beyond the layer's cull distance and it meets the frustum.
+    bool CanSee(const Bounds& bounds, int layer) const;
+    bool CanSee(const Bounds& bounds, int layer, const Matrix4x4& viewProjection) const;
+    bool BeyondCullDistance(const Bounds& bounds, int layer) const;
 
     // Draws what the camera sees into its target texture (or the screen buffer), between the
     // OnPreRender and OnPostRender calls of the behaviours on its scene object. Works on a

@@ -109,6 +109,7 @@ const Material::DrawState& Material::ForDrawing() const {
         _drawState.shader = _shader;
         _drawState.color = GetColor();
         _drawState.emission = GetColor(EmissionColorProperty);
+        _drawState.tint = HasProperty("_TintColor") ? GetColor("_TintColor") : Platform::Color::White();
         _drawState.mainTexture = MainTexture().get();
         _drawState.mainScaleOffset = ScaleOffset(_scaleOffsets, MainTextureProperty);
         _drawStateValid = true;

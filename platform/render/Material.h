@@ -61,6 +61,7 @@ public:
     struct DrawState {
         const Shader* shader = nullptr;
         Platform::Color color, emission;
+        Platform::Color tint = Platform::Color::White();  // "_TintColor" of the effect shaders
         const Texture2D* mainTexture = nullptr;
         Vector4 mainScaleOffset{1, 1, 0, 0};
     };

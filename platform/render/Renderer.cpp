@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/SceneObject.h"
+#include "platform/render/Camera.h"
 #include "platform/render/WorldBounds.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/FieldVisitor.h"
@@ -61,6 +62,18 @@ MaterialPtr Renderer::GetMaterial() { return _materials.empty() ? nullptr : Inst
 std::vector<MaterialPtr> Renderer::Materials() {
     for (size_t i = 0; i < _materials.size(); ++i) Instance(i);
     return _materials;
+}
+
+bool Renderer::IsVisibleFrom(const Camera& camera) const {
+    if (!IsShown() || !camera.GetTransform()) return false;
+    return camera.CanSee(GetBounds(), GetSceneObject()->Layer());
+}
+
+bool Renderer::IsVisible() const {
+    if (!IsShown()) return false;
+    for (const Camera* c : Camera::AllCameras())
+        if (c->IsActiveAndEnabled() && IsVisibleFrom(*c)) return true;
+    return false;
 }
 
 Bounds Renderer::GetBounds() const {

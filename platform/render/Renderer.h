@@ -9,6 +9,8 @@
 
 namespace Platform {
 
+class Camera;
+
 // Something a camera draws. Like colliders, renderers are components with their own enabled
 // flag and no lifecycle hooks, so turning off behaviours leaves them alone.
 class Renderer : public Component {
@@ -32,6 +34,11 @@ public:
     void SetMaterial(MaterialPtr material) { SetSharedMaterial(std::move(material)); }
     std::vector<MaterialPtr> Materials();
     void SetMaterials(std::vector<MaterialPtr> materials) { SetSharedMaterials(std::move(materials)); }
+
+    // Shown and seen by at least one enabled camera (frustum against the world box, culling
+    // mask and layer cull distance), or by this one.
+    bool IsVisible() const;
+    bool IsVisibleFrom(const Camera& camera) const;
 
     // The world-space box; a renderer without geometry has an empty box at its position.
     virtual Bounds GetBounds() const;

@@ -1,5 +1,8 @@
 #include "platform/render/Screen.h"
 
+#include <string>
+
+#include "platform/core/Debug.h"
 #include "platform/runtime/ProcessState.h"
 
 namespace Platform {
@@ -9,6 +12,7 @@ struct ScreenState {
     int width = 1920, height = 1080;
     float dpi = 320.0f;
     int sleepTimeout = -2;
+    bool fullScreen = true;
 };
 ScreenState& S() {
     static ScreenState s;
@@ -25,6 +29,16 @@ void Screen::SetResolution(int width, int height) {
         S().height = height;
     }
 }
+void Screen::SetResolution(int width, int height, bool fullScreen) {
+    if (width <= 0 || height <= 0) {
+        Debug::LogError("Screen.SetResolution: " + std::to_string(width) + " x " + std::to_string(height) +
+                        " is no usable size");
+        return;
+    }
+    SetResolution(width, height);
+    S().fullScreen = fullScreen;
+}
+bool Screen::FullScreen() { return S().fullScreen; }
 void Screen::SetDpi(float dpi) { S().dpi = dpi; }
 int Screen::SleepTimeout() { return S().sleepTimeout; }
 void Screen::SetSleepTimeout(int value) { S().sleepTimeout = value; }

@@ -10,6 +10,17 @@ const Shader* Shader::Find(std::string_view name) {
                {{"_Glossiness", 0.5f}, {"_Metallic", 0.0f}}),
         Shader("Unlit/Color", false, {{"_Color", Color::White()}}, {}),
         Shader("Unlit/Texture", false, {{"_Color", Color::White()}}, {}),
+        Shader("Unlit/Transparent", false, {{"_Color", Color::White()}}, {}, ShaderBlend::AlphaBlend),
+        Shader("Sprites/Default", false, {{"_Color", Color::White()}}, {}, ShaderBlend::AlphaBlend),
+        Shader("Particles/Additive", false, {{"_TintColor", Color::White()}}, {}, ShaderBlend::Additive),
+        Shader("Particles/Alpha Blended", false, {{"_TintColor", Color::White()}}, {}, ShaderBlend::AlphaBlend),
+        // Sky: a gradient from the ground through the horizon to the zenith, times the main
+        // texture (an equirectangular panorama) when set.
+        Shader("Skybox/Gradient", false,
+               {{"_SkyColor", Color(0.25f, 0.45f, 0.85f, 1.0f)},
+                {"_HorizonColor", Color(0.8f, 0.85f, 0.9f, 1.0f)},
+                {"_GroundColor", Color(0.3f, 0.3f, 0.32f, 1.0f)}},
+               {}),
     };
     for (const Shader& s : shaders)
         if (s.Name() == name) return &s;

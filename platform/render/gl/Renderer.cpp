@@ -19,6 +19,8 @@
 #include "platform/render/Texture2D.h"
 #include "platform/render/gl/Context.h"
 #include "platform/render/gl/Gl.h"
+#include "platform/render/gl/Internal.h"
+#include "platform/render/QualitySettings.h"
 
 namespace Platform::Gl {
 
@@ -67,6 +69,8 @@ struct GpuMesh : GpuResource {
 struct GpuTexture : GpuResource {
     GLuint texture = 0;
     uint64_t revision = 0;
+    int baseLevel = -1;
+    AnisotropicFiltering anisotropic = AnisotropicFiltering::Disable;
     ~GpuTexture() override { Trash().textures.push_back(texture); }
 };
 
@@ -135,8 +139,7 @@ void main() {
 }
 )";
 
-const char* const c_meshFragment = R"(#version 330 core
-in vec3 vWorld;
+const char* const c_meshFragment = R"(in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 uniform vec4 uColor;
@@ -145,17 +148,21 @@ uniform int uLit;
 uniform int uHasNormals;
 uniform int uTextured;
 uniform sampler2D uMainTex;
-uniform vec3 uCameraPosition;
 uniform vec3 uAmbient;
 uniform int uLightCount;
 uniform vec3 uLightDirection[4];
 uniform vec3 uLightColor[4];
+// point and spot lights: position and range, colour, spot direction and cosines (outer, inner; -2 for a point)
+uniform int uLocalCount;
+uniform vec4 uLocalPosition[4];
+uniform vec3 uLocalColor[4];
+uniform vec4 uLocalSpot[4];
 out vec4 fragColor;
 void main() {
     vec4 albedo = uColor;
     if (uTextured != 0) albedo *= texture(uMainTex, vUv);
     if (uLit == 0) {
-        fragColor = albedo;
+        fragColor = vec4(Fog(albedo.rgb, vWorld), albedo.a);
         return;
     }
     vec3 n;
@@ -168,7 +175,16 @@ void main() {
     }
     vec3 light = uAmbient;
     for (int i = 0; i < uLightCount; ++i) light += uLightColor[i] * max(dot(n, -uLightDirection[i]), 0.0);
-    fragColor = vec4(albedo.rgb * light + uEmission.rgb, albedo.a);
+    for (int i = 0; i < uLocalCount; ++i) {
+        vec3 toLight = uLocalPosition[i].xyz - vWorld;
+        float d = length(toLight);
+        float r = d / max(uLocalPosition[i].w, 1e-4);
+        float fade = clamp(1.0 - r * r, 0.0, 1.0);
+        vec3 l = d > 0.0 ? toLight / d : vec3(0.0);
+        if (uLocalSpot[i].w > -1.5) fade *= smoothstep(uLocalSpot[i].w, uLocalSpot[i].w + (1.0 - uLocalSpot[i].w) * 0.2, dot(-l, uLocalSpot[i].xyz));
+        light += uLocalColor[i] * fade * fade * max(dot(n, l), 0.0);
+    }
+    fragColor = vec4(Fog(albedo.rgb * light + uEmission.rgb, vWorld), albedo.a);
 }
 )";
 
@@ -228,7 +244,8 @@ struct Pipeline {
     bool ready = false;
     GLuint mesh = 0, line = 0;
     GLint mvp, model, normalMatrix, scaleOffset, color, emission, lit, hasNormals, textured, mainTex, cameraPosition,
-        ambient, lightCount, lightDirection, lightColor;
+        ambient, lightCount, lightDirection, lightColor, localCount, localPosition, localColor, localSpot, fogMode,
+        fogParams, fogColor;
     GLint lineViewProjection;
     GLuint lineVao = 0, lineVbo = 0;
     std::vector<float> lineScratch;
@@ -238,7 +255,7 @@ struct Pipeline {
     bool Prepare() {
         if (ready) return mesh != 0 && line != 0;
         ready = true;
-        mesh = Link(c_meshVertex, c_meshFragment);
+        mesh = Link(c_meshVertex, Detail::WithFog(c_meshFragment).c_str());
         line = Link(c_lineVertex, c_lineFragment);
         if (!mesh || !line) return false;
         mvp = glGetUniformLocation(mesh, "uMvp");
@@ -256,6 +273,13 @@ struct Pipeline {
         lightCount = glGetUniformLocation(mesh, "uLightCount");
         lightDirection = glGetUniformLocation(mesh, "uLightDirection");
         lightColor = glGetUniformLocation(mesh, "uLightColor");
+        localCount = glGetUniformLocation(mesh, "uLocalCount");
+        localPosition = glGetUniformLocation(mesh, "uLocalPosition");
+        localColor = glGetUniformLocation(mesh, "uLocalColor");
+        localSpot = glGetUniformLocation(mesh, "uLocalSpot");
+        fogMode = glGetUniformLocation(mesh, "uFogMode");
+        fogParams = glGetUniformLocation(mesh, "uFogParams");
+        fogColor = glGetUniformLocation(mesh, "uFogColor");
         lineViewProjection = glGetUniformLocation(line, "uViewProjection");
         glGenVertexArrays(1, &lineVao);
         glGenBuffers(1, &lineVbo);
@@ -283,10 +307,7 @@ ScreenState& TheScreen() {
     return s;
 }
 
-Renderer::Stats& MutableStats() {
-    static Renderer::Stats s;
-    return s;
-}
+Renderer::Stats& MutableStats() { return Detail::MutableStats(); }
 
 // Uploads the mesh when it changed since the last upload. Index lists are checked again: the
 // vertices may have shrunk after the indices were set, and such triangles are left out.
@@ -355,9 +376,47 @@ const GpuMesh& Upload(const Mesh& mesh) {
     return *gpu;
 }
 
+float MaxAnisotropy() {
+    static float max = [] {
+        GLint n = 0;
+        glGetIntegerv(GL_NUM_EXTENSIONS, &n);
+        for (GLint i = 0; i < n; ++i) {
+            std::string name = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+            if (name == "GL_ARB_texture_filter_anisotropic" || name == "GL_EXT_texture_filter_anisotropic") {
+                float m = 1.0f;
+                glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY, &m);
+                return m;
+            }
+        }
+        return 1.0f;
+    }();
+    return max;
+}
+
+// The quality's texture limit and anisotropic filtering, set again when they changed.
+void ApplyQuality(const Texture2D& texture, GpuTexture& gpu) {
+    const int mips = texture.MipmapCount();
+    const int base = mips > 1 ? std::min(QualitySettings::MasterTextureLimit(), mips - 1) : 0;
+    const AnisotropicFiltering aniso = QualitySettings::GetAnisotropicFiltering();
+    if (gpu.baseLevel == base && gpu.anisotropic == aniso) return;
+    gpu.baseLevel = base;
+    gpu.anisotropic = aniso;
+    glBindTexture(GL_TEXTURE_2D, gpu.texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, base);
+    // Textures carry no anisotropy level of their own (1), which Enable keeps; ForceEnable
+    // raises every mipmapped texture to 16.
+    if (mips > 1 && MaxAnisotropy() > 1.0f) {
+        float level = aniso == AnisotropicFiltering::ForceEnable ? 16.0f : 1.0f;
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY, std::min(level, MaxAnisotropy()));
+    }
+}
+
 GLuint Upload(const Texture2D& texture) {
     auto* gpu = static_cast<GpuTexture*>(texture.Gpu().Get());
-    if (gpu && gpu->revision == texture.Revision()) return gpu->texture;
+    if (gpu && gpu->revision == texture.Revision()) {
+        ApplyQuality(texture, *gpu);
+        return gpu->texture;
+    }
     if (!gpu) {
         auto made = std::make_unique<GpuTexture>();
         gpu = made.get();
@@ -375,6 +434,9 @@ GLuint Upload(const Texture2D& texture) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    gpu->baseLevel = -1;
+    ApplyQuality(texture, *gpu);
+    glBindTexture(GL_TEXTURE_2D, gpu->texture);
     return gpu->texture;
 }
 
@@ -474,34 +536,6 @@ bool BindTarget(RenderTexture& target, bool overwritesAll) {
     return true;
 }
 
-// Objects on a layer with a cull distance are left out once their box lies wholly beyond it.
-bool BeyondCullDistance(const Camera& camera, const Bounds& b, int layer) {
-    float distance = camera.layerCullDistances[static_cast<size_t>(layer)];
-    if (!(distance > 0.0f)) return false;
-    Transform* t = camera.GetTransform();
-    float along = Dot(b.center - t->Position(), t->Forward());
-    return along - Magnitude(b.extents) > distance;
-}
-
-// A box whose corners all lie outside one clip plane cannot show.
-bool OutsideView(const Matrix4x4& viewProjection, const Bounds& b) {
-    int outside[6] = {0, 0, 0, 0, 0, 0};
-    for (int i = 0; i < 8; ++i) {
-        Vector3 corner = b.center + Vector3(i & 1 ? b.extents.x : -b.extents.x, i & 2 ? b.extents.y : -b.extents.y,
-                                            i & 4 ? b.extents.z : -b.extents.z);
-        Vector4 c = viewProjection * Vector4(corner, 1.0f);
-        outside[0] += c.x < -c.w;
-        outside[1] += c.x > c.w;
-        outside[2] += c.y < -c.w;
-        outside[3] += c.y > c.w;
-        outside[4] += c.z < -c.w;
-        outside[5] += c.z > c.w;
-    }
-    for (int n : outside)
-        if (n == 8) return true;
-    return false;
-}
-
 void SetLights(const Pipeline& p) {
     float directions[c_maxLights * 3], colors[c_maxLights * 3];
     int count = 0;
@@ -525,6 +559,21 @@ void SetLights(const Pipeline& p) {
     }
     Color ambient = RenderSettings::AmbientLight();
     glUniform3f(p.ambient, ambient.r, ambient.g, ambient.b);
+    Detail::FogState fog = Detail::CurrentFog();
+    glUniform1i(p.fogMode, fog.mode);
+    glUniform4f(p.fogParams, fog.density, fog.start, fog.end, 0.0f);
+    glUniform3f(p.fogColor, fog.color.r, fog.color.g, fog.color.b);
+}
+
+// The point and spot lights that reach the box, nearest first, as many as the quality allows.
+void SetLocalLights(const Pipeline& p, const Bounds& bounds) {
+    Detail::LocalLights lights;
+    Detail::PickLocalLights(bounds, lights);
+    glUniform1i(p.localCount, lights.count);
+    if (lights.count == 0) return;
+    glUniform4fv(p.localPosition, lights.count, lights.position);
+    glUniform3fv(p.localColor, lights.count, lights.color);
+    glUniform4fv(p.localSpot, lights.count, lights.spot);
 }
 
 void DrawMeshes(const Camera& camera, const Matrix4x4& viewProjection, Pipeline& p) {
@@ -542,7 +591,8 @@ void DrawMeshes(const Camera& camera, const Matrix4x4& viewProjection, Pipeline&
         const Mesh* mesh = r->DrawnMesh();
         if (!mesh || mesh->VertexCount() == 0) continue;
         Bounds bounds = r->GetBounds();
-        if (BeyondCullDistance(camera, bounds, layer) || OutsideView(viewProjection, bounds)) continue;
+        if (!camera.CanSee(bounds, layer, viewProjection)) continue;
+        SetLocalLights(p, bounds);
         const auto& materials = r->SharedMaterials();
         const GpuMesh& gpu = Upload(*mesh);
         const Matrix4x4 model = r->GetTransform()->LocalToWorldMatrix();
@@ -641,13 +691,16 @@ bool DrawCamera(const Camera& camera, RenderTexture& target) {
         clear |= GL_DEPTH_BUFFER_BIT;
     }
     if (clear) glClear(clear);
+    if (camera.clearFlags == CameraClearFlags::Skybox) Detail::DrawSky(camera);
     if (hasDepth) glEnable(GL_DEPTH_TEST);
     else glDisable(GL_DEPTH_TEST);
 
     const Matrix4x4 viewProjection = Matrix4x4(glm::dmat4(camera.ProjectionMatrix()) * glm::dmat4(camera.WorldToCameraMatrix()));
     Pipeline& p = P();
     DrawMeshes(camera, viewProjection, p);
+    Detail::DrawWorldEffects(camera, viewProjection, hasDepth);
     DrawDebugLines(camera, viewProjection, p, hasDepth);
+    Detail::DrawImageEffects(camera);
     glDisable(GL_SCISSOR_TEST);
     glUseProgram(0);
     target.MarkDrawnOnGpu();
@@ -675,4 +728,30 @@ const Stats& FrameStats() { return MutableStats(); }
 void ResetStats() { MutableStats() = Stats{}; }
 
 }  // namespace Renderer
+
+namespace Detail {
+GLuint Link(const char* vertex, const char* fragment) { return Gl::Link(vertex, fragment); }
+std::string WithFog(const char* body) {
+    return std::string(R"(#version 330 core
+uniform vec3 uCameraPosition;
+uniform int uFogMode;  // 0 off, 1 linear, 2 exponential, 3 exponential squared
+uniform vec4 uFogParams;  // density, start, end
+uniform vec3 uFogColor;
+vec3 Fog(vec3 c, vec3 world) {
+    if (uFogMode == 0) return c;
+    float d = length(world - uCameraPosition), keep;
+    if (uFogMode == 1) keep = uFogParams.z > uFogParams.y ? (uFogParams.z - d) / (uFogParams.z - uFogParams.y) : (d < uFogParams.z ? 1.0 : 0.0);
+    else if (uFogMode == 2) keep = exp(-uFogParams.x * d);
+    else keep = exp(-(uFogParams.x * d) * (uFogParams.x * d));
+    return mix(uFogColor, c, clamp(keep, 0.0, 1.0));
+}
+)") + body;
+}
+GLuint UploadTexture(const Texture2D& texture) { return Upload(texture); }
+Renderer::Stats& MutableStats() {
+    static Renderer::Stats s;
+    return s;
+}
+}  // namespace Detail
+
 }  // namespace Platform::Gl

@@ -22,18 +22,11 @@
 
 using namespace Platform;
 using Platform::Testing::World;
+using RenderTestScenes::Capture;
+using RenderTestScenes::Near;
+using RenderTestScenes::c_black;
 
 namespace {
-
-// Within a few steps of 8-bit rounding on every channel.
-::testing::AssertionResult Near(Color32 actual, Color32 expected, int tolerance = 3) {
-    if (std::abs(actual.r - expected.r) <= tolerance && std::abs(actual.g - expected.g) <= tolerance &&
-        std::abs(actual.b - expected.b) <= tolerance && std::abs(actual.a - expected.a) <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << int(actual.r) << ", " << int(actual.g) << ", " << int(actual.b)
-                                         << ", " << int(actual.a) << ") is not near (" << int(expected.r) << ", "
-                                         << int(expected.g) << ", " << int(expected.b) << ", " << int(expected.a) << ")";
-}
 
 Color32 Byte(const Color& c) { return ToColor32(c); }
 
@@ -53,29 +46,6 @@ SceneObject* AddPrimitive(PrimitiveType type, const Vector3& position, float sca
     return o;
 }
 
-// A camera at z = -10 looking along +z into a 100 by 100 target, over a black background.
-struct Capture {
-    World world;
-    Camera* camera;
-    std::shared_ptr<RenderTexture> target;
-
-    Capture() {
-        SceneObject* o = SceneObject::Create("Camera");
-        o->GetTransform()->SetPosition({0, 0, -10});
-        camera = o->AddComponent<Camera>();
-        camera->clearFlags = CameraClearFlags::SolidColor;
-        camera->backgroundColor = Color::Black();
-        target = std::make_shared<RenderTexture>(100, 100, 24);
-        camera->targetTexture = target;
-    }
-    Color32 At(int x, int y) const { return target->GetPixel(x, y); }
-    Color32 Render(int x, int y) {
-        camera->Render();
-        return At(x, y);
-    }
-};
-
-const Color32 c_black{0, 0, 0, 255};
 
 TEST(GlCaptureTest, ACubeCoversItsProjectedSquareInItsColour) {
     Capture s;

@@ -1,12 +1,18 @@
 #pragma once
 // Small scenes for drawing tests: flat quads facing the cameras.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "platform/core/SceneObject.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/RenderTexture.h"
+#include "platform/testing/World.h"
 
 namespace RenderTestScenes {
 
@@ -35,5 +41,39 @@ inline Platform::SceneObject* AddQuad(const std::string& name, const Platform::V
     o->AddComponent<Platform::MeshRenderer>()->SetSharedMaterial(Colored(color));
     return o;
 }
+
+// Within a few steps of 8-bit rounding on every channel.
+inline ::testing::AssertionResult Near(Platform::Color32 actual, Platform::Color32 expected, int tolerance = 3) {
+    if (std::abs(actual.r - expected.r) <= tolerance && std::abs(actual.g - expected.g) <= tolerance &&
+        std::abs(actual.b - expected.b) <= tolerance && std::abs(actual.a - expected.a) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "(" << int(actual.r) << ", " << int(actual.g) << ", " << int(actual.b)
+                                         << ", " << int(actual.a) << ") is not near (" << int(expected.r) << ", "
+                                         << int(expected.g) << ", " << int(expected.b) << ", " << int(expected.a) << ")";
+}
+
+// A camera at z = -10 looking along +z into a 100 by 100 target, over a black background.
+struct Capture {
+    Platform::Testing::World world;
+    Platform::Camera* camera;
+    std::shared_ptr<Platform::RenderTexture> target;
+
+    Capture() {
+        Platform::SceneObject* o = Platform::SceneObject::Create("Camera");
+        o->GetTransform()->SetPosition({0, 0, -10});
+        camera = o->AddComponent<Platform::Camera>();
+        camera->clearFlags = Platform::CameraClearFlags::SolidColor;
+        camera->backgroundColor = Platform::Color::Black();
+        target = std::make_shared<Platform::RenderTexture>(100, 100, 24);
+        camera->targetTexture = target;
+    }
+    Platform::Color32 At(int x, int y) const { return target->GetPixel(x, y); }
+    Platform::Color32 Render(int x, int y) {
+        camera->Render();
+        return At(x, y);
+    }
+};
+
+inline const Platform::Color32 c_black{0, 0, 0, 255};
 
 }  // namespace RenderTestScenes
