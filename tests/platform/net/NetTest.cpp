@@ -15,15 +15,28 @@
 #include "platform/net/Crypto.h"
 #include "platform/net/HttpClient.h"
 #include "platform/testing/World.h"
-#include "tests/support/LoopbackServer.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestCertificates.h"
 
 using namespace Platform::Net;
-using TestSupport::ClosedPort;
-using TestSupport::Serving;
 
 namespace {
+
+// A loopback server on a free port, serving from its own thread until it goes.
+template <class Server> struct Serving {
+    std::unique_ptr<Server> server;
+    std::thread thread;
+    int port = 0;
+    explicit Serving(std::unique_ptr<Server> s) : server(std::move(s)) {
+        port = server->bind_to_any_port("127.0.0.1");
+        thread = std::thread([this] { server->listen_after_bind(); });
+        while (!server->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~Serving() {
+        server->stop();
+        thread.join();
+    }
+};
 
 struct Seen {
     std::string method, body, path;
@@ -53,6 +66,18 @@ void Record(httplib::Server& server, std::shared_ptr<Seen> seen) {
 std::string Header(const Seen& s, const std::string& name) {
     auto it = s.headers.find(name);
     return it == s.headers.end() ? "<none>" : it->second;
+}
+
+int ClosedPort() {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    close(fd);
+    return ntohs(a.sin_port);
 }
 
 }  // namespace
