@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <vector>
 
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
@@ -28,15 +29,20 @@ int ShownMeshObjects(SceneObject* container) {
     return shown;
 }
 
-// Bright pixels: the lit plank and the markers, not the dark ground or sky around them.
-int LitPixels(const Platform::RenderTexture& target) {
-    int lit = 0;
+std::vector<Platform::Color32> Pixels(const Platform::RenderTexture& target) {
+    std::vector<Platform::Color32> pixels;
     for (int y = 0; y < target.Height(); ++y)
-        for (int x = 0; x < target.Width(); ++x) {
-            const auto c = target.GetPixel(x, y);
-            if (c.r + c.g + c.b > 330) ++lit;
-        }
-    return lit;
+        for (int x = 0; x < target.Width(); ++x) pixels.push_back(target.GetPixel(x, y));
+    return pixels;
+}
+
+// Pixels that differ clearly between two captures: what hiding the plank and the markers took away,
+// whatever the rest of the scene looks like.
+int ChangedPixels(const std::vector<Platform::Color32>& a, const std::vector<Platform::Color32>& b) {
+    int changed = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        if (std::abs(a[i].r - b[i].r) + std::abs(a[i].g - b[i].g) + std::abs(a[i].b - b[i].b) > 60) ++changed;
+    return changed;
 }
 
 }  // namespace
@@ -90,8 +96,7 @@ TEST(RailSceneTest, TheRailShowsItsBentMeshAndCanHideMeshAndMarkers) {
     auto target = std::make_shared<Platform::RenderTexture>(320, 240, 24);
     camera->targetTexture = target;
     camera->Render();
-    const int withMesh = LitPixels(*target);
-    EXPECT_GT(withMesh, 320 * 240 / 50);
+    const auto withMesh = Pixels(*target);
     if (const char* out = std::getenv("VELKORIA_CAPTURE_DIR")) {
         Platform::RenderTexture::SetActive(target);
         Platform::Texture2D image(target->Width(), target->Height());
@@ -109,7 +114,7 @@ TEST(RailSceneTest, TheRailShowsItsBentMeshAndCanHideMeshAndMarkers) {
     ASSERT_EQ(markers.size(), 4u);
     for (auto* m : markers) EXPECT_FALSE(m->GetComponent<Platform::MeshRenderer>()->Enabled());
     camera->Render();
-    EXPECT_LT(LitPixels(*target), withMesh / 4);  // the scene's own bright props stay
+    EXPECT_GT(ChangedPixels(withMesh, Pixels(*target)), 320 * 240 / 50);
 
     renderer->SetMeshesVisible(true);
     EXPECT_GT(ShownMeshObjects(mesh->GetSceneObject()), 0);
