@@ -50,7 +50,8 @@ def read_png(path):
 
 w, h, px = read_png(sys.argv[1])
 assert (w, h) == (1280, 720), f"the screenshot is {w}x{h}, not the window's 1280x720"
-sky, ground = px(w // 2, h // 20), px(w // 2, h - h // 20)
+# The ground beside the rail: the plank runs down the middle and the sparks rise on the left.
+sky, ground = px(w // 2, h // 20), px(w - w // 20, h - h // 20)
 def near(a, b, d=12): return all(abs(x - y) <= d for x, y in zip(a, b))
 # The camera's background above the horizon, the dark ground below it.
 assert near(sky, (13, 18, 41)), f"the sky is {sky}, not the camera's background"
