@@ -15,6 +15,7 @@
 #include "platform/core/Debug.h"
 #include "platform/render/Screen.h"
 #include "platform/render/gl/Gl.h"
+#include "platform/render/gl/Internal.h"
 #include "platform/render/gl/Renderer.h"
 #include "platform/ui/imgui/GUIFont.h"
 #include "platform/ui/imgui/GUISystem.h"
@@ -89,38 +90,12 @@ State& S() {
     return *s;
 }
 
-GLuint Compile(GLenum kind, const char* source) {
-    GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
-        Debug::LogError(std::string("GUI renderer: a shader did not compile: ") + log);
-    }
-    return shader;
-}
-
 bool Prepare() {
     State& s = S();
     if (s.prepared) return s.program != 0;
     s.prepared = true;
-    GLuint program = glCreateProgram();
-    GLuint vs = Compile(GL_VERTEX_SHADER, c_vertex), fs = Compile(GL_FRAGMENT_SHADER, c_fragment);
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        Debug::LogError("GUI renderer: the shader program did not link");
-        glDeleteProgram(program);
-        return false;
-    }
+    GLuint program = Detail::Link(c_vertex, c_fragment);
+    if (!program) return false;
     s.program = program;
     s.screen = glGetUniformLocation(program, "uScreen");
     s.glyphs = glGetUniformLocation(program, "uGlyphs");
