@@ -17,6 +17,7 @@
 #include "platform/render/Screen.h"
 #include "platform/render/Shader.h"
 #include "platform/render/Texture2D.h"
+#include "platform/render/gl/CanvasRenderer.h"
 #include "platform/render/gl/Context.h"
 #include "platform/render/gl/Gl.h"
 
@@ -647,6 +648,7 @@ bool DrawCamera(const Camera& camera, RenderTexture& target) {
     const Matrix4x4 viewProjection = Matrix4x4(glm::dmat4(camera.ProjectionMatrix()) * glm::dmat4(camera.WorldToCameraMatrix()));
     Pipeline& p = P();
     DrawMeshes(camera, viewProjection, p);
+    CanvasRenderer::Draw(camera, &viewProjection[0][0], target);
     DrawDebugLines(camera, viewProjection, p, hasDepth);
     glDisable(GL_SCISSOR_TEST);
     glUseProgram(0);
@@ -673,6 +675,8 @@ bool HasScreen() { return TheScreen().attached; }
 
 const Stats& FrameStats() { return MutableStats(); }
 void ResetStats() { MutableStats() = Stats{}; }
+unsigned TextureName(const Texture2D& texture) { return Upload(texture); }
+unsigned LinkProgram(const char* vertexSource, const char* fragmentSource) { return Link(vertexSource, fragmentSource); }
 
 }  // namespace Renderer
 }  // namespace Platform::Gl

@@ -4,6 +4,7 @@
 namespace Platform {
 class Camera;
 class RenderTexture;
+class Texture2D;
 }  // namespace Platform
 
 // Turns cameras into pixels with OpenGL 3.3: shown mesh renderers with their materials' colour,
@@ -31,5 +32,10 @@ struct Stats {
 };
 const Stats& FrameStats();
 void ResetStats();
+
+// For the other drawing passes (canvas UI): the texture's GL name, uploaded when it changed; a
+// program from two shader sources (0, logged, when they do not build). Context current only.
+unsigned TextureName(const Texture2D& texture);
+unsigned LinkProgram(const char* vertexSource, const char* fragmentSource);
 
 }  // namespace Platform::Gl::Renderer

@@ -3,16 +3,16 @@
 #include <string_view>
 
 #include "platform/ui/imgui/GUIStyle.h"
+#include "platform/ui/text/Font.h"
 
 namespace Platform {
 
-// Text metrics of the bundled DejaVu Sans faces (one per font style), from their glyph metrics.
-// A face whose file cannot be read logs an error once and measures with a fixed advance.
+// Text metrics of the GUI's styles, from the shared text engine.
 class GUIFont {
 public:
-    static constexpr int DefaultSize = 13;                 // what a style's font size 0 means
-    static constexpr float FallbackAdvance = 0.6f;         // per character, in ems
-    static constexpr float FallbackLineHeight = 1.2f;      // in ems
+    static constexpr int DefaultSize = 13;  // what a style's font size 0 means
+    static constexpr float FallbackAdvance = TextEngine::FallbackAdvance;
+    static constexpr float FallbackLineHeight = TextEngine::FallbackLineHeight;
 
     static float LineHeight(FontStyle style, int size);
     // Width of one line (a '\n' is measured as any other character).
@@ -24,8 +24,8 @@ public:
     static int WrappedLineCount(std::string_view utf8, FontStyle style, int size, float width);
 
     // Where the face files are looked up; forgets the faces loaded so far.
-    static void SetDirectory(std::string directory);
-    static const std::string& Directory();
+    static void SetDirectory(std::string directory) { TextEngine::SetDirectory(std::move(directory)); }
+    static const std::string& Directory() { return TextEngine::Directory(); }
 };
 
 }  // namespace Platform
