@@ -472,8 +472,12 @@ void UIWindow::ApplyShown() {
     }
 }
 
+void EventLogger::Log(const std::string& message) { Debug::Log(message, GetSceneObject()); }
+
 }  // namespace Platform::UI
 
+VELKORIA_COMPONENT(Platform::UI::EventLogger);
+VELKORIA_METHOD(Platform::UI::EventLogger, Log);
 VELKORIA_COMPONENT(Platform::UI::Button);
 VELKORIA_COMPONENT(Platform::UI::Toggle);
 VELKORIA_COMPONENT(Platform::UI::ToggleGroup);

@@ -229,6 +229,12 @@ private:
     float _shown = 1.0f, _target = 1.0f;
 };
 
+// Writes a line to the log when an event bound to it in content fires (sample and test canvases).
+class EventLogger : public Behaviour {
+public:
+    void Log(const std::string& message);
+};
+
 }  // namespace Platform::UI
 
 VELKORIA_ENUM_NAMES(Platform::UI::SliderDirection, {Platform::UI::SliderDirection::LeftToRight, "LeftToRight"},
