@@ -79,29 +79,54 @@ RectTransform* RectTransform::ParentRect() const {
     return p ? p->GetComponent<RectTransform>() : nullptr;
 }
 
-void RectTransform::ParentFrame(Rect& rect, glm::mat3& toCanvas) const {
-    rect = Rect();
-    toCanvas = glm::mat3(1.0f);
-    if (RectTransform* parent = ParentRect()) {
-        rect = parent->CanvasRect();
-        toCanvas = parent->LocalToCanvas() * Translate(-(rect.Position() + rect.Size() * parent->pivot));
+namespace {
+uint64_t s_layoutPass = 0, s_lastPass = 0;
+}
+
+RectTransform::LayoutPass::LayoutPass() : _outer(s_layoutPass == 0) {
+    if (_outer) s_layoutPass = ++s_lastPass;
+}
+RectTransform::LayoutPass::~LayoutPass() {
+    if (_outer) s_layoutPass = 0;
+}
+
+void RectTransform::Frame(Rect& rect, glm::mat3& toCanvas) const {
+    if (s_layoutPass && _cachePass == s_layoutPass) {
+        rect = _cachedRect;
+        toCanvas = _cachedMatrix;
+        return;
+    }
+    if (auto* c = GetComponent<Canvas>(); c && c->IsRootCanvas()) {
+        const Vector2 size = c->Size();
+        rect = Rect(0.0f, 0.0f, size.x, size.y);
+        toCanvas = Translate(size * pivot);
+    } else {
+        Rect pr;
+        glm::mat3 pm(1.0f);
+        if (RectTransform* parent = ParentRect()) {
+            parent->Frame(pr, pm);
+            pm = pm * Translate(-(pr.Position() + pr.Size() * parent->pivot));
+        }
+        const Vector2 amin = pr.Position() + anchorMin * pr.Size();
+        const Vector2 amax = pr.Position() + anchorMax * pr.Size();
+        const Vector2 size = (amax - amin) + sizeDelta;
+        const Vector2 pivotAt = amin + (amax - amin) * pivot + anchoredPosition;
+        const Vector2 min = pivotAt - size * pivot;
+        rect = Rect(min.x, min.y, size.x, size.y);
+        toCanvas = pm * Translate(pivotAt) * Rotate(rotation);
+    }
+    if (s_layoutPass) {
+        _cachePass = s_layoutPass;
+        _cachedRect = rect;
+        _cachedMatrix = toCanvas;
     }
 }
 
 Rect RectTransform::CanvasRect() const {
-    if (auto* c = GetComponent<Canvas>(); c && c->IsRootCanvas()) {
-        Vector2 size = c->Size();
-        return Rect(0.0f, 0.0f, size.x, size.y);
-    }
-    Rect pr;
-    glm::mat3 pm;
-    ParentFrame(pr, pm);
-    const Vector2 amin = pr.Position() + anchorMin * pr.Size();
-    const Vector2 amax = pr.Position() + anchorMax * pr.Size();
-    const Vector2 size = (amax - amin) + sizeDelta;
-    const Vector2 pivotAt = amin + (amax - amin) * pivot + anchoredPosition;
-    const Vector2 min = pivotAt - size * pivot;
-    return Rect(min.x, min.y, size.x, size.y);
+    Rect r;
+    glm::mat3 m;
+    Frame(r, m);
+    return r;
 }
 
 Rect RectTransform::GetRect() const {
@@ -110,13 +135,10 @@ Rect RectTransform::GetRect() const {
 }
 
 glm::mat3 RectTransform::LocalToCanvas() const {
-    const Rect r = CanvasRect();
-    const Vector2 pivotAt = r.Position() + r.Size() * pivot;
-    if (auto* c = GetComponent<Canvas>(); c && c->IsRootCanvas()) return Translate(pivotAt);
-    Rect pr;
-    glm::mat3 pm;
-    ParentFrame(pr, pm);
-    return pm * Translate(pivotAt) * Rotate(rotation);
+    Rect r;
+    glm::mat3 m;
+    Frame(r, m);
+    return m;
 }
 
 bool RectTransform::ContainsCanvasPoint(Vector2 p) const {

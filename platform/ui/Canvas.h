@@ -52,10 +52,25 @@ public:
     class Canvas* GetCanvas() const;
     RectTransform* ParentRect() const;
 
+    // While one lives, each element's frame is worked out once and kept (drawing and raycasts:
+    // the layout holds still during them); outside it every query works it out afresh.
+    class LayoutPass {
+    public:
+        LayoutPass();
+        ~LayoutPass();
+        LayoutPass(const LayoutPass&) = delete;
+        LayoutPass& operator=(const LayoutPass&) = delete;
+
+    private:
+        bool _outer;
+    };
+
 private:
-    // Rect (canvas space) and matrix of the parent's frame.
-    void ParentFrame(Rect& rect, glm::mat3& toCanvas) const;
-    friend class Canvas;
+    // The rect in canvas space and the pivot-relative frame to canvas space.
+    void Frame(Rect& rect, glm::mat3& localToCanvas) const;
+    mutable uint64_t _cachePass = 0;
+    mutable Rect _cachedRect;
+    mutable glm::mat3 _cachedMatrix{1.0f};
 };
 
 // Scaling from the reference resolution (project "referenceResolution", 1920 x 1080 by default)

@@ -97,6 +97,7 @@ bool EventSystem::AcceptsInput(const Canvas& canvas) {
 Graphic* EventSystem::RaycastTopmost(Vector2 screen) {
     static std::vector<Graphic*> graphics;
     static std::vector<Canvas*> order;
+    RectTransform::LayoutPass pass;
     order = Canvas::RootCanvasesInOrder();
     // Overlays lie over everything a camera draws.
     std::stable_partition(order.begin(), order.end(),

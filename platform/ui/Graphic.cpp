@@ -86,15 +86,29 @@ void UIMesh::Quad(const Texture2D* texture, const Vector2 (&c)[4], const Rect& u
     batches.back().count += 6;
 }
 
+namespace {
+// Parents before children, each object's graphics with the alpha of the groups above them.
+void BuildFrom(const SceneObject& o, float parentAlpha, UIMesh& mesh) {
+    float alpha = parentAlpha;
+    for (auto& c : o.Components())
+        if (auto* g = dynamic_cast<const CanvasGroup*>(c.get()); g && g->IsAlive() && g->Enabled())
+            alpha = (g->ignoreParentGroups ? 1.0f : alpha) * Mathf::Clamp01(g->alpha);
+    if (alpha > 0.0f)
+        for (auto& c : o.Components())
+            if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->IsAlive() && g->Enabled())
+                Guard([&] { g->Populate(mesh, alpha); }, g);
+    for (auto& child : o.Children())
+        if (child->IsAlive() && child->ActiveSelf()) BuildFrom(*child, alpha, mesh);
+}
+}  // namespace
+
 void Canvas::BuildMesh(UIMesh& mesh) const {
-    static std::vector<Graphic*> graphics;  // kept: no allocation once warm
+    RectTransform::LayoutPass pass;
     mesh.Clear();
-    CollectGraphics(graphics);
-    for (Graphic* g : graphics) {
-        const float alpha = CanvasGroup::AlphaFor(*g->GetSceneObject());
-        if (alpha <= 0.0f) continue;
-        Guard([&] { g->Populate(mesh, alpha); }, g);
-    }
+    const SceneObject* root = GetSceneObject();
+    if (!root->ActiveInHierarchy()) return;
+    const SceneObject* parent = root->ParentObject();
+    BuildFrom(*root, parent ? CanvasGroup::AlphaFor(*parent) : 1.0f, mesh);
 }
 
 // ---- Graphic

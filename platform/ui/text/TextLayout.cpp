@@ -16,6 +16,7 @@ struct Char {
     FontStyle style;
     Color color;
     float advance;
+    float kern;  // against the character before, when both share a face
 };
 
 int Hex(char c) {
@@ -96,7 +97,10 @@ void Layout(std::string_view text, const TextSettings& s, TextLayout& out) {
         Color c = s.color;
         if (!colors.empty()) c = Color(colors.back().r, colors.back().g, colors.back().b, colors.back().a * s.color.a);
         const int glyph = cp == '\n' ? 0 : m.Glyph(cp);
-        chars.push_back(Char{cp, glyph, style, c, cp == '\n' ? 0.0f : m.Advance(glyph)});
+        float kern = 0.0f;
+        if (!chars.empty() && chars.back().style == style && chars.back().cp != '\n' && cp != '\n')
+            kern = m.Kern(chars.back().glyph, glyph);
+        chars.push_back(Char{cp, glyph, style, c, cp == '\n' ? 0.0f : m.Advance(glyph), kern});
     };
     for (size_t i = 0; i < text.size();) {
         if (s.richText && text[i] == '<') {
@@ -137,10 +141,7 @@ void Layout(std::string_view text, const TextSettings& s, TextLayout& out) {
 
     // 2. Lines: greedy breaks at spaces; a word wider than the box breaks between characters.
     const size_t n = chars.size();
-    auto kern = [&](size_t i, size_t lineStart) {
-        if (i <= lineStart || chars[i - 1].style != chars[i].style || chars[i - 1].cp == '\n') return 0.0f;
-        return M(chars[i].style).Kern(chars[i - 1].glyph, chars[i].glyph);
-    };
+    auto kern = [&](size_t i, size_t lineStart) { return i <= lineStart ? 0.0f : chars[i].kern; };
     auto measure = [&](size_t from, size_t to) {
         float w = 0.0f;
         for (size_t k = from; k < to; ++k) w += kern(k, from) + chars[k].advance;
