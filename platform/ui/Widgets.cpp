@@ -210,6 +210,11 @@ void Tab::OnStateShown() {
 
 // ---- Slider
 
+namespace {
+bool Vertical(SliderDirection d) { return d == SliderDirection::BottomToTop || d == SliderDirection::TopToBottom; }
+bool Reversed(SliderDirection d) { return d == SliderDirection::RightToLeft || d == SliderDirection::TopToBottom; }
+}  // namespace
+
 void Slider::Fields(FieldVisitor& v) {
     Selectable::Fields(v);
     v("minValue", _minValue);
@@ -264,9 +269,8 @@ void Slider::SetNormalizedValue(float t) { SetValue(_minValue + (_maxValue - _mi
 
 void Slider::UpdateVisuals() {
     const float t = NormalizedValue();
-    const bool vertical = direction == SliderDirection::BottomToTop || direction == SliderDirection::TopToBottom;
-    const bool reversed = direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
-    const int axis = vertical ? 1 : 0;
+    const bool reversed = Reversed(direction);
+    const int axis = Vertical(direction) ? 1 : 0;
     if (RectTransform* f = fillRect.Get()) {
         f->anchorMin[axis] = reversed ? 1.0f - t : 0.0f;
         f->anchorMax[axis] = reversed ? 1.0f : t;
@@ -286,8 +290,7 @@ void Slider::FromPointer(Vector2 screen) {
     if (!area) area = rt;
     const Vector2 local = Apply(glm::inverse(area->LocalToCanvas()), p);
     const Rect r = area->GetRect();
-    const bool vertical = direction == SliderDirection::BottomToTop || direction == SliderDirection::TopToBottom;
-    const bool reversed = direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
+    const bool vertical = Vertical(direction), reversed = Reversed(direction);
     const float extent = vertical ? r.height : r.width;
     if (!(extent > 0.0f)) return;
     float t = vertical ? (local.y - r.y) / r.height : (local.x - r.x) / r.width;

@@ -103,7 +103,7 @@ TEST(EventSystemTest, AHigherSortingOrderLiesOnTop) {
     clicks.Watch(MakeButton("A", low->GetSceneObject(), {0, 0}, {100, 100}));
     clicks.Watch(MakeButton("B", high->GetSceneObject(), {0, 0}, {100, 100}));
     clicks.Watch(MakeButton("C", later->GetSceneObject(), {0, 0}, {100, 100}));
-    w.TapScreen({960, 540});
+    w.Tap({0.5f, 0.5f});  // the middle of the screen
     EXPECT_EQ(clicks.log, std::vector<std::string>{"B"});
 }
 
