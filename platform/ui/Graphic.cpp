@@ -213,13 +213,13 @@ void Text::Fields(FieldVisitor& v) {
     v("alignment", _alignment);
     v("enableWordWrapping", _wrap);
     v("richText", _richText);
-    if (v.Reading()) _dirty = true;
+    if (v.Reading()) _dirty = _textChanged = true;
 }
 
 void Text::SetText(std::string text) {
     if (text == _text) return;
     _text = std::move(text);
-    _dirty = true;
+    _dirty = _textChanged = true;
 }
 void Text::SetFontSize(float size) {
     _fontSize = size;
@@ -253,7 +253,10 @@ void Text::Rebuild() {
     s.richText = _richText;
     s.box = box;
     TextEngine::Layout(_text, s, _layout);
-    for (const std::string& p : _layout.problems) Debug::LogWarning("Text: " + p, GetSceneObject());
+    // Told once per text, not again each time a resized rect sets it anew.
+    if (_textChanged)
+        for (const std::string& p : _layout.problems) Debug::LogWarning("Text: " + p, GetSceneObject());
+    _textChanged = false;
     _builtFor = box;
     _dirty = false;
 }

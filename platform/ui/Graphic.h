@@ -141,6 +141,7 @@ private:
     bool _wrap = true;
     bool _richText = true;
     bool _dirty = true;
+    bool _textChanged = true;
     Vector2 _builtFor{-1.0f};
     TextEngine::TextLayout _layout;
 };

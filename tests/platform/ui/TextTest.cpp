@@ -198,6 +198,9 @@ TEST(CanvasTextTest, AMalformedTagIsLoggedAgainstTheObject) {
     text->SetText("<color=#12>oops</color>");
     EXPECT_EQ(text->Layout().plainText, "<color=#12>oops");
     EXPECT_TRUE(w.HasLog("Text: malformed rich-text tag <color=#12>"));
+    o->GetComponent<RectTransform>()->sizeDelta.x = 500;  // set again for the new width: not told again
+    text->ForceMeshUpdate();
+    EXPECT_EQ(w.CountLogs("Text: malformed rich-text tag <color=#12>"), 1);
 }
 
 }  // namespace
