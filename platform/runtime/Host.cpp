@@ -9,6 +9,7 @@
 #include "platform/runtime/Application.h"
 #include "platform/runtime/ProcessState.h"
 #include "platform/services/ServiceSettings.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/imgui/GUISystem.h"
 
 namespace Platform {
@@ -44,6 +45,7 @@ void Host::Start() {
 void Host::InstallModules() {
     Engine& e = *_engine;
     Input::Install(e);                   // 1. input, native messages
+    UI::EventSystem::Install(e);         // 1. then the canvas pointer
     Services::ServiceClock::Install(e);  // 2. service callbacks, with the main-thread dispatch
     Camera::Install(e);                  // 8. cameras
     GUISystem::Install(e);               // 8. then the immediate-mode GUI

@@ -6,6 +6,7 @@
 
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
+#include "platform/ui/EventSystem.h"
 
 namespace fs = std::filesystem;
 
@@ -94,6 +95,43 @@ void World::Stroke(const std::vector<Vector2>& viewportPoints) {
     for (int i = 1; i <= last; ++i) _input->TouchMove(ViewportToScreen(viewportPoints[static_cast<size_t>(i)]), finger, i);
     _input->TouchUp(finger, last);
     Step(last + 1);
+}
+
+void World::TapScreen(Vector2 screenPoint) {
+    int finger = _input->FreeFingerId();
+    _input->TouchDown(screenPoint, finger, 0);
+    _input->TouchUp(finger, 0);
+    Step(1);
+}
+
+bool World::Press(std::string_view path) {
+    SceneObject* o = SceneObject::Find(path);
+    auto center = o ? UI::EventSystem::ScreenCenterOf(*o) : std::nullopt;
+    if (!center) {
+        Debug::LogWarning("World.Press: no canvas element at '" + std::string(path) + "'");
+        return false;
+    }
+    const int id = o->GetInstanceID();
+    const uint64_t clicks = UI::EventSystem::ClickCount();
+    TapScreen(*center);
+    return UI::EventSystem::ClickCount() != clicks && UI::EventSystem::LastClickedId() == id;
+}
+
+bool World::Drag(std::string_view path, Vector2 to, int frames) {
+    SceneObject* o = SceneObject::Find(path);
+    auto center = o ? UI::EventSystem::ScreenCenterOf(*o) : std::nullopt;
+    if (!center) {
+        Debug::LogWarning("World.Drag: no canvas element at '" + std::string(path) + "'");
+        return false;
+    }
+    frames = std::max(frames, 1);
+    int finger = _input->FreeFingerId();
+    _input->TouchDown(*center, finger, 0);
+    for (int i = 1; i <= frames; ++i)
+        _input->TouchMove(*center + (to - *center) * (static_cast<float>(i) / static_cast<float>(frames)), finger, i);
+    _input->TouchUp(finger, frames);
+    Step(frames + 1);
+    return true;
 }
 
 std::vector<std::string> World::Errors() const {

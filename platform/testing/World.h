@@ -55,6 +55,13 @@ public:
     // frame per point.
     void Stroke(const std::vector<Vector2>& viewportPoints);
     static Vector2 ViewportToScreen(Vector2 viewportPoint);
+    // A tap at a point in screen pixels.
+    void TapScreen(Vector2 screenPoint);
+    // Taps the middle of the canvas widget at the path ("Canvas/Menu/Options"), as a player
+    // would: whatever lies on top there takes the tap. True when the widget took the click.
+    bool Press(std::string_view path);
+    // Drags from the middle of the widget at the path to a screen point, one move per frame.
+    bool Drag(std::string_view path, Vector2 toScreenPoint, int frames = 4);
 
     const std::vector<LogEntry>& Logs() const { return Debug::Captured(); }
     bool HasLog(std::string_view text) const { return Debug::HasLog(text); }

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
 
 namespace Zephon::MenuLogic::Options {
 
@@ -13,9 +14,16 @@ public:
     std::string AudioMixerVolumeKey;
 
     void Fields(Platform::FieldVisitor& v) override;
+    // Follows the slider widget on the same object from its creation on, starting with its
+    // current value.
+    void Awake() override;
+    void OnDestroy() override;
 
     // Clamped to 0..1, then set on the mixer manager of this object or its nearest ancestor.
     void OnValueChanged(float value);
+
+private:
+    Platform::Subscription _subscription;
 };
 
 }  // namespace Zephon::MenuLogic::Options

@@ -17,6 +17,7 @@
 #include "platform/render/Screen.h"
 #include "platform/render/Shader.h"
 #include "platform/render/Texture2D.h"
+#include "platform/render/gl/CanvasRenderer.h"
 #include "platform/render/gl/Context.h"
 #include "platform/render/gl/Gl.h"
 #include "platform/render/gl/Internal.h"
@@ -701,6 +702,7 @@ bool DrawCamera(const Camera& camera, RenderTexture& target) {
     Detail::DrawWorldEffects(camera, viewProjection, hasDepth);
     DrawDebugLines(camera, viewProjection, p, hasDepth);
     Detail::DrawImageEffects(camera);
+    CanvasRenderer::Draw(camera, &viewProjection[0][0], target);
     glDisable(GL_SCISSOR_TEST);
     glUseProgram(0);
     target.MarkDrawnOnGpu();

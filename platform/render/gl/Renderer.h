@@ -4,6 +4,7 @@
 namespace Platform {
 class Camera;
 class RenderTexture;
+class Texture2D;
 }  // namespace Platform
 
 // Turns cameras into pixels with OpenGL 3.3: shown mesh renderers with their materials' colour,

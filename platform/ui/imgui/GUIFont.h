@@ -3,16 +3,16 @@
 #include <string_view>
 
 #include "platform/ui/imgui/GUIStyle.h"
+#include "platform/ui/text/Font.h"
 
 namespace Platform {
 
-// Text metrics of the bundled DejaVu Sans faces (one per font style), from their glyph metrics.
-// A face whose file cannot be read logs an error once and measures with a fixed advance.
+// Text metrics of the GUI's styles, from the shared text engine.
 class GUIFont {
 public:
-    static constexpr int DefaultSize = 13;                 // what a style's font size 0 means
-    static constexpr float FallbackAdvance = 0.6f;         // per character, in ems
-    static constexpr float FallbackLineHeight = 1.2f;      // in ems
+    static constexpr int DefaultSize = 13;  // what a style's font size 0 means
+    static constexpr float FallbackAdvance = TextEngine::FallbackAdvance;
+    static constexpr float FallbackLineHeight = TextEngine::FallbackLineHeight;
 
     static float LineHeight(FontStyle style, int size);
     // Width of one line (a '\n' is measured as any other character).
@@ -24,12 +24,12 @@ public:
     static int WrappedLineCount(std::string_view utf8, FontStyle style, int size, float width);
 
     // The code point at byte i of UTF-8 text, moving i past it; a malformed byte reads as U+FFFD.
-    static char32_t NextCodePoint(std::string_view utf8, size_t& i);
+    static char32_t NextCodePoint(std::string_view utf8, size_t& i) { return TextEngine::NextCodePoint(utf8, i); }
     // The file of the face that measures the style (for drawing with the same metrics).
-    static std::string FacePath(FontStyle style);
+    static std::string FacePath(FontStyle style) { return TextEngine::FacePath(style); }
     // Where the face files are looked up; forgets the faces loaded so far.
-    static void SetDirectory(std::string directory);
-    static const std::string& Directory();
+    static void SetDirectory(std::string directory) { TextEngine::SetDirectory(std::move(directory)); }
+    static const std::string& Directory() { return TextEngine::Directory(); }
 };
 
 }  // namespace Platform

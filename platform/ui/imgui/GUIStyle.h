@@ -3,22 +3,9 @@
 #include <string_view>
 
 #include "platform/math/Math.h"
+#include "platform/ui/text/Font.h"
 
 namespace Platform {
-
-enum class FontStyle { Normal, Bold, Italic, BoldAndItalic };
-
-enum class TextAnchor {
-    UpperLeft,
-    UpperCenter,
-    UpperRight,
-    MiddleLeft,
-    MiddleCenter,
-    MiddleRight,
-    LowerLeft,
-    LowerCenter,
-    LowerRight
-};
 
 // Spacing around (margin) or inside (padding) a control, in GUI pixels.
 struct RectOffset {

@@ -92,6 +92,14 @@ const GUIDrawRecord* GUISystem::Find(GUIDrawKind kind, std::string_view text) {
     return nullptr;
 }
 
+bool GUISystem::ControlAt(const Vector2& p) {
+    for (const GUIDrawRecord& r : S().draws) {
+        if (!r.visible || (r.kind != GUIDrawKind::Button && r.kind != GUIDrawKind::HorizontalSlider)) continue;
+        if (r.rect.Contains(p) && r.clipRect.Contains(p)) return true;
+    }
+    return false;
+}
+
 void GUISystem::Click(const Vector2& point) { S().pending.push_back(InputEvent{InputEvent::Kind::Click, point}); }
 
 bool GUISystem::PressButton(std::string_view text) {

@@ -47,6 +47,10 @@ public:
     static const GUIDrawRecord* Find(GUIDrawKind kind, std::string_view text);
     static bool HasLabel(std::string_view text) { return Find(GUIDrawKind::Label, text) != nullptr; }
 
+    // Whether a button or slider of the last frame lies at the point (GUI coordinates: y down
+    // from the top of the screen), so that the canvas leaves a press there to the GUI.
+    static bool ControlAt(const Vector2& point);
+
     // A click at a point, taken by the first button under it in the next frame's passes.
     static void Click(const Vector2& point);
     // Clicks the middle of the first visible button of that text of the last frame; false when

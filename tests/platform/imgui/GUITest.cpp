@@ -101,7 +101,7 @@ TEST(GUIStyleTest, MissingFontLogsOnceAndMeasuresWithFixedAdvance) {
     EXPECT_NEAR(s.CalcSize("abcd").x, 4 * 10 * GUIFont::FallbackAdvance, 1e-4f);
     EXPECT_NEAR(s.CalcSize("\xC3\xA4\xC3\xB6").x, 2 * 10 * GUIFont::FallbackAdvance, 1e-4f);  // code points, not bytes
     EXPECT_NEAR(s.LineHeight(), 10 * GUIFont::FallbackLineHeight, 1e-4f);
-    EXPECT_EQ(Debug::CountLogs("GUI font could not be loaded: /nonexistent-fonts/DejaVuSans.ttf"), 1);
+    EXPECT_EQ(Debug::CountLogs("Font could not be loaded: /nonexistent-fonts/DejaVuSans.ttf"), 1);
     EXPECT_EQ(Debug::Captured().size(), 1u);
     GUIFont::SetDirectory(fonts);
 }

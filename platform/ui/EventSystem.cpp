@@ -1,0 +1,176 @@
+#include "platform/ui/EventSystem.h"
+
+#include <algorithm>
+
+#include "platform/core/SceneObject.h"
+#include "platform/input/Input.h"
+#include "platform/render/Screen.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/ProcessState.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/ui/imgui/GUISystem.h"
+
+namespace Platform::UI {
+
+namespace {
+
+struct State {
+    bool down = false;
+    bool toGui = false;  // the press belongs to the immediate-mode GUI
+    int pointerId = -1;
+    Vector2 position{0.0f}, pressPosition{0.0f};
+    Ref<Component> handler;
+    Ref<SceneObject> lastClicked;
+    uint64_t clicks = 0;
+    int lastClickedId = 0;
+    std::vector<int> fingersLastFrame;
+};
+State& S() {
+    static State s;
+    return s;
+}
+VELKORIA_PROCESS_STATE("Platform.UI.EventSystem", [] { S() = State{}; });
+
+IPointerHandler* AsHandler(Component* c) { return c ? dynamic_cast<IPointerHandler*>(c) : nullptr; }
+
+// The nearest enabled handler at or above the object.
+Component* HandlerFor(SceneObject* o) {
+    for (; o; o = o->ParentObject())
+        for (auto& c : o->Components())
+            if (c->IsAlive() && c->IsBehaviour() && static_cast<Behaviour*>(c.get())->IsActiveAndEnabled() &&
+                dynamic_cast<IPointerHandler*>(c.get()))
+                return c.get();
+    return nullptr;
+}
+
+template <class F> void Send(const Ref<Component>& to, F&& f) {
+    if (IPointerHandler* h = AsHandler(to.Get())) Guard([&] { f(*h); }, to.Get());
+}
+
+// The primary pointer this frame: where it is, and whether it went down and up.
+struct Pointer {
+    bool present = false;
+    bool pressed = false, released = false;
+    int id = -1;
+    Vector2 position{0.0f};
+};
+
+Pointer ReadPointer() {
+    State& s = S();
+    const InputFrame& frame = Input::CurrentFrame();
+    Pointer p;
+    auto& seen = s.fingersLastFrame;
+    for (const Touch& t : frame.touches) {
+        if (s.down && s.pointerId >= 0 && t.fingerId != s.pointerId) continue;
+        const bool wasHeld = std::find(seen.begin(), seen.end(), t.fingerId) != seen.end();
+        const bool ended = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+        p.present = true;
+        p.id = t.fingerId;
+        p.position = t.position;
+        p.pressed = !s.down && (t.phase == TouchPhase::Began || (ended && !wasHeld));
+        p.released = ended;
+        break;
+    }
+    seen.clear();
+    for (const Touch& t : frame.touches)
+        if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) seen.push_back(t.fingerId);
+    if (!p.present && (frame.mouseButtons[0].held || frame.mouseButtons[0].down || frame.mouseButtons[0].up || s.down)) {
+        const ButtonState& b = frame.mouseButtons[0];
+        p.present = true;
+        p.id = -1;
+        p.position = frame.mousePosition;
+        p.pressed = !s.down && b.down;
+        p.released = b.up || !b.held;
+    }
+    return p;
+}
+
+}  // namespace
+
+bool EventSystem::AcceptsInput(const Canvas& canvas) {
+    for (const SceneObject* o = canvas.GetSceneObject(); o; o = o->ParentObject())
+        for (auto& c : o->Components())
+            if (auto* e = dynamic_cast<EventSystem*>(c.get()); e && e->IsAlive() && !e->Enabled()) return false;
+    return true;
+}
+
+Graphic* EventSystem::RaycastTopmost(Vector2 screen) {
+    static std::vector<Graphic*> graphics;
+    static std::vector<Canvas*> order;
+    RectTransform::LayoutPass pass;
+    order = Canvas::RootCanvasesInOrder();
+    // Overlays lie over everything a camera draws.
+    std::stable_partition(order.begin(), order.end(),
+                          [](const Canvas* c) { return c->EffectiveRenderMode() != RenderMode::ScreenSpaceOverlay; });
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        Canvas* canvas = *it;
+        if (!AcceptsInput(*canvas)) continue;
+        Vector2 p;
+        if (!canvas->ScreenToCanvas(screen, p)) continue;
+        canvas->CollectGraphics(graphics);
+        for (auto g = graphics.rbegin(); g != graphics.rend(); ++g)
+            if ((*g)->raycastTarget && CanvasGroup::BlocksRaycastsFor(*(*g)->GetSceneObject()) && (*g)->Raycast(p)) return *g;
+    }
+    return nullptr;
+}
+
+Component* EventSystem::HandlerAt(Vector2 screen) {
+    Graphic* g = RaycastTopmost(screen);
+    return g ? HandlerFor(g->GetSceneObject()) : nullptr;
+}
+
+SceneObject* EventSystem::LastClicked() { return S().lastClicked.Get(); }
+uint64_t EventSystem::ClickCount() { return S().clicks; }
+int EventSystem::LastClickedId() { return S().lastClickedId; }
+
+std::optional<Vector2> EventSystem::ScreenCenterOf(const SceneObject& object) {
+    auto* rt = object.GetComponent<RectTransform>();
+    Canvas* canvas = rt ? rt->GetCanvas() : nullptr;
+    if (!canvas) return std::nullopt;
+    const Rect r = rt->GetRect();
+    return canvas->CanvasToScreen(Apply(rt->LocalToCanvas(), r.Center()));
+}
+
+void EventSystem::Install(Engine& engine) {
+    engine.AddPhaseHook(EnginePhase::Input, [] { ProcessFrame(); });
+}
+
+void EventSystem::ProcessFrame() {
+    State& s = S();
+    const Pointer p = ReadPointer();
+    if (!p.present) {
+        if (s.down) Send(s.handler, [&](IPointerHandler& h) { h.OnPointerUp(PointerEvent{s.position, s.pressPosition, s.pointerId}); });
+        s.down = false;
+        s.handler.Reset();
+        return;
+    }
+    if (p.pressed) {
+        s.down = true;
+        s.pointerId = p.id;
+        s.position = s.pressPosition = p.position;
+        const Vector2 gui(p.position.x, static_cast<float>(Screen::Height()) - p.position.y);
+        s.toGui = GUISystem::ControlAt(gui);
+        s.handler = Ref<Component>(s.toGui ? nullptr : HandlerAt(p.position));
+        Send(s.handler, [&](IPointerHandler& h) { h.OnPointerDown(PointerEvent{p.position, s.pressPosition, p.id}); });
+    } else if (s.down && p.position != s.position) {
+        s.position = p.position;
+        Send(s.handler, [&](IPointerHandler& h) { h.OnDrag(PointerEvent{p.position, s.pressPosition, p.id}); });
+    }
+    if (p.released && s.down) {
+        s.down = false;
+        const PointerEvent e{p.position, s.pressPosition, p.id};
+        Ref<Component> pressed = s.handler;
+        s.handler.Reset();
+        Send(pressed, [&](IPointerHandler& h) { h.OnPointerUp(e); });
+        if (pressed && !s.toGui && HandlerAt(p.position) == pressed.Get()) {
+            s.lastClicked = Ref<SceneObject>(pressed->GetSceneObject());
+            s.lastClickedId = pressed->GetSceneObject()->GetInstanceID();
+            ++s.clicks;
+            Send(pressed, [&](IPointerHandler& h) { h.OnPointerClick(e); });
+        }
+    }
+}
+
+}  // namespace Platform::UI
+
+VELKORIA_COMPONENT(Platform::UI::EventSystem);
