@@ -48,7 +48,7 @@ TEST(SampleCanvasTest, TheRailSceneShowsATextAnImageAButtonAndASlider) {
     };
     const Color32 button = pixelAt("SampleCanvas/Panel/Button/Label");
     EXPECT_GT(button.b, 150);  // the button's blue (its label sits in the middle, thin strokes aside)
-    const Color32 far = screen->GetPixel(900, 270);  // right of the panel: the scene
+    const Color32 far = screen->GetPixel(900, screen->Height() - 20);  // right of the panel, above the horizon: the sky
     EXPECT_NEAR(far.r, 26, 3);
     const Color32 badgeCentre = pixelAt("SampleCanvas/Panel/Badge");
     EXPECT_GT(badgeCentre.r, 200);  // the gold diamond
