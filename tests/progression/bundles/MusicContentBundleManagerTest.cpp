@@ -8,6 +8,7 @@
 #include "platform/scene/Instantiate.h"
 #include "platform/scene/SceneManager.h"
 #include "progression/bundles/ContentBundle.h"
+#include "progression/bundles/ContentBundleRequest.h"
 #include "progression/services/MusicContentBundleManager.h"
 #include "tests/progression/bundles/BundleFixture.h"
 
@@ -182,4 +183,13 @@ TEST_F(MusicBundle, ClipsComeFromTheResourcesAtOnceAndFromTheBundleLater) {
     auto none = Load("Nope", {"", "Neither"});
     world.Step(3);
     EXPECT_TRUE(none->empty());
+}
+
+TEST(MusicBundleSettings, ComeFromTheGameConfigurationUnlessOverridden) {
+    Platform::Testing::World world;
+    const auto s = MusicContentBundleManager::CurrentSettings();
+    EXPECT_EQ(s.baseAddress.rfind("https://", 0), 0u);
+    EXPECT_EQ(s.baseAddress.back(), '/');
+    EXPECT_TRUE(Velkoria::Bundles::Hash128::Parse(s.hash));
+    EXPECT_NE(s.crc, 0u);
 }
