@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "app/AudioDevice.h"
 #include "app/Screenshot.h"
 #include "app/Window.h"
 #include "platform/core/Debug.h"
@@ -165,6 +166,15 @@ int main(int argc, char** argv) {
         shown = Velkoria::App::Window::Open(windowOptions, failure);
         if (!shown) Debug::LogWarning("Window: " + failure + "; running headless");
     }
+    // The sound device exists only beside a window; without one the game runs silently.
+    std::unique_ptr<Velkoria::App::AudioDevice> sound;
+    if (shown) {
+        std::string failure;
+        sound = Velkoria::App::AudioDevice::Open(failure);
+        if (!sound) Debug::LogWarning("Audio: " + failure + "; running silently");
+    } else {
+        Debug::LogWarning("Audio: no sound device when headless; running silently");
+    }
 
     Host::Options options;
     options.contentPath = content;
@@ -221,6 +231,7 @@ int main(int argc, char** argv) {
         while (!last) {
             open = w.PollEvents();
             host.Step();
+            if (sound) sound->Feed();
         }
     } else if (!screenshot.empty()) {
         std::string failure;

@@ -16,4 +16,7 @@ std::optional<std::string> Base64Decode(std::string_view text);
 // The 32-byte HMAC-SHA256 of message under key.
 std::string HmacSha256(std::string_view key, std::string_view message);
 
+// The SHA-256 digest of bytes as 64 lower-case hexadecimal digits.
+std::string Sha256Hex(std::string_view bytes);
+
 }  // namespace Platform::Net

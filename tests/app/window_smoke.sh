@@ -64,4 +64,10 @@ for y in range(h // 4, 3 * h // 4, 4):
         if max(r, g, b) - min(r, g, b) > 60: colours.add((r > 120, g > 120, b > 120))
 assert len(colours) >= 2, f"too few prop colours in view: {colours}"
 PY
+
+# Without a sound device (SDL's dummy driver) the window plays on in silence, with one warning.
+timeout 120 env SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 640x360x24" "$exe" --window 640x360 --frames 60 \
+  --scene rail_test --data-dir "$work/data" > "$work/silent.txt" 2>&1 \
+  || fail "the run without a sound device exited $?: $(tail -5 "$work/silent.txt")"
+[ "$(grep -c "running silently" "$work/silent.txt")" -eq 1 ] || fail "not one warning of silence: $(cat "$work/silent.txt")"
 echo ok

@@ -15,28 +15,15 @@
 #include "platform/net/Crypto.h"
 #include "platform/net/HttpClient.h"
 #include "platform/testing/World.h"
+#include "tests/support/LoopbackServer.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestCertificates.h"
 
 using namespace Platform::Net;
+using TestSupport::ClosedPort;
+using TestSupport::Serving;
 
 namespace {
-
-// A loopback server on a free port, serving from its own thread until it goes.
-template <class Server> struct Serving {
-    std::unique_ptr<Server> server;
-    std::thread thread;
-    int port = 0;
-    explicit Serving(std::unique_ptr<Server> s) : server(std::move(s)) {
-        port = server->bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server->listen_after_bind(); });
-        while (!server->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~Serving() {
-        server->stop();
-        thread.join();
-    }
-};
 
 struct Seen {
     std::string method, body, path;
@@ -68,18 +55,6 @@ std::string Header(const Seen& s, const std::string& name) {
     return it == s.headers.end() ? "<none>" : it->second;
 }
 
-int ClosedPort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    close(fd);
-    return ntohs(a.sin_port);
-}
-
 }  // namespace
 
 TEST(Crypto, Base64RoundTripsAndRefusesWhatIsNotStrictBase64) {
@@ -99,6 +74,11 @@ TEST(Crypto, HmacSha256MatchesTheStandardVector) {
               Base64Encode(std::string("\x5b\xdc\xc1\x46\xbf\x60\x75\x4e\x6a\x04\x24\x26\x08\x95\x75\xc7"
                                        "\x5a\x00\x3f\x08\x9d\x27\x39\x83\x9d\xec\x58\xb9\x64\xec\x38\x43",
                                        32)));
+}
+
+TEST(Crypto, Sha256HexMatchesTheStandardVector) {
+    EXPECT_EQ(Sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(Sha256Hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
 }
 
 TEST(HttpDates, Rfc1123InUtcWithEnglishNamesWhateverTheLocale) {
