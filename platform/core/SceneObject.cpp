@@ -17,6 +17,10 @@ Component::~Component() = default;
 Transform* Component::GetTransform() const { return _owner ? _owner->GetTransform() : nullptr; }
 
 const std::string& Component::Name() const { return _owner ? _owner->Name() : Object::Name(); }
+void Component::SetName(std::string name) {
+    if (_owner) _owner->SetName(std::move(name));
+    else Object::SetName(std::move(name));
+}
 const std::string& Component::Tag() const {
     static const std::string untagged = "Untagged";
     return _owner ? _owner->Tag() : untagged;

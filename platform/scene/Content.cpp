@@ -4,6 +4,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "platform/core/ComponentInternal.h"
 #include "platform/core/Debug.h"
 #include "platform/runtime/Engine.h"
 #include "platform/scene/ComponentRegistry.h"
@@ -293,7 +294,7 @@ void BuildChildren(const Json& d, SceneObject& parent, FileContext& ctx, BuildSt
         auto child = BuildObject(cd, ctx, state, path, depth + 1);
         if (!child) continue;
         SceneObject* raw = child.get();
-        raw->PlaceUnder(std::move(child), &parent, nullptr);
+        ComponentInternal::PlaceUnder(std::move(child), &parent, nullptr);
         // Its descendants are in already: a plain child registered them while it was built, a
         // template instance registered its whole subtree.
         ctx.Register(path + "/" + raw->Name(), raw);
@@ -431,7 +432,7 @@ std::unique_ptr<SceneObject> BuildObject(const Json& d, FileContext& ctx, BuildS
             Debug::LogError(where + ": unknown key '" + it.key() + "'");
     }
 
-    auto obj = SceneObject::CreateDetached(name);
+    auto obj = ComponentInternal::CreateDetached(name);
     if (parentPath.empty()) ctx.Register(path, obj.get());
     ReadObjectSettings(d, *obj, where);
 
@@ -483,13 +484,13 @@ void PlaceAndActivate(std::vector<std::unique_ptr<SceneObject>>& roots, Scene& s
     std::vector<SceneObject*> raw;
     for (auto& r : roots) {
         raw.push_back(r.get());
-        scene.AddRoot(std::move(r));
+        ComponentInternal::AddRoot(scene, std::move(r));
     }
     roots.clear();
     // AddRoot gave each its scene; an earlier root's Awake may have moved a later one since
     // (DontDestroyOnLoad), so that is left alone here.
     for (auto* r : raw)
-        if (r->IsAlive()) r->RecomputeActive();
+        if (r->IsAlive()) ComponentInternal::RecomputeActive(*r);
 }
 
 }  // namespace
@@ -586,7 +587,7 @@ static SceneObject* Place(std::unique_ptr<SceneObject> obj, Transform* parent) {
     SceneObject* p = parent ? parent->GetSceneObject() : nullptr;
     if (p && !p->IsAlive()) p = nullptr;
     Scene* scene = p ? nullptr : SceneManager::GetActiveScene();
-    raw->PlaceUnder(std::move(obj), p, scene);
+    ComponentInternal::PlaceUnder(std::move(obj), p, scene);
     return raw;
 }
 
@@ -712,7 +713,7 @@ void IndexSubtree(const SceneObject& o, CloneContext& ctx) {
 }
 
 std::unique_ptr<SceneObject> CloneStructure(const SceneObject& o, CloneContext& ctx, std::vector<Component*>& built) {
-    auto copy = SceneObject::CreateDetached(o.Name());
+    auto copy = ComponentInternal::CreateDetached(o.Name());
     ctx.clones.push_back(copy.get());
     copy->SetActive(o.ActiveSelf());
     copy->SetLayer(o.Layer());
@@ -741,8 +742,7 @@ std::unique_ptr<SceneObject> CloneStructure(const SceneObject& o, CloneContext& 
     for (auto& c : o.Children()) {
         if (!c->IsAlive()) continue;
         auto child = CloneStructure(*c, ctx, built);
-        SceneObject* raw = child.get();
-        raw->PlaceUnder(std::move(child), copy.get(), nullptr);
+        ComponentInternal::PlaceUnder(std::move(child), copy.get(), nullptr);
     }
     return copy;
 }
