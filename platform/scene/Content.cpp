@@ -34,82 +34,8 @@ void FieldVisitor::WrongKind(std::string_view field) const {
     Debug::LogError(_where + ": field '" + std::string(field) + "' has the wrong kind of value");
 }
 
-bool ReadFloat(const Json& j, float& out) {
-    if (!j.is_number()) return false;
-    double v = j.get<double>();
-    if (!std::isfinite(v) || std::fabs(v) > static_cast<double>(std::numeric_limits<float>::max())) return false;
-    out = static_cast<float>(v);
-    return true;
-}
-
-bool ReadVector(const Json& j, float* out, int n) {
-    float v[4];
-    if (n > 4) return false;
-    if (j.is_array()) {
-        if (static_cast<int>(j.size()) != n) return false;
-        for (int i = 0; i < n; ++i)
-            if (!ReadFloat(j[i], v[i])) return false;
-    } else if (j.is_object()) {
-        static const char* keys[] = {"x", "y", "z", "w"};
-        for (int i = 0; i < n; ++i) {
-            auto it = j.find(keys[i]);
-            if (it == j.end() || !ReadFloat(*it, v[i])) return false;
-        }
-    } else {
-        return false;
-    }
-    for (int i = 0; i < n; ++i) out[i] = v[i];
-    return true;
-}
-
-bool ReadQuaternion(const Json& j, Quaternion& q) {
-    // [x, y, z, w], or [x, y, z] Euler degrees for hand-written content
-    if (j.is_array() && j.size() == 3) {
-        float e[3];
-        if (!ReadVector(j, e, 3)) return false;
-        q = Euler(e[0], e[1], e[2]);
-        return true;
-    }
-    float v[4];
-    if (!ReadVector(j, v, 4)) return false;
-    Quaternion r = Quat(v[0], v[1], v[2], v[3]);
-    float len = glm::length(r);
-    if (!(len > 1e-6f) || !std::isfinite(len)) return false;
-    q = r / len;
-    return true;
-}
-
-bool ReadColor(const Json& j, Color& c) {
-    if (j.is_string()) {
-        std::string s = j.get<std::string>();
-        if (s.size() != 7 && s.size() != 9) return false;
-        if (s[0] != '#') return false;
-        unsigned vals[4] = {0, 0, 0, 255};
-        for (size_t i = 0; i < (s.size() - 1) / 2; ++i) {
-            unsigned v = 0;
-            for (int k = 0; k < 2; ++k) {
-                char ch = s[1 + i * 2 + k];
-                v <<= 4;
-                if (ch >= '0' && ch <= '9') v |= ch - '0';
-                else if (ch >= 'a' && ch <= 'f') v |= ch - 'a' + 10;
-                else if (ch >= 'A' && ch <= 'F') v |= ch - 'A' + 10;
-                else return false;
-            }
-            vals[i] = v;
-        }
-        c = Color(vals[0] / 255.0f, vals[1] / 255.0f, vals[2] / 255.0f, vals[3] / 255.0f);
-        return true;
-    }
-    if (j.is_array() && j.size() == 3) {
-        float v[3];
-        if (!ReadVector(j, v, 3)) return false;
-        c = Color(v[0], v[1], v[2], 1.0f);
-        return true;
-    }
-    float v[4];
-    if (!ReadVector(j, v, 4)) return false;
-    c = Color(v[0], v[1], v[2], v[3]);
-    return true;
+void FieldVisitor::NotFinite(std::string_view field) const {
+    Debug::LogError(_where + ": field '" + std::string(field) + "' is not a finite number and was not written");
 }
 
 bool ReadLayerMask(const Json& j, LayerMask& m) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/runtime/ProcessState.h"
+#include "platform/scene/JsonValues.h"
 #include "platform/services/ServiceSettings.h"
 
 namespace Platform::Services {
@@ -50,7 +51,7 @@ void RemoteSettings::StartConfiguredDelivery() {
     std::map<std::string, float> values;
     if (auto it = cfg.find("values"); it != cfg.end() && it->is_object())
         for (auto v = it->begin(); v != it->end(); ++v)
-            if (v->is_number()) values[v.key()] = v->get<float>();
+            if (float f = 0.0f; ReadFloat(*v, f)) values[v.key()] = f;
     float delay = cfg.value("delaySeconds", 0.5f);
     ServiceClock::Later(delay, [values] { Deliver(values); });
 }
