@@ -18,7 +18,7 @@ using namespace Platform;
 
 namespace {
 
-const char* kUsage =
+const char* c_usage =
     "usage: velkoria [options]\n"
     "  --scene NAME        first scene to load (default: startup)\n"
     "  --seconds S         run S seconds of game time (default: 10)\n"
@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
         };
         std::string v;
         if (a == "--help" || a == "-h") {
-            std::fputs(kUsage, stdout);
+            std::fputs(c_usage, stdout);
             return 0;
         } else if (a == "--scene") {
             if (!value(scene)) return Fail("--scene needs a name");

@@ -430,11 +430,11 @@ SceneObject* SceneObject::Find(std::string_view nameOrPath) {
 }
 
 SceneObject* SceneObject::FindWithTag(std::string_view tag) {
-    auto all = FindGameObjectsWithTag(tag);
+    auto all = FindSceneObjectsWithTag(tag);
     return all.empty() ? nullptr : all.front();
 }
 
-std::vector<SceneObject*> SceneObject::FindGameObjectsWithTag(std::string_view tag) {
+std::vector<SceneObject*> SceneObject::FindSceneObjectsWithTag(std::string_view tag) {
     std::vector<SceneObject*> out;
     for (Scene* s : Scene::LoadedScenes())
         for (auto& root : s->Roots()) {

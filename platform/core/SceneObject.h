@@ -104,7 +104,7 @@ public:
     // An active object of the loaded scenes by name, or by path "a/b" (a leading "/" anchors at a root).
     static SceneObject* Find(std::string_view nameOrPath);
     static SceneObject* FindWithTag(std::string_view tag);
-    static std::vector<SceneObject*> FindGameObjectsWithTag(std::string_view tag);
+    static std::vector<SceneObject*> FindSceneObjectsWithTag(std::string_view tag);
 
     // The hierarchy, read only (children in order, destroyed ones included until freed).
     SceneObject* ParentObject() const { return _parent; }

@@ -27,13 +27,13 @@ bool ReadVector2(const json& j, Vector2& out) {
 }
 
 bool ReadPhase(const json& j, TouchPhase& out) {
-    static const std::pair<const char*, TouchPhase> kPhases[] = {{"Began", TouchPhase::Began},
+    static const std::pair<const char*, TouchPhase> c_phases[] = {{"Began", TouchPhase::Began},
                                                                  {"Moved", TouchPhase::Moved},
                                                                  {"Stationary", TouchPhase::Stationary},
                                                                  {"Ended", TouchPhase::Ended},
                                                                  {"Canceled", TouchPhase::Canceled}};
     if (!j.is_string()) return false;
-    for (auto& [name, phase] : kPhases)
+    for (auto& [name, phase] : c_phases)
         if (j.get<std::string>() == name) {
             out = phase;
             return true;

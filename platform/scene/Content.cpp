@@ -142,10 +142,10 @@ struct BuildState {
 
 // Templates that place others several times multiply; past this many objects in one build the
 // rest is refused rather than exhausting memory.
-constexpr int kMaxObjectsPerBuild = 50000;
+constexpr int c_maxObjectsPerBuild = 50000;
 
 
-const std::vector<std::string> kObjectKeys = {"name",  "active",     "layer",    "tag",     "static",
+const std::vector<std::string> c_objectKeys = {"name",  "active",     "layer",    "tag",     "static",
                                               "position", "rotation", "scale", "components", "children", "comment"};
 
 void ReadTransform(const Json& d, Transform& t, const std::string& where) {
@@ -227,12 +227,12 @@ void BuildChildren(const Json& d, SceneObject& parent, FileContext& ctx, BuildSt
     }
 }
 
-const std::vector<std::string> kInstanceKeys = {"template", "name", "active", "layer", "tag", "static", "position",
+const std::vector<std::string> c_instanceKeys = {"template", "name", "active", "layer", "tag", "static", "position",
                                                 "rotation", "scale", "children", "fields", "overrides", "comment"};
 
 std::unique_ptr<SceneObject> BuildFromTemplate(const Json& d, FileContext& ctx, BuildState& state,
                                                const std::string& parentPath, int depth) {
-    if (state.objects > kMaxObjectsPerBuild) return nullptr;  // reported once already
+    if (state.objects > c_maxObjectsPerBuild) return nullptr;  // reported once already
     std::string where = ctx.file + ": " + (parentPath.empty() ? std::string() : parentPath + "/");
     if (!d["template"].is_string()) {
         Debug::LogError(where + "(template): 'template' must be a resource path");
@@ -254,7 +254,7 @@ std::unique_ptr<SceneObject> BuildFromTemplate(const Json& d, FileContext& ctx, 
     for (auto it = d.begin(); it != d.end(); ++it) {
         if (it.key() == "components")
             Debug::LogError(where + shownName + ": a template instance takes no 'components' (use 'fields' or 'overrides')");
-        else if (std::find(kInstanceKeys.begin(), kInstanceKeys.end(), it.key()) == kInstanceKeys.end())
+        else if (std::find(c_instanceKeys.begin(), c_instanceKeys.end(), it.key()) == c_instanceKeys.end())
             Debug::LogError(where + shownName + ": unknown key '" + it.key() + "'");
     }
     FileContext inner("Resources/" + path + ".json");
@@ -337,9 +337,9 @@ std::unique_ptr<SceneObject> BuildObject(const Json& d, FileContext& ctx, BuildS
         return nullptr;
     }
     if (d.contains("template")) return BuildFromTemplate(d, ctx, state, parentPath, depth);
-    if (++state.objects > kMaxObjectsPerBuild) {
-        if (state.objects == kMaxObjectsPerBuild + 1)
-            Debug::LogError(ctx.file + ": " + parentPath + ": more than " + std::to_string(kMaxObjectsPerBuild) +
+    if (++state.objects > c_maxObjectsPerBuild) {
+        if (state.objects == c_maxObjectsPerBuild + 1)
+            Debug::LogError(ctx.file + ": " + parentPath + ": more than " + std::to_string(c_maxObjectsPerBuild) +
                             " objects in one build; the rest is left out");
         return nullptr;
     }
@@ -354,7 +354,7 @@ std::unique_ptr<SceneObject> BuildObject(const Json& d, FileContext& ctx, BuildS
     for (auto it = d.begin(); it != d.end(); ++it) {
         if (it.key() == "fields" || it.key() == "overrides")
             Debug::LogError(where + ": '" + it.key() + "' belongs to template instances");
-        else if (std::find(kObjectKeys.begin(), kObjectKeys.end(), it.key()) == kObjectKeys.end())
+        else if (std::find(c_objectKeys.begin(), c_objectKeys.end(), it.key()) == c_objectKeys.end())
             Debug::LogError(where + ": unknown key '" + it.key() + "'");
     }
 

@@ -17,7 +17,7 @@ public:
     bool IsLoaded() const { return _loaded; }
     bool IsDontDestroyOnLoad() const { return _persistent; }
     const std::vector<std::unique_ptr<SceneObject>>& Roots() const { return _roots; }
-    std::vector<SceneObject*> GetRootGameObjects() const;
+    std::vector<SceneObject*> GetRootSceneObjects() const;
     int RootCount() const;
 
     // Every loaded scene, then the scene of objects kept across loads.

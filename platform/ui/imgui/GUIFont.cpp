@@ -14,7 +14,7 @@ namespace Platform {
 
 namespace {
 
-constexpr const char* kFaceFiles[] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans-Oblique.ttf",
+constexpr const char* c_faceFiles[] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans-Oblique.ttf",
                                       "DejaVuSans-BoldOblique.ttf"};
 
 struct Face {
@@ -42,7 +42,7 @@ Face& GetFace(FontStyle style) {
     Face& f = State().faces[static_cast<int>(style) & 3];
     if (f.tried) return f;
     f.tried = true;
-    std::string path = State().directory + "/" + kFaceFiles[static_cast<int>(style) & 3];
+    std::string path = State().directory + "/" + c_faceFiles[static_cast<int>(style) & 3];
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (in) {
         const std::streamoff size = in.tellg();

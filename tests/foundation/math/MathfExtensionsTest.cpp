@@ -28,7 +28,7 @@ struct ScalarCase {
 
 double B(bool v) { return v ? 1.0 : 0.0; }
 
-const ScalarCase kScalarCases[] = {
+const ScalarCase c_scalarCases[] = {
     {"IsEqual within tolerance", [] { return B(MathfExtensions::IsEqual(1.0f, 1.0009f)); }, 1},
     {"IsEqual at tolerance is strict", [] { return B(MathfExtensions::IsEqual(1.0f, 1.001f)); }, 0},
     {"IsGreaterOrEqual just below", [] { return B(FloatExtensions::IsGreaterOrEqual(0.9995f, 1.0f)); }, 1},
@@ -86,7 +86,7 @@ TEST_P(ScalarTable, GivesExpectedValue) {
     EXPECT_NEAR(c.compute(), c.expected, c.tolerance) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(MathfExtensions, ScalarTable, ::testing::ValuesIn(kScalarCases),
+INSTANTIATE_TEST_SUITE_P(MathfExtensions, ScalarTable, ::testing::ValuesIn(c_scalarCases),
                          [](const auto& info) {
                              std::string name = info.param.name;
                              for (char& ch : name)

@@ -180,7 +180,7 @@ TEST_F(HostileContentTest, EveryFaultIsLoggedAndTheGameGoesOn) {
             EXPECT_TRUE(std::isfinite(h->_speed));
             EXPECT_TRUE(std::isfinite(h->_offset.y));
         }
-        for (SceneObject* o : Scene::LoadedScenes()[0]->GetRootGameObjects())
+        for (SceneObject* o : Scene::LoadedScenes()[0]->GetRootSceneObjects())
             EXPECT_TRUE(std::isfinite(o->GetTransform()->Position().x));
     }
 }
