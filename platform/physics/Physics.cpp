@@ -5,6 +5,7 @@
 
 #include "platform/core/ComponentInternal.h"
 #include "platform/core/Layers.h"
+#include "platform/core/ProjectSettings.h"
 #include "platform/core/SceneObject.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"

@@ -8,6 +8,7 @@
 #include "platform/core/Debug.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/ProcessState.h"
+#include "platform/services/ServiceClock.h"
 #include "platform/services/ServiceSettings.h"
 
 namespace Platform::Services {

@@ -5,6 +5,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Debug.h"
 #include "platform/runtime/ProcessState.h"
+#include "platform/services/ServiceClock.h"
 #include "platform/services/ServiceSettings.h"
 
 namespace Platform::Services {

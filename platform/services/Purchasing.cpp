@@ -9,6 +9,7 @@
 #include "platform/runtime/Application.h"
 #include "platform/scene/Resources.h"
 #include "platform/runtime/ProcessState.h"
+#include "platform/services/ServiceClock.h"
 #include "platform/services/ServiceSettings.h"
 
 namespace Platform::Services {

@@ -4,6 +4,7 @@
 
 #include "platform/runtime/ProcessState.h"
 #include "platform/scene/JsonValues.h"
+#include "platform/services/ServiceClock.h"
 #include "platform/services/ServiceSettings.h"
 
 namespace Platform::Services {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/ProjectSettings.h"
 #include "platform/core/SceneObject.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Instantiate.h"
