@@ -10,7 +10,7 @@
 #include "platform/runtime/Application.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/TimeInternal.h"
-#include "platform/scene/Instantiate.h"
+#include "platform/scene/Content.h"
 
 namespace Platform {
 

@@ -10,7 +10,8 @@
 #include "platform/core/SceneObject.h"
 #include "platform/input/ReplayInputSource.h"
 #include "platform/scene/ComponentRegistry.h"
-#include "platform/scene/Instantiate.h"
+#include "platform/scene/Content.h"
+#include "platform/scene/FieldVisitor.h"
 #include "platform/scene/JsonValues.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/testing/World.h"
@@ -154,6 +155,7 @@ TEST(JsonValuesTest, SceneFieldsRoundTripThroughTheContentWriter) {
         n->large = std::numeric_limits<int64_t>::max();
         n->position = Vector3(v, -v, 0.1f);
         n->tint = Color(v, 0.5f, 0.1f, 1.0f);
+        o->GetTransform()->SetLocalPosition(Vector3(v, 0.1f, -v));
         const std::string text = Json::array({Content::Serialize(*o)}).dump();
         DestroyImmediate(o);
         Json doc;
@@ -169,6 +171,9 @@ TEST(JsonValuesTest, SceneFieldsRoundTripThroughTheContentWriter) {
         for (int i = 0; i < 3; ++i) EXPECT_TRUE(SameBits(back->position[i], n->position[i]));
         EXPECT_TRUE(SameBits(back->tint.r, v));
         EXPECT_TRUE(SameBits(back->tint.b, 0.1f));
+        const Vector3 placed = back->GetTransform()->LocalPosition();
+        EXPECT_TRUE(SameBits(placed.x, v) && SameBits(placed.y, 0.1f) && SameBits(placed.z, -v)) << text;
+        EXPECT_EQ(text.find("0.10000000149011612"), std::string::npos) << text;
         DestroyImmediate(back->GetSceneObject());
     }
     EXPECT_FALSE(w.HasLogContaining("wrong kind"));
