@@ -30,6 +30,13 @@ double FloatToNumber(float value) {
 
 bool ReadFloat(const Json& j, float& out) { return j.is_number() && NumberToFloat(j.get<double>(), out); }
 
+float FloatOr(const Json& object, const char* key, float fallback) {
+    if (!object.is_object()) return fallback;
+    auto it = object.find(key);
+    float out = fallback;
+    return it != object.end() && ReadFloat(*it, out) ? out : fallback;
+}
+
 bool ReadDouble(const Json& j, double& out) {
     if (!j.is_number()) return false;
     const double d = j.get<double>();

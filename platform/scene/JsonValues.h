@@ -49,6 +49,8 @@ bool NumberToFloat(double number, float& out);
 double FloatToNumber(float value);
 
 bool ReadFloat(const Json& j, float& out);
+// The float under key of an object, or fallback when it is absent or not a float.
+float FloatOr(const Json& object, const char* key, float fallback);
 bool ReadDouble(const Json& j, double& out);  // any finite number
 // A whole number that T holds; others (fractions, numbers beyond T) are refused.
 template <class T> bool ReadInteger(const Json& j, T& out) {

@@ -6,6 +6,7 @@
 #include "platform/core/Debug.h"
 #include "platform/runtime/ProcessState.h"
 #include "platform/services/ServiceClock.h"
+#include "platform/scene/JsonValues.h"
 #include "platform/services/ServiceSettings.h"
 
 namespace Platform::Services {
@@ -24,7 +25,7 @@ void ScheduleAutoAnswer(std::weak_ptr<MessagePopup> m) {
     auto cfg = ServiceSettings::Section("popups");
     if (!cfg.value("autoAnswer", false)) return;
     size_t button = cfg.value("button", 0);
-    float delay = cfg.value("delaySeconds", 1.0f);
+    float delay = FloatOr(cfg, "delaySeconds", 1.0f);
     ServiceClock::Later(delay, [m, button] {
         if (auto p = m.lock(); p && p->IsShown()) {
             auto captions = p->Captions();
@@ -108,7 +109,7 @@ void RatePopup::Show() {
     if (cfg.value("autoAnswer", false)) {
         std::weak_ptr<RatePopup> w = weak_from_this();
         RateChoice choice = ParseChoice(cfg.value("rateChoice", std::string("Remind")));
-        ServiceClock::Later(cfg.value("delaySeconds", 1.0f), [w, choice] {
+        ServiceClock::Later(FloatOr(cfg, "delaySeconds", 1.0f), [w, choice] {
             if (auto p = w.lock(); p && p->IsShown()) p->Choose(choice);
         });
     }

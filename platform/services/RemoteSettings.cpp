@@ -53,7 +53,7 @@ void RemoteSettings::StartConfiguredDelivery() {
     if (auto it = cfg.find("values"); it != cfg.end() && it->is_object())
         for (auto v = it->begin(); v != it->end(); ++v)
             if (float f = 0.0f; ReadFloat(*v, f)) values[v.key()] = f;
-    float delay = cfg.value("delaySeconds", 0.5f);
+    float delay = FloatOr(cfg, "delaySeconds", 0.5f);
     ServiceClock::Later(delay, [values] { Deliver(values); });
 }
 

@@ -105,6 +105,9 @@ TEST(JsonValuesTest, ANumberIsAFloatWhenItRoundsToAFiniteOne) {
             EXPECT_TRUE(SameBits(out, c.expected));
         }
     }
+    const Json settings = Json::parse(R"({"ok": 2.5, "huge": 1e39, "text": "3", "none": null})");
+    EXPECT_EQ(FloatOr(settings, "ok", 1.0f), 2.5f);
+    for (const char* key : {"huge", "text", "none", "absent"}) EXPECT_EQ(FloatOr(settings, key, 1.0f), 1.0f) << key;
     EXPECT_TRUE(FloatToJson(std::numeric_limits<float>::quiet_NaN()).is_null());
     EXPECT_TRUE(FloatToJson(-std::numeric_limits<float>::infinity()).is_null());
     const float withNan[3] = {1.0f, std::numeric_limits<float>::quiet_NaN(), 2.0f};
