@@ -16,6 +16,10 @@ if grep -rn --exclude-dir=testing '#include "platform/testing/' platform app; th
   echo "test.sh: the game includes the test fixture"
   exit 1
 fi
+if grep -rnE '#include "platform/.*Internal\.h"' foundation spline progression; then
+  echo "test.sh: game code includes an engine-internal header"
+  exit 1
+fi
 BUILD=${VELKORIA_TEST_BUILD:-build-test}
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELKORIA_SANITIZE=ON -DVELKORIA_TESTS=ON
 cmake --build "$BUILD" -j"$(nproc)"

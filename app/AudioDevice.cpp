@@ -10,7 +10,7 @@ using Platform::AudioOutput;
 namespace Velkoria::App {
 
 namespace {
-constexpr int kBytesPerFrame = AudioOutput::Channels * int(sizeof(float));
+constexpr int c_bytesPerFrame = AudioOutput::Channels * int(sizeof(float));
 }
 
 std::unique_ptr<AudioDevice> AudioDevice::Open(std::string& failure) {
@@ -47,13 +47,13 @@ AudioDevice::~AudioDevice() {
 }
 
 void AudioDevice::Feed() {
-    const int queued = int(SDL_GetQueuedAudioSize(_device) / kBytesPerFrame);
+    const int queued = int(SDL_GetQueuedAudioSize(_device) / c_bytesPerFrame);
     const int frames = FramesToQueue(queued, AudioOutput::FramesOfLastFrame());
     if (frames <= 0) return;
     const size_t samples = size_t(frames) * AudioOutput::Channels;
     if (_buffer.size() < samples) _buffer.resize(samples);
     AudioOutput::Render(_buffer.data(), frames);
-    SDL_QueueAudio(_device, _buffer.data(), Uint32(frames) * kBytesPerFrame);
+    SDL_QueueAudio(_device, _buffer.data(), Uint32(frames) * c_bytesPerFrame);
 }
 
 }  // namespace Velkoria::App

@@ -26,7 +26,7 @@ using namespace Platform;
 
 namespace {
 
-const char* kUsage =
+const char* c_usage =
     "usage: velkoria [options]\n"
     "  --headless          no window: fixed-step clock, no devices (the default)\n"
     "  --window [WxH]      play in a resizable window (default 1280x720)\n"
@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
         };
         std::string v;
         if (a == "--help" || a == "-h") {
-            std::fputs(kUsage, stdout);
+            std::fputs(c_usage, stdout);
             return 0;
         } else if (a == "--headless") {
             headless = true;

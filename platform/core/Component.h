@@ -24,8 +24,9 @@ public:
 
     SceneObject* GetSceneObject() const { return _owner; }
     Transform* GetTransform() const;
-    // Components share their scene object's name.
+    // A component's name is its scene object's name, read and written.
     const std::string& Name() const;
+    void SetName(std::string name) override;
     const std::string& Tag() const;
     bool CompareTag(std::string_view tag) const;
 
@@ -42,12 +43,9 @@ public:
     // The registered type name ("Ns.Class"), or the C++ name when not registered.
     std::string TypeName() const;
 
-    // Engine side.
-    void AttachTo(SceneObject* owner) { _owner = owner; }
     // Instance ids grow with every object made, so they order components by creation.
     uint64_t CreationOrder() const { return static_cast<uint64_t>(GetInstanceID()); }
     virtual bool IsBehaviour() const { return false; }
-    void MarkDead() { MarkDestroyed(); }
 
 protected:
     Component();
@@ -57,6 +55,12 @@ protected:
     void KeepAcrossLoads() override;
 
 private:
+    // Engine side; the rest of the platform reaches it through ComponentInternal.h.
+    friend class SceneObject;
+    friend struct ComponentInternal;
+    void AttachTo(SceneObject* owner) { _owner = owner; }
+    void MarkDead() { MarkDestroyed(); }
+
     SceneObject* _owner = nullptr;
 };
 
@@ -98,8 +102,17 @@ public:
     void StopRoutine(const RoutineHandle& handle);
     void StopAllRoutines();
 
-    // Engine side.
     bool IsBehaviour() const override { return true; }
+
+protected:
+    Behaviour() = default;
+
+private:
+    // Engine side; the rest of the platform reaches it through ComponentInternal.h.
+    friend class Component;
+    friend class SceneObject;
+    friend class Engine;
+    friend struct ComponentInternal;
     bool DrawsGui() const { return _drawsGui; }
     bool Awoken() const { return _awoken; }
     bool Started() const { return _started; }
@@ -112,10 +125,6 @@ public:
     int UpdateSlot() const { return _slot; }
     void SetUpdateSlot(int slot) { _slot = slot; }
 
-protected:
-    Behaviour() = default;
-
-private:
     void SetActiveEnabled(bool value);
     bool _enabled = true;
     bool _awoken = false;

@@ -1,45 +1,12 @@
 #include "platform/core/Layers.h"
 
-#include <nlohmann/json.hpp>
-
-#include <algorithm>
-
-#include "platform/core/Debug.h"
-#include "platform/runtime/ProcessState.h"
-#include "platform/scene/Resources.h"
+#include "platform/core/ProjectSettings.h"
 
 namespace Platform {
 
-namespace {
-struct ProjectState {
-    std::array<std::string, 32> layers;
-    std::vector<std::string> tags;
-    std::array<uint32_t, 32> collide;
-    std::vector<ProjectSettings::Axis> axes;
-    std::vector<ProjectSettings::Button> buttons;
-    ProjectState() { Defaults(); }
-    void Defaults() {
-        layers = {};
-        layers[0] = "Default";
-        layers[1] = "TransparentFX";
-        layers[2] = "Ignore Raycast";
-        layers[4] = "Water";
-        layers[5] = "UI";
-        tags = {"Untagged", "Respawn", "Finish", "EditorOnly", "MainCamera", "Player", "GameController"};
-        collide.fill(0xFFFFFFFFu);
-        axes.clear();
-        buttons.clear();
-    }
-};
-ProjectState& S() {
-    static ProjectState s;
-    return s;
-}
-}  // namespace
-
 int LayerMask::NameToLayer(std::string_view name) {
     if (name.empty()) return -1;
-    auto& l = S().layers;
+    auto& l = ProjectSettings::LayerNames();
     for (int i = 0; i < 32; ++i)
         if (l[i] == name) return i;
     return -1;
@@ -47,7 +14,7 @@ int LayerMask::NameToLayer(std::string_view name) {
 
 std::string LayerMask::LayerToName(int layer) {
     if (layer < 0 || layer >= 32) return "";
-    return S().layers[layer];
+    return ProjectSettings::LayerNames()[layer];
 }
 
 LayerMask LayerMask::GetMask(std::initializer_list<std::string_view> names) {
@@ -57,97 +24,6 @@ LayerMask LayerMask::GetMask(std::initializer_list<std::string_view> names) {
         if (l >= 0) v |= 1u << l;
     }
     return LayerMask(v);
-}
-
-void ProjectSettings::Reset() { S().Defaults(); }
-VELKORIA_PROCESS_STATE("Platform.ProjectSettings", &ProjectSettings::Reset);
-std::array<std::string, 32>& ProjectSettings::LayerNames() { return S().layers; }
-std::vector<std::string>& ProjectSettings::Tags() { return S().tags; }
-bool ProjectSettings::IsKnownTag(std::string_view tag) {
-    auto& t = S().tags;
-    return std::find(t.begin(), t.end(), tag) != t.end();
-}
-bool ProjectSettings::LayersCollide(int a, int b) {
-    if (a < 0 || a >= 32 || b < 0 || b >= 32) return false;
-    return (S().collide[a] >> b) & 1u;
-}
-void ProjectSettings::SetLayersCollide(int a, int b, bool c) {
-    if (a < 0 || a >= 32 || b < 0 || b >= 32) return;
-    auto& m = S().collide;
-    if (c) {
-        m[a] |= 1u << b;
-        m[b] |= 1u << a;
-    } else {
-        m[a] &= ~(1u << b);
-        m[b] &= ~(1u << a);
-    }
-}
-std::vector<ProjectSettings::Axis>& ProjectSettings::Axes() { return S().axes; }
-std::vector<ProjectSettings::Button>& ProjectSettings::Buttons() { return S().buttons; }
-
-void ProjectSettings::Load(const std::string& contentPath) {
-    S().Defaults();
-    std::string file = contentPath + "/project.json";
-    nlohmann::json doc;
-    if (!ReadJsonFile(file, doc)) return;
-    if (!doc.is_object()) return;
-    if (auto it = doc.find("layers"); it != doc.end() && it->is_object()) {
-        for (auto l = it->begin(); l != it->end(); ++l) {
-            long long idx = -1;
-            if (l.value().is_number_integer()) idx = l.value().get<long long>();
-            if (idx < 0 || idx >= 32) {
-                Debug::LogError(file + ": layer '" + l.key() + "' needs a number from 0 to 31");
-                continue;
-            }
-            S().layers[static_cast<size_t>(idx)] = l.key();
-        }
-    }
-    if (auto it = doc.find("tags"); it != doc.end() && it->is_array())
-        for (auto& t : *it)
-            if (t.is_string() && !IsKnownTag(t.get<std::string>())) S().tags.push_back(t.get<std::string>());
-    // The layer collision matrix: every pair of layers collides unless listed here.
-    if (auto it = doc.find("ignoreCollisions"); it != doc.end()) {
-        if (!it->is_array()) Debug::LogError(file + ": 'ignoreCollisions' must be a list of layer name pairs");
-        else
-            for (auto& pair : *it) {
-                if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string()) {
-                    Debug::LogError(file + ": 'ignoreCollisions' entry " + pair.dump() + " is not a pair of layer names");
-                    continue;
-                }
-                int a = LayerMask::NameToLayer(pair[0].get<std::string>());
-                int b = LayerMask::NameToLayer(pair[1].get<std::string>());
-                if (a < 0 || b < 0) {
-                    Debug::LogError(file + ": 'ignoreCollisions' names the unknown layer '" +
-                                    pair[a < 0 ? 0 : 1].get<std::string>() + "'");
-                    continue;
-                }
-                SetLayersCollide(a, b, false);
-            }
-    }
-    // json::value would throw on a key of another kind; a bad entry is reported and skipped.
-    auto readText = [&](const nlohmann::json& entry, const char* key, std::string& out) {
-        auto it = entry.find(key);
-        if (it == entry.end()) return true;
-        if (!it->is_string()) {
-            Debug::LogError(file + ": '" + key + "' must be text");
-            return false;
-        }
-        out = it->get<std::string>();
-        return true;
-    };
-    if (auto it = doc.find("axes"); it != doc.end() && it->is_array())
-        for (auto& a : *it) {
-            Axis axis;
-            if (a.is_object() && readText(a, "name", axis.name) && readText(a, "positive", axis.positiveKey) &&
-                readText(a, "negative", axis.negativeKey))
-                S().axes.push_back(std::move(axis));
-        }
-    if (auto it = doc.find("buttons"); it != doc.end() && it->is_array())
-        for (auto& b : *it) {
-            Button button;
-            if (b.is_object() && readText(b, "name", button.name) && readText(b, "key", button.key))
-                S().buttons.push_back(std::move(button));
-        }
 }
 
 }  // namespace Platform

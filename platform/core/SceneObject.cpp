@@ -17,6 +17,10 @@ Component::~Component() = default;
 Transform* Component::GetTransform() const { return _owner ? _owner->GetTransform() : nullptr; }
 
 const std::string& Component::Name() const { return _owner ? _owner->Name() : Object::Name(); }
+void Component::SetName(std::string name) {
+    if (_owner) _owner->SetName(std::move(name));
+    else Object::SetName(std::move(name));
+}
 const std::string& Component::Tag() const {
     static const std::string untagged = "Untagged";
     return _owner ? _owner->Tag() : untagged;
@@ -426,11 +430,11 @@ SceneObject* SceneObject::Find(std::string_view nameOrPath) {
 }
 
 SceneObject* SceneObject::FindWithTag(std::string_view tag) {
-    auto all = FindGameObjectsWithTag(tag);
+    auto all = FindSceneObjectsWithTag(tag);
     return all.empty() ? nullptr : all.front();
 }
 
-std::vector<SceneObject*> SceneObject::FindGameObjectsWithTag(std::string_view tag) {
+std::vector<SceneObject*> SceneObject::FindSceneObjectsWithTag(std::string_view tag) {
     std::vector<SceneObject*> out;
     for (Scene* s : Scene::LoadedScenes())
         for (auto& root : s->Roots()) {

@@ -104,11 +104,24 @@ public:
     // An active object of the loaded scenes by name, or by path "a/b" (a leading "/" anchors at a root).
     static SceneObject* Find(std::string_view nameOrPath);
     static SceneObject* FindWithTag(std::string_view tag);
-    static std::vector<SceneObject*> FindGameObjectsWithTag(std::string_view tag);
+    static std::vector<SceneObject*> FindSceneObjectsWithTag(std::string_view tag);
 
-    // Hierarchy internals, for Transform, Scene and the content loader.
+    // The hierarchy, read only (children in order, destroyed ones included until freed).
     SceneObject* ParentObject() const { return _parent; }
     const std::vector<std::unique_ptr<SceneObject>>& Children() const { return _children; }
+
+protected:
+    void DestroyDeferred(float delaySeconds) override;
+    void DestroyNow() override;
+    void KeepAcrossLoads() override;
+
+private:
+    explicit SceneObject(std::string name);
+    // Engine side; the rest of the platform reaches it through ComponentInternal.h.
+    friend class Component;
+    friend class Transform;
+    friend class Scene;
+    friend struct ComponentInternal;
     void SetParentObject(SceneObject* parent, bool worldPositionStays);
     int SiblingIndex() const;
     void MoveToSiblingIndex(int index);
@@ -119,16 +132,6 @@ public:
     void RemoveComponentEntry(Component* c, std::vector<std::unique_ptr<Object>>& graveyard);
     void RecomputeActive();
     void SetSceneOfRoot(Scene* scene) { _scene = scene; }
-    Scene* RootScene() const { return _scene; }
-
-protected:
-    void DestroyDeferred(float delaySeconds) override;
-    void DestroyNow() override;
-    void KeepAcrossLoads() override;
-
-private:
-    explicit SceneObject(std::string name);
-    friend class Scene;
     void UpdateHierarchyActive(bool parentActive);
     void RunDestroyHooks();
     void MarkSubtreeDead();

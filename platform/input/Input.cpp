@@ -5,7 +5,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Exceptions.h"
-#include "platform/core/Layers.h"
+#include "platform/core/ProjectSettings.h"
 #include "platform/input/NativeMessages.h"
 #include "platform/runtime/ProcessState.h"
 

@@ -6,7 +6,7 @@
 namespace Platform {
 
 namespace {
-constexpr std::array<std::string_view, KeyCodeCount> kNames = {
+constexpr std::array<std::string_view, KeyCodeCount> c_names = {
     "",
     "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m",
     "n", "o", "p", "q", "r", "s", "t", "u", "v", "w", "x", "y", "z",
@@ -30,13 +30,13 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
 
 std::string_view KeyName(KeyCode key) {
     int i = static_cast<int>(key);
-    return i > 0 && i < KeyCodeCount ? kNames[i] : std::string_view{};
+    return i > 0 && i < KeyCodeCount ? c_names[i] : std::string_view{};
 }
 
 std::optional<KeyCode> KeyFromName(std::string_view name) {
     if (name.empty()) return std::nullopt;
     for (int i = 1; i < KeyCodeCount; ++i)
-        if (EqualsIgnoreCase(kNames[i], name)) return static_cast<KeyCode>(i);
+        if (EqualsIgnoreCase(c_names[i], name)) return static_cast<KeyCode>(i);
     return std::nullopt;
 }
 

@@ -11,35 +11,12 @@
 #include <utility>
 
 #include "platform/core/Debug.h"
+#include "platform/scene/JsonValues.h"
 
 namespace Platform {
 
 namespace {
 using nlohmann::json;
-
-// A number that a float holds without turning into an infinity.
-bool ReadFloat(const json& j, float& out) {
-    if (!j.is_number()) return false;
-    const double d = j.get<double>();
-    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) return false;
-    out = static_cast<float>(d);
-    return true;
-}
-
-// A whole number within int; JSON numbers beyond it must not wrap into a valid-looking one.
-bool ReadInt(const json& j, int& out) {
-    if (j.is_number_unsigned()) {
-        const auto u = j.get<std::uint64_t>();
-        if (!std::in_range<int>(u)) return false;
-        out = static_cast<int>(u);
-        return true;
-    }
-    if (!j.is_number_integer()) return false;
-    const auto v = j.get<std::int64_t>();
-    if (!std::in_range<int>(v)) return false;
-    out = static_cast<int>(v);
-    return true;
-}
 
 bool ReadVector2(const json& j, Vector2& out) {
     if (!j.is_array() || j.size() != 2) return false;
@@ -50,13 +27,13 @@ bool ReadVector2(const json& j, Vector2& out) {
 }
 
 bool ReadPhase(const json& j, TouchPhase& out) {
-    static const std::pair<const char*, TouchPhase> kPhases[] = {{"Began", TouchPhase::Began},
+    static const std::pair<const char*, TouchPhase> c_phases[] = {{"Began", TouchPhase::Began},
                                                                  {"Moved", TouchPhase::Moved},
                                                                  {"Stationary", TouchPhase::Stationary},
                                                                  {"Ended", TouchPhase::Ended},
                                                                  {"Canceled", TouchPhase::Canceled}};
     if (!j.is_string()) return false;
-    for (auto& [name, phase] : kPhases)
+    for (auto& [name, phase] : c_phases)
         if (j.get<std::string>() == name) {
             out = phase;
             return true;
@@ -75,7 +52,7 @@ InputFrame ParseFrame(const json& j, const InputFrame* before) {
             Touch touch;
             if (!t.is_object()) fail("a touch is not an object");
             if (auto id = t.find("id"); id != t.end()) {
-                if (!ReadInt(*id, touch.fingerId)) fail("a touch id is not a whole number");
+                if (!ReadInteger(*id, touch.fingerId)) fail("a touch id is not a whole number");
             }
             if (!t.contains("position") || !ReadVector2(t["position"], touch.position)) fail("a touch needs a position [x, y]");
             if (!t.contains("phase") || !ReadPhase(t["phase"], touch.phase)) fail("a touch needs a phase");
@@ -91,7 +68,7 @@ InputFrame ParseFrame(const json& j, const InputFrame* before) {
         if (!it->is_array()) fail("\"buttons\" is not a list");
         for (auto& b : *it) {
             int button = -1;
-            if (!ReadInt(b, button) || button < 0 || button > 2) fail("a mouse button is 0, 1 or 2");
+            if (!ReadInteger(b, button) || button < 0 || button > 2) fail("a mouse button is 0, 1 or 2");
             f.mouseButtons[static_cast<size_t>(button)].held = true;
         }
     }
@@ -143,7 +120,10 @@ void ReplayInputSource::LoadText(const std::string& text, const std::string& sou
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
         const InputFrame* before = _frames.empty() ? nullptr : &_frames.back();
         try {
-            _frames.push_back(ParseFrame(json::parse(line), before));
+            json doc;
+            std::string error;
+            if (!ParseJsonText(line, doc, error)) throw std::runtime_error(error);
+            _frames.push_back(ParseFrame(doc, before));
         } catch (const std::exception& e) {
             Debug::LogError(sourceName + ":" + std::to_string(number) + ": malformed input frame: " + e.what());
             _frames.emplace_back();

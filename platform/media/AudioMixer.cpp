@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Debug.h"
+#include "platform/scene/JsonValues.h"
 #include "platform/scene/Resources.h"
 
 namespace Platform {
@@ -60,8 +61,10 @@ const bool s_mixerLoader = [] {
                                   auto mixer = std::make_shared<AudioMixer>(resourcePath);
                                   if (!doc.is_object()) return mixer;
                                   if (doc.contains("parameters") && doc["parameters"].is_object())
-                                      for (auto it = doc["parameters"].begin(); it != doc["parameters"].end(); ++it)
-                                          if (it->is_number()) mixer->Expose(it.key(), it->get<float>());
+                                      for (auto it = doc["parameters"].begin(); it != doc["parameters"].end(); ++it) {
+                                          if (float f = 0.0f; ReadFloat(*it, f)) mixer->Expose(it.key(), f);
+                                          else Debug::LogError(file + ": parameter '" + it.key() + "' is not a number");
+                                      }
                                   if (doc.contains("groups") && doc["groups"].is_object())
                                       for (auto it = doc["groups"].begin(); it != doc["groups"].end(); ++it) {
                                           if (it->is_string()) mixer->AddGroup(it.key(), it->get<std::string>());

@@ -22,7 +22,7 @@ using PhysicsShapes::WorldShape;
 
 namespace {
 // Half extents beyond this are content mistakes; clamping keeps the arithmetic finite.
-constexpr float kMaxExtent = 1.0e5f;
+constexpr float c_maxExtent = 1.0e5f;
 
 std::vector<Collider*>& Registry() {
     static std::vector<Collider*> all;
@@ -140,9 +140,9 @@ float Collider::Magnitude(float v, std::string_view field) const {
 }
 
 float Collider::Limited(float worldExtent) const {
-    if (worldExtent <= kMaxExtent) return worldExtent;
-    Report(fmt::format("a shape larger than {} units; it is clamped", kMaxExtent));
-    return kMaxExtent;
+    if (worldExtent <= c_maxExtent) return worldExtent;
+    Report(fmt::format("a shape larger than {} units; it is clamped", c_maxExtent));
+    return c_maxExtent;
 }
 
 // ---------------------------------------------------------------- shapes

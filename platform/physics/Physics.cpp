@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/ComponentInternal.h"
 #include "platform/core/Layers.h"
+#include "platform/core/ProjectSettings.h"
 #include "platform/core/SceneObject.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
@@ -161,7 +163,7 @@ void CallOn(SceneObject* o, const Ref<SceneObject>& self, EventKind kind, bool t
         Component* c = o->Components()[i].get();
         if (!c->IsAlive() || !c->IsBehaviour()) continue;
         auto* b = static_cast<Behaviour*>(c);
-        if (!b->Awoken() || b->DestroyHooksRun()) continue;
+        if (!ComponentInternal::Awoken(*b) || ComponentInternal::DestroyHooksRun(*b)) continue;
         if (trigger) {
             switch (kind) {
                 case EventKind::Enter: Guard([&] { b->OnTriggerEnter(other); }, b); break;

@@ -6,8 +6,8 @@
 namespace Platform::PhysicsShapes {
 
 namespace {
-constexpr float kEps = 1e-9f;
-constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr float c_eps = 1e-9f;
+constexpr float c_inf = std::numeric_limits<float>::infinity();
 
 Vector3 Unit(int i) {
     Vector3 v(0.0f);
@@ -26,7 +26,7 @@ float SegmentBoxLocal(const Vector3& a, const Vector3& b, const Vector3& h, floa
     ts[n++] = 0.0f;
     ts[n++] = 1.0f;
     for (int i = 0; i < 3; ++i) {
-        if (std::fabs(d[i]) < kEps) continue;
+        if (std::fabs(d[i]) < c_eps) continue;
         for (float s : {-h[i], h[i]}) {
             float t = (s - a[i]) / d[i];
             if (t > 0.0f && t < 1.0f) ts[n++] = t;
@@ -59,7 +59,7 @@ float SegmentBoxLocal(const Vector3& a, const Vector3& b, const Vector3& h, floa
             num += d[i] * (a[i] - bound);
             den += d[i] * d[i];
         }
-        if (den > kEps) consider(std::clamp(-num / den, lo, hi));
+        if (den > c_eps) consider(std::clamp(-num / den, lo, hi));
     }
     tOut = bestT;
     onSegment = a + d * bestT;
@@ -70,11 +70,11 @@ float SegmentBoxLocal(const Vector3& a, const Vector3& b, const Vector3& h, floa
 // Entry distance of a ray (origin outside) into the box of half extents h; axis and sign name
 // the face it enters through.
 bool RayBoxLocal(const Vector3& o, const Vector3& d, const Vector3& h, float& tOut, int& axis, float& sign) {
-    float tmin = -kInf, tmax = kInf;
+    float tmin = -c_inf, tmax = c_inf;
     axis = 0;
     sign = 1.0f;
     for (int i = 0; i < 3; ++i) {
-        if (std::fabs(d[i]) < kEps) {
+        if (std::fabs(d[i]) < c_eps) {
             if (o[i] < -h[i] || o[i] > h[i]) return false;
             continue;
         }
@@ -110,18 +110,18 @@ bool RaySphere(const Vector3& o, const Vector3& d, const Vector3& c, float r, fl
 
 // First entry of a ray (origin outside) into the capsule a..b of radius r.
 bool RayCapsule(const Vector3& o, const Vector3& d, const Vector3& a, const Vector3& b, float r, float& tOut) {
-    float best = kInf, t = 0.0f;
+    float best = c_inf, t = 0.0f;
     if (RaySphere(o, d, a, r, t)) best = std::min(best, t);
     Vector3 ab = b - a;
     float len = glm::length(ab);
-    if (len > kEps) {
+    if (len > c_eps) {
         if (RaySphere(o, d, b, r, t)) best = std::min(best, t);
         Vector3 u = ab / len;
         Vector3 m = o - a;
         Vector3 mp = m - u * glm::dot(m, u);
         Vector3 dp = d - u * glm::dot(d, u);
         float A = glm::dot(dp, dp);
-        if (A > kEps) {
+        if (A > c_eps) {
             float B = glm::dot(mp, dp);
             float C = glm::dot(mp, mp) - r * r;
             float disc = B * B - A * C;
@@ -134,7 +134,7 @@ bool RayCapsule(const Vector3& o, const Vector3& d, const Vector3& a, const Vect
             }
         }
     }
-    if (!(best < kInf)) return false;
+    if (!(best < c_inf)) return false;
     tOut = best;
     return true;
 }
@@ -156,7 +156,7 @@ bool OverlapRoundedBox(const WorldShape& a, const WorldShape& b, Contact* contac
     } else {
         // The segment reaches inside the box: leave through the nearest face.
         int axis = 0;
-        float depth = kInf;
+        float depth = c_inf;
         for (int i = 0; i < 3; ++i) {
             float di = b.half[i] - std::fabs(s[i]);
             if (di < depth) {
@@ -174,7 +174,7 @@ bool OverlapRoundedBox(const WorldShape& a, const WorldShape& b, Contact* contac
 
 bool OverlapBoxBox(const WorldShape& a, const WorldShape& b, Contact* contact) {
     const Vector3 T = b.center - a.center;
-    float bestPen = kInf;
+    float bestPen = c_inf;
     Vector3 bestAxis = Vec::Up;
     auto test = [&](Vector3 L) {
         float len = glm::length(L);
@@ -264,7 +264,7 @@ Vector3 WorldShape::ClosestPoint(const Vector3& p) const {
 Vector3 ClosestPointOnSegment(const Vector3& p, const Vector3& a, const Vector3& b) {
     Vector3 ab = b - a;
     float len2 = glm::dot(ab, ab);
-    if (len2 < kEps) return a;
+    if (len2 < c_eps) return a;
     float t = std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f);
     return a + ab * t;
 }
@@ -273,20 +273,20 @@ float ClosestSegmentSegment(const Vector3& p1, const Vector3& q1, const Vector3&
                             float& t, Vector3& c1, Vector3& c2) {
     Vector3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
     float a = glm::dot(d1, d1), e = glm::dot(d2, d2), f = glm::dot(d2, r);
-    if (a <= kEps && e <= kEps) {
+    if (a <= c_eps && e <= c_eps) {
         s = t = 0.0f;
-    } else if (a <= kEps) {
+    } else if (a <= c_eps) {
         s = 0.0f;
         t = std::clamp(f / e, 0.0f, 1.0f);
     } else {
         float c = glm::dot(d1, r);
-        if (e <= kEps) {
+        if (e <= c_eps) {
             t = 0.0f;
             s = std::clamp(-c / a, 0.0f, 1.0f);
         } else {
             float b = glm::dot(d1, d2);
             float denom = a * e - b * b;
-            s = denom > kEps ? std::clamp((b * f - c * e) / denom, 0.0f, 1.0f) : 0.0f;
+            s = denom > c_eps ? std::clamp((b * f - c * e) / denom, 0.0f, 1.0f) : 0.0f;
             t = (b * s + f) / e;
             if (t < 0.0f) {
                 t = 0.0f;
@@ -355,7 +355,7 @@ bool Cast(const WorldShape& shape, const Vector3& origin, const Vector3& directi
         hit.initialOverlap = true;
         return true;
     }
-    float best = kInf;
+    float best = c_inf;
     Vector3 nLocal(0.0f);
     if (radius <= 0.0f) {
         int axis;
@@ -387,7 +387,7 @@ bool Cast(const WorldShape& shape, const Vector3& origin, const Vector3& directi
                     if (RayCapsule(o, d, a, b, radius, t)) best = std::min(best, t);
                 }
         }
-        if (!(best < kInf)) return false;
+        if (!(best < c_inf)) return false;
     }
     if (best > maxDistance) return false;
     Vector3 c = o + d * best;

@@ -21,6 +21,7 @@
 #include "platform/core/Debug.h"
 #include "platform/math/Math.h"
 #include "platform/runtime/ProcessState.h"
+#include "platform/scene/JsonValues.h"
 
 namespace fs = std::filesystem;
 using json = nlohmann::json;
@@ -73,27 +74,12 @@ template <class T> void Put(std::string_view key, T&& value) {
 
 std::string ErrnoText() { return std::strerror(errno); }
 
-// Finite floats go out as JSON numbers with the shortest digits that read back to the same
-// float; the odd value whose shortest digits would round differently through double is written
-// as its exact double. JSON has no NaN or infinity, so those go out as text.
-json FloatToJson(float f) {
-    if (!std::isfinite(f)) return FormatFloat(f);
-    double d = 0.0;
-    std::string digits = FormatFloat(f);
-    auto r = std::from_chars(digits.data(), digits.data() + digits.size(), d);
-    if (r.ec != std::errc() || static_cast<float>(d) != f) d = static_cast<double>(f);
-    return d;
-}
+// Finite floats go out as JSON numbers the way every platform file writes them. A preference may
+// hold NaN or infinity, which JSON has not, so those go out as text.
+json StoredFloat(float f) { return std::isfinite(f) ? FloatToJson(f) : json(FormatFloat(f)); }
 
-bool FloatFromJson(const json& j, float& out) {
-    if (j.is_number()) {
-        double d = j.get<double>();
-        // Beyond half a step above the largest float the value would round to infinity.
-        constexpr double c_overflow = static_cast<double>(std::numeric_limits<float>::max()) + 0x1p103;
-        if (std::fabs(d) >= c_overflow) return false;
-        out = static_cast<float>(d);
-        return true;
-    }
+bool ReadStoredFloat(const json& j, float& out) {
+    if (j.is_number()) return ReadFloat(j, out);
     if (j.is_string()) return ParseFloat(j.get_ref<const std::string&>(), out) && !std::isfinite(out);
     return false;
 }
@@ -104,7 +90,7 @@ std::string Serialize(const Store& values) {
         json entry = json::object();
         const char* kind = c_kindNames[value.index()];
         if (auto* i = std::get_if<int>(&value)) entry[kind] = *i;
-        else if (auto* f = std::get_if<float>(&value)) entry[kind] = FloatToJson(*f);
+        else if (auto* f = std::get_if<float>(&value)) entry[kind] = StoredFloat(*f);
         else entry[kind] = std::get<std::string>(value);
         root[key] = std::move(entry);
     }
@@ -113,8 +99,9 @@ std::string Serialize(const Store& values) {
 
 // Parses the whole file; on failure `error` says why and `out` is left incomplete.
 bool Deserialize(const std::string& text, Store& out, std::string& error) {
-    json root = json::parse(text, nullptr, false);
-    if (root.is_discarded()) {
+    json root;
+    std::string parseError;
+    if (!ParseJsonText(text, root, parseError)) {
         error = "not valid JSON";
         return false;
     }
@@ -129,15 +116,12 @@ bool Deserialize(const std::string& text, Store& out, std::string& error) {
         const std::string& kind = first.key();
         const json& raw = first.value();
         if (kind == "int") {
-            if (!raw.is_number_integer()) return false;
-            constexpr auto c_max = static_cast<std::uint64_t>(std::numeric_limits<int>::max());
-            if (raw.is_number_unsigned() ? raw.get<std::uint64_t>() > c_max
-                                         : raw.get<std::int64_t>() < std::numeric_limits<int>::min())
-                return false;
-            out.emplace(key, raw.get<int>());
+            int i = 0;
+            if (!ReadInteger(raw, i)) return false;
+            out.emplace(key, i);
         } else if (kind == "float") {
             float f = 0.0f;
-            if (!FloatFromJson(raw, f)) return false;
+            if (!ReadStoredFloat(raw, f)) return false;
             out.emplace(key, f);
         } else if (kind == "string") {
             if (!raw.is_string()) return false;

@@ -122,8 +122,9 @@ namespace {
 std::shared_ptr<Object> LoadMaterial(const std::string& resourcePath, const std::string& file) {
     std::string text;
     if (!ReadFile(file, text)) return nullptr;
-    Json j = Json::parse(text, nullptr, false);
-    if (!j.is_object()) {
+    Json j;
+    std::string parseError;
+    if (!ParseJsonText(text, j, parseError) || !j.is_object()) {
         Debug::LogError(file + ": a material file must hold one JSON object");
         return nullptr;
     }
@@ -145,7 +146,8 @@ std::shared_ptr<Object> LoadMaterial(const std::string& resourcePath, const std:
             }
         } else if (key == "floats" && v.is_object()) {
             for (auto p = v.begin(); p != v.end(); ++p) {
-                if (p.value().is_number()) m->SetFloat(p.key(), p.value().get<float>());
+                float f = 0.0f;
+                if (ReadFloat(p.value(), f)) m->SetFloat(p.key(), f);
                 else Debug::LogError(file + ": float '" + p.key() + "' is not a number");
             }
         } else if (key != "comment") {

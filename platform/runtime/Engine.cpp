@@ -5,6 +5,7 @@
 #include "platform/core/Debug.h"
 #include "platform/core/SceneObject.h"
 #include "platform/runtime/Time.h"
+#include "platform/runtime/TimeInternal.h"
 #include "platform/scene/SceneManager.h"
 
 namespace Platform {
@@ -141,7 +142,7 @@ void Engine::Step() {
     _inFrame = true;
     float unscaled = 0, real = 0;
     _clock->NextFrame(unscaled, real);
-    Time::BeginFrame(unscaled, real);
+    TimeInternal::BeginFrame(unscaled, real);
 
     // 1. input and native messages
     RunHooks(EnginePhase::Input);
@@ -196,7 +197,7 @@ void Engine::RunFixedSteps() {
     while (_fixedAccumulator + 1e-7 >= step) {
         _fixedAccumulator -= step;
         ++_fixedSteps;
-        Time::BeginFixedStep();
+        TimeInternal::BeginFixedStep();
         const size_t count = _behaviours.size();
         for (size_t i = 0; i < count; ++i) {
             Behaviour* b = _behaviours[i];
@@ -204,7 +205,7 @@ void Engine::RunFixedSteps() {
         }
         RunHooks(EnginePhase::Physics);
         RunRoutines(_fixedWaits, WaitKind::FixedUpdate);
-        Time::EndFixedStep();
+        TimeInternal::EndFixedStep();
     }
 }
 

@@ -13,6 +13,8 @@
 namespace Platform {
 
 class Behaviour;
+class Component;
+class SceneManager;
 class SceneObject;
 
 // Points of the frame where platform modules (input, service callbacks, physics, media, rendering,
@@ -46,10 +48,23 @@ public:
     HookId AddPhaseHook(EnginePhase phase, std::function<void()> fn);
     void RemovePhaseHook(HookId id);
 
+    // Every registered behaviour, in creation order.
+    const std::vector<Behaviour*>& Behaviours() const { return _behaviours; }
+    size_t RunningRoutineCount() const;
+    int FixedStepCount() const { return _fixedSteps; }
+    bool InFrame() const { return _inFrame; }
+
+private:
+    // Engine side: behaviours, scene objects and routines report to the engine through these.
+    friend class Component;
+    friend class Behaviour;
+    friend class SceneObject;
+    friend class SceneManager;
+    friend struct Wait::Awaiter;
+
     // Behaviour registry (creation order).
     void Register(Behaviour* b);
     void Unregister(Behaviour* b);
-    const std::vector<Behaviour*>& Behaviours() const { return _behaviours; }
 
     // Destruction.
     void ScheduleDestroy(Object* obj, float delaySeconds);
@@ -61,12 +76,7 @@ public:
     void StopRoutine(const RoutineHandle& handle);
     void StopRoutinesOf(const Behaviour* host);
     void Suspend(RoutineState* state, WaitSpec request, std::coroutine_handle<> leaf);
-    size_t RunningRoutineCount() const;
 
-    int FixedStepCount() const { return _fixedSteps; }
-    bool InFrame() const { return _inFrame; }
-
-private:
     void RunFixedSteps();
     void RunStarts();
     void RunHooks(EnginePhase phase);

@@ -1,14 +1,14 @@
 #include "platform/runtime/Host.h"
 
 #include "platform/core/Component.h"
-#include "platform/core/Layers.h"
+#include "platform/core/ProjectSettings.h"
 #include "platform/input/Input.h"
 #include "platform/math/Random.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/Camera.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/ProcessState.h"
-#include "platform/services/ServiceSettings.h"
+#include "platform/services/ServiceClock.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/imgui/GUISystem.h"
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/runtime/ProcessState.h"
+#include "platform/runtime/TimeInternal.h"
 
 namespace Platform {
 
@@ -44,10 +45,10 @@ void Time::SetMaximumDeltaTime(float cap) {
 }
 bool Time::InFixedTimeStep() { return S().inFixed; }
 
-void Time::Reset() { S() = TimeState{}; }
-VELKORIA_PROCESS_STATE("Platform.Time", &Time::Reset);
+void TimeInternal::Reset() { S() = TimeState{}; }
+VELKORIA_PROCESS_STATE("Platform.Time", &TimeInternal::Reset);
 
-void Time::BeginFrame(float unscaledDelta, float realDelta) {
+void TimeInternal::BeginFrame(float unscaledDelta, float realDelta) {
     auto& s = S();
     s.frame += 1;
     s.unscaledDelta = std::max(0.0f, unscaledDelta);
@@ -57,11 +58,11 @@ void Time::BeginFrame(float unscaledDelta, float realDelta) {
     s.realtime += std::max(0.0f, realDelta);
 }
 
-void Time::BeginFixedStep() {
+void TimeInternal::BeginFixedStep() {
     S().inFixed = true;
     S().fixedTime += S().fixedDelta;
 }
-void Time::EndFixedStep() { S().inFixed = false; }
-void Time::MarkLevelLoaded() { S().levelLoadTime = S().time; }
+void TimeInternal::EndFixedStep() { S().inFixed = false; }
+void TimeInternal::MarkLevelLoaded() { S().levelLoadTime = S().time; }
 
 }  // namespace Platform

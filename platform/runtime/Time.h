@@ -2,8 +2,6 @@
 
 namespace Platform {
 
-class Engine;
-
 // Frame timing of the running engine. Inside FixedUpdate, DeltaTime is the fixed step.
 class Time {
 public:
@@ -22,12 +20,7 @@ public:
     static void SetMaximumDeltaTime(float cap);
     static bool InFixedTimeStep();
 
-    // Engine side.
-    static void Reset();
-    static void BeginFrame(float unscaledDelta, float realDelta);
-    static void BeginFixedStep();
-    static void EndFixedStep();
-    static void MarkLevelLoaded();
+    // The engine advances the clock through TimeInternal.h.
 };
 
 }  // namespace Platform

@@ -14,11 +14,10 @@
 #include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
 #include "platform/math/Math.h"
+#include "platform/scene/JsonValues.h"
 #include "platform/scene/Resources.h"
 
 namespace Platform {
-
-using Json = nlohmann::json;
 
 // How references are written and read: by path in content files, by identity when cloning.
 class SerializationContext {
@@ -71,7 +70,11 @@ public:
 
     template <class T> void operator()(std::string_view name, T& value) {
         if (_mode == Mode::Write) {
-            (*_node)[std::string(name)] = WriteValue(value);
+            _notFinite = false;
+            Json written = WriteValue(value);
+            // JSON holds no NaN or infinity: such a field is left out rather than written wrong.
+            if (_notFinite) NotFinite(name);
+            else (*_node)[std::string(name)] = std::move(written);
             return;
         }
         _visited.emplace_back(name);
@@ -90,20 +93,22 @@ public:
 
 private:
     void WrongKind(std::string_view field) const;
+    void NotFinite(std::string_view field) const;
+    Json Finite(Json j) {
+        if (j.is_null()) _notFinite = true;
+        return j;
+    }
     Mode _mode;
     Json* _node;
     SerializationContext* _ctx;
     std::string _where;
     std::vector<std::string> _visited;
+    bool _notFinite = false;
 };
 
 // -- implementation of the kinds
 
-// A number that fits a float (huge values would turn into infinities).
-bool ReadFloat(const Json& j, float& out);
-bool ReadVector(const Json& j, float* out, int n);
-bool ReadColor(const Json& j, Color& c);
-bool ReadQuaternion(const Json& j, Quaternion& q);
+// Numbers, vectors, quaternions and colours come from JsonValues.h.
 bool ReadLayerMask(const Json& j, LayerMask& m);
 
 template <class T> Json FieldVisitor::WriteValue(const T& v) {
@@ -111,20 +116,21 @@ template <class T> Json FieldVisitor::WriteValue(const T& v) {
         return Json(v);
     } else if constexpr (std::is_enum_v<T>) {
         return Json(static_cast<std::underlying_type_t<T>>(v));
-    } else if constexpr (std::is_arithmetic_v<T>) {
+    } else if constexpr (std::is_integral_v<T>) {
         return Json(v);
-    } else if constexpr (std::is_same_v<T, Vector2>) {
-        return Json::array({v.x, v.y});
-    } else if constexpr (std::is_same_v<T, Vector3>) {
-        return Json::array({v.x, v.y, v.z});
-    } else if constexpr (std::is_same_v<T, Vector4>) {
-        return Json::array({v.x, v.y, v.z, v.w});
+    } else if constexpr (std::is_floating_point_v<T>) {
+        return Finite(std::is_same_v<T, float> ? FloatToJson(static_cast<float>(v)) : DoubleToJson(v));
+    } else if constexpr (std::is_same_v<T, Vector2> || std::is_same_v<T, Vector3> || std::is_same_v<T, Vector4>) {
+        return Finite(VectorToJson(&v[0], static_cast<int>(T::length())));
     } else if constexpr (std::is_same_v<T, Quaternion>) {
-        return Json::array({v.x, v.y, v.z, v.w});
+        const float q[4] = {v.x, v.y, v.z, v.w};
+        return Finite(VectorToJson(q, 4));
     } else if constexpr (std::is_same_v<T, Color>) {
-        return Json::array({v.r, v.g, v.b, v.a});
+        const float c[4] = {v.r, v.g, v.b, v.a};
+        return Finite(VectorToJson(c, 4));
     } else if constexpr (std::is_same_v<T, Rect>) {
-        return Json::array({v.x, v.y, v.width, v.height});
+        const float r[4] = {v.x, v.y, v.width, v.height};
+        return Finite(VectorToJson(r, 4));
     } else if constexpr (std::is_same_v<T, LayerMask>) {
         return Json(v.value);
     } else if constexpr (IsVector<T>::value) {
@@ -171,26 +177,13 @@ template <class T> bool FieldVisitor::ReadValue(const Json& j, T& out, const std
         out = static_cast<T>(raw);
         return true;
     } else if constexpr (std::is_integral_v<T>) {
-        if (j.is_number_unsigned()) {
-            unsigned long long v = j.get<unsigned long long>();
-            if (v > static_cast<unsigned long long>(std::numeric_limits<T>::max())) return false;
-            out = static_cast<T>(v);
-            return true;
-        }
-        if (j.is_number_integer()) {
-            long long v = j.get<long long>();
-            if (v < static_cast<long long>(std::numeric_limits<T>::min()) ||
-                (v > 0 && static_cast<unsigned long long>(v) > static_cast<unsigned long long>(std::numeric_limits<T>::max())))
-                return false;
-            out = static_cast<T>(v);
-            return true;
-        }
-        return false;
+        return ReadInteger(j, out);
     } else if constexpr (std::is_same_v<T, float>) {
         return ReadFloat(j, out);
     } else if constexpr (std::is_floating_point_v<T>) {
-        if (!j.is_number()) return false;
-        out = j.get<T>();
+        double d = 0.0;
+        if (!ReadDouble(j, d)) return false;
+        out = static_cast<T>(d);
         return true;
     } else if constexpr (std::is_same_v<T, Vector2> || std::is_same_v<T, Vector3> || std::is_same_v<T, Vector4>) {
         return ReadVector(j, &out[0], static_cast<int>(T::length()));

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/core/SceneObject.h"
+#include "platform/scene/Content.h"
 #include "platform/scene/FieldVisitor.h"
 
 namespace Platform {
@@ -38,19 +39,6 @@ SceneObject* Instantiate(const SceneObject* original, const Vector3& position, c
                          Transform* parent = nullptr);
 // The component of the clone that corresponds to the given one.
 template <class T> T* Instantiate(const T* component, Transform* parent = nullptr);
-
-// Content loading (scene files and templates), with errors logged against file and object path.
-namespace Content {
-// Builds the objects of a scene file into the scene; false when the file is missing or malformed.
-bool LoadSceneFile(const std::string& file, Scene& scene);
-// Builds objects from a parsed description list into the scene (tests and tools).
-void BuildInto(const Json& objects, const std::string& where, Scene& scene);
-// Serialises a live subtree into the content format.
-Json Serialize(const SceneObject& root);
-// Index of a component within the depth-first list of components of a subtree; -1 if outside.
-int ComponentIndex(const SceneObject& root, const Component* c);
-Component* ComponentAt(const SceneObject& root, int index);
-}  // namespace Content
 
 template <class T> T* Instantiate(const T* component, Transform* parent) {
     if (!component) return nullptr;

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/core/Debug.h"
+#include "platform/scene/JsonValues.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/ProcessState.h"
 
@@ -51,24 +52,10 @@ bool ReadFile(const std::string& path, std::string& out) {
     return true;
 }
 
-namespace {
-constexpr int kMaxJsonDepth = 256;
-struct TooDeep : std::exception {};
-}  // namespace
-
 bool ParseJson(const std::string& text, const std::string& file, nlohmann::json& out) {
-    try {
-        out = nlohmann::json::parse(text, [](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
-            if (depth > kMaxJsonDepth) throw TooDeep();
-            return true;
-        });
-        return true;
-    } catch (const TooDeep&) {
-        Debug::LogError(file + ": values nested too deeply");
-    } catch (const std::exception& e) {
-        Debug::LogError(file + ": malformed JSON: " + e.what());
-    }
-    out = nlohmann::json();
+    std::string error;
+    if (ParseJsonText(text, out, error)) return true;
+    Debug::LogError(file + ": " + error);
     return false;
 }
 

@@ -10,14 +10,14 @@ namespace Platform {
 Scene::Scene(std::string name, int handle) : _name(std::move(name)), _handle(handle) {}
 Scene::~Scene() = default;
 
-std::vector<SceneObject*> Scene::GetRootGameObjects() const {
+std::vector<SceneObject*> Scene::GetRootSceneObjects() const {
     std::vector<SceneObject*> out;
     for (auto& r : _roots)
         if (r->IsAlive()) out.push_back(r.get());
     return out;
 }
 
-int Scene::RootCount() const { return static_cast<int>(GetRootGameObjects().size()); }
+int Scene::RootCount() const { return static_cast<int>(GetRootSceneObjects().size()); }
 
 std::vector<Scene*> Scene::LoadedScenes() { return SceneManager::AllScenes(); }
 
@@ -43,7 +43,7 @@ void Scene::DestroyAllRoots() {
     // OnDestroy hooks may spawn objects into this scene (effects, pooled leftovers); they go
     // through their hooks too, for a few rounds, rather than being freed unseen with the scene.
     for (int round = 0; round < 8; ++round) {
-        auto roots = GetRootGameObjects();
+        auto roots = GetRootSceneObjects();
         if (roots.empty()) break;
         for (auto* r : roots) Object::DestroyImmediate(r);
     }

@@ -17,13 +17,17 @@ public:
     bool IsLoaded() const { return _loaded; }
     bool IsDontDestroyOnLoad() const { return _persistent; }
     const std::vector<std::unique_ptr<SceneObject>>& Roots() const { return _roots; }
-    std::vector<SceneObject*> GetRootGameObjects() const;
+    std::vector<SceneObject*> GetRootSceneObjects() const;
     int RootCount() const;
 
     // Every loaded scene, then the scene of objects kept across loads.
     static std::vector<Scene*> LoadedScenes();
 
-    // Engine side.
+private:
+    // Engine side; the rest of the platform reaches it through ComponentInternal.h.
+    friend class SceneObject;
+    friend class SceneManager;
+    friend struct ComponentInternal;
     void AddRoot(std::unique_ptr<SceneObject> root, int index = -1);
     std::unique_ptr<SceneObject> TakeRoot(SceneObject* root);
     void SetLoaded(bool loaded) { _loaded = loaded; }
@@ -31,7 +35,6 @@ public:
     void DestroyAllRoots();
     void PurgeDeadRoots();
 
-private:
     std::string _name;
     int _handle;
     bool _loaded = false;

@@ -4,12 +4,13 @@
 #include <filesystem>
 #include <map>
 
+#include "platform/core/ComponentInternal.h"
 #include "platform/core/Debug.h"
 #include "platform/core/SceneObject.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/Engine.h"
-#include "platform/runtime/Time.h"
-#include "platform/scene/Instantiate.h"
+#include "platform/runtime/TimeInternal.h"
+#include "platform/scene/Content.h"
 
 namespace Platform {
 
@@ -63,8 +64,8 @@ void SetActive(Scene* scene) {
 void Unload(Scene* scene) {
     auto& s = S();
     BusyScope busy;
-    scene->DestroyAllRoots();
-    scene->SetLoaded(false);
+    ComponentInternal::DestroyAllRoots(*scene);
+    ComponentInternal::SetLoaded(*scene, false);
     SceneManager::SceneUnloaded.Invoke(scene);
     auto it = std::find_if(s.scenes.begin(), s.scenes.end(), [&](auto& p) { return p.get() == scene; });
     if (it == s.scenes.end()) return;
@@ -88,14 +89,14 @@ Scene* DoLoad(std::string_view name, LoadSceneMode mode) {
     }
     s.scenes.push_back(std::make_unique<Scene>(std::string(name), ++s.nextHandle));
     Scene* scene = s.scenes.back().get();
-    scene->SetLoaded(true);
+    ComponentInternal::SetLoaded(*scene, true);
     if (mode == LoadSceneMode::Single || !s.active) SetActive(scene);
     if (auto b = s.builders.find(name); b != s.builders.end()) {
         Guard([&] { b->second(*scene); });
     } else {
         Content::LoadSceneFile(SceneFile(name), *scene);
     }
-    if (mode == LoadSceneMode::Single) Time::MarkLevelLoaded();
+    if (mode == LoadSceneMode::Single) TimeInternal::MarkLevelLoaded();
     SceneManager::SceneLoaded.Invoke(scene, mode);
     return scene;
 }

@@ -8,6 +8,8 @@
 #include "platform/core/Debug.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/ProcessState.h"
+#include "platform/services/ServiceClock.h"
+#include "platform/scene/JsonValues.h"
 #include "platform/services/ServiceSettings.h"
 
 namespace Platform::Services {
@@ -32,7 +34,7 @@ GamesState& S() {
         auto cfg = ServiceSettings::Section("gamesService");
         s.signInSucceeds = cfg.value("signInSucceeds", false);
         s.reportSucceeds = cfg.value("reportSucceeds", true);
-        s.delay = cfg.value("delaySeconds", 0.0f);
+        s.delay = FloatOr(cfg, "delaySeconds", 0.0f);
     }
     return s;
 }

@@ -9,6 +9,8 @@
 #include "platform/render/Screen.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/ProcessState.h"
+#include "platform/services/ServiceClock.h"
+#include "platform/scene/JsonValues.h"
 #include "platform/services/ServiceSettings.h"
 #include "platform/ui/imgui/GUI.h"
 
@@ -113,7 +115,7 @@ void ScheduleAutoAnswer(std::weak_ptr<MessagePopup> m) {
     auto cfg = ServiceSettings::Section("popups");
     if (S().interactive || !cfg.value("autoAnswer", false)) return;
     size_t button = cfg.value("button", 0);
-    float delay = cfg.value("delaySeconds", 1.0f);
+    float delay = FloatOr(cfg, "delaySeconds", 1.0f);
     ServiceClock::Later(delay, [m, button] {
         if (S().interactive) return;  // a window opened meanwhile: the player answers
         if (auto p = m.lock(); p && p->IsShown()) {
@@ -200,7 +202,7 @@ void RatePopup::Show() {
     if (!S().interactive && cfg.value("autoAnswer", false)) {
         std::weak_ptr<RatePopup> w = weak_from_this();
         RateChoice choice = ParseChoice(cfg.value("rateChoice", std::string("Remind")));
-        ServiceClock::Later(cfg.value("delaySeconds", 1.0f), [w, choice] {
+        ServiceClock::Later(FloatOr(cfg, "delaySeconds", 1.0f), [w, choice] {
             if (auto p = w.lock(); p && p->IsShown() && !S().interactive) p->Choose(choice);
         });
     }

@@ -9,6 +9,8 @@
 #include "platform/runtime/Application.h"
 #include "platform/scene/Resources.h"
 #include "platform/runtime/ProcessState.h"
+#include "platform/services/ServiceClock.h"
+#include "platform/scene/JsonValues.h"
 #include "platform/services/ServiceSettings.h"
 
 namespace Platform::Services {
@@ -176,7 +178,7 @@ PurchasingState& S() {
         s.initSucceeds = init == "success";
         if (init == "NoProductsAvailable") s.initReason = InitializationFailureReason::NoProductsAvailable;
         else if (init == "AppNotKnown") s.initReason = InitializationFailureReason::AppNotKnown;
-        s.delay = cfg.value("delaySeconds", 0.0f);
+        s.delay = FloatOr(cfg, "delaySeconds", 0.0f);
         std::string outcome = cfg.value("purchaseOutcome", std::string("success"));
         s.defaultOutcome = Outcome{outcome == "success", ParsePurchaseReason(outcome)};
         if (auto it = cfg.find("products"); it != cfg.end() && it->is_object()) {

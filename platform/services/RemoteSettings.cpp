@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "platform/runtime/ProcessState.h"
+#include "platform/scene/JsonValues.h"
+#include "platform/services/ServiceClock.h"
 #include "platform/services/ServiceSettings.h"
 
 namespace Platform::Services {
@@ -50,8 +52,8 @@ void RemoteSettings::StartConfiguredDelivery() {
     std::map<std::string, float> values;
     if (auto it = cfg.find("values"); it != cfg.end() && it->is_object())
         for (auto v = it->begin(); v != it->end(); ++v)
-            if (v->is_number()) values[v.key()] = v->get<float>();
-    float delay = cfg.value("delaySeconds", 0.5f);
+            if (float f = 0.0f; ReadFloat(*v, f)) values[v.key()] = f;
+    float delay = FloatOr(cfg, "delaySeconds", 0.5f);
     ServiceClock::Later(delay, [values] { Deliver(values); });
 }
 

@@ -1,13 +1,8 @@
 #pragma once
 #include <nlohmann/json.hpp>
 
-#include <functional>
 #include <string>
 #include <string_view>
-
-namespace Platform {
-class Engine;
-}
 
 namespace Platform::Services {
 
@@ -29,17 +24,6 @@ public:
     static std::string ApplicationIdentifier();
     static std::string AchievementId(std::string_view name);  // the name itself when not configured
     static void Reload();
-};
-
-// Runs service callbacks on the main thread between frames, after a delay in real seconds
-// (0: in the next frame's main-thread dispatch).
-class ServiceClock {
-public:
-    // Host side: runs the due callbacks in the engine's main-thread dispatch.
-    static void Install(Engine& engine);
-    static void Later(float realSeconds, std::function<void()> fn);
-    static size_t PendingCount();
-    static void Reset();
 };
 
 }  // namespace Platform::Services

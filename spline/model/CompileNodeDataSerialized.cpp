@@ -9,6 +9,7 @@
 
 #include "platform/core/Debug.h"
 #include "platform/math/Math.h"
+#include "platform/scene/JsonValues.h"
 #include "spline/model/CompiledSplineCalculator.h"
 
 namespace Orvane::Core::Data::Storage::Data {
@@ -30,11 +31,7 @@ struct RecordError : std::runtime_error {
 
 // Written through the float's shortest text, so 0.1f reads "0.1" and still comes back exact.
 double ToNumber(float value) {
-    if (!std::isfinite(value)) return static_cast<double>(value);
-    const std::string text = Platform::FormatFloat(value);
-    double d = 0.0;
-    std::from_chars(text.data(), text.data() + text.size(), d);
-    return d;
+    return std::isfinite(value) ? Platform::FloatToNumber(value) : static_cast<double>(value);
 }
 
 Json Vector(const Platform::Vector3& v) {
@@ -57,14 +54,10 @@ const Json& Field(const Json& object, const char* key) {
 float Number(const Json& object, const char* key) {
     const Json& v = Field(object, key);
     if (!v.is_number()) throw RecordError(std::string("Stored spline record is malformed: ") + key + " is not a number");
-    const double d = v.get<double>();
-    // The shortest text of the largest float (3.4028235e38) lies just beyond it and still rounds
-    // to it; only what rounds past it, from half its last step above on, is out of range.
-    constexpr double c_beyondFloat = 0x1.ffffffp+127;
-    constexpr double c_largestFloat = static_cast<double>(std::numeric_limits<float>::max());
-    if (!(std::fabs(d) < c_beyondFloat))
+    float f = 0.0f;
+    if (!Platform::NumberToFloat(v.get<double>(), f))
         throw RecordError(std::string("Stored spline record is malformed: ") + key + " is out of range");
-    return std::fabs(d) > c_largestFloat ? static_cast<float>(std::copysign(c_largestFloat, d)) : static_cast<float>(d);
+    return f;
 }
 
 Platform::Vector3 ReadVector(const Json& object, const char* key) {
@@ -139,9 +132,11 @@ std::optional<CompileNodeDataSerialized> CompileNodeDataSerialized::FromJson(std
         if (!where.empty()) reason.append(" on ").append(where);
         Platform::Debug::LogError(reason);
     };
-    const Json root = Json::parse(json.begin(), json.end(), nullptr, false);
+    Json root;
+    std::string parseError;
+    const bool parsed = Platform::ParseJsonText(json, root, parseError);
     try {
-        if (root.is_discarded()) throw RecordError("Stored spline record is malformed: not valid JSON");
+        if (!parsed) throw RecordError("Stored spline record is malformed: not valid JSON");
         CompileNodeDataSerialized record;
         const Json& algorithm = Field(root, "SplineAlgorithm");
         if (!algorithm.is_number_integer())

@@ -10,25 +10,25 @@
 #include "platform/testing/World.h"
 
 using Velkoria::App::FramesToQueue;
-using Velkoria::App::kAudioQueueLimitFrames;
+using Velkoria::App::c_audioQueueLimitFrames;
 
 TEST(AudioQueue, QueuesWhatTheFrameAdvancedUnlessTheDeviceHoldsMoreThanTheLimit) {
     const struct {
         int queued, frame, expected;
     } cases[] = {
         {0, 800, 800},                                            // a 60 Hz frame on an empty queue
-        {kAudioQueueLimitFrames, 800, 800},                       // at the limit still queues
-        {kAudioQueueLimitFrames + 1, 800, 0},                     // ran ahead of the device
+        {c_audioQueueLimitFrames, 800, 800},                       // at the limit still queues
+        {c_audioQueueLimitFrames + 1, 800, 0},                     // ran ahead of the device
         {1000, 0, 0},                                             // a frame that moved no time
         {1000, -5, 0},                                            // nonsense from a caller
-        {0, 10 * kAudioQueueLimitFrames, kAudioQueueLimitFrames},  // a long hitch is not caught up
+        {0, 10 * c_audioQueueLimitFrames, c_audioQueueLimitFrames},  // a long hitch is not caught up
     };
     for (const auto& c : cases) EXPECT_EQ(FramesToQueue(c.queued, c.frame), c.expected) << c.queued << " " << c.frame;
     // whatever the frames, the device never holds more than twice the limit
     int queued = 0;
     for (int frame : {800, 20000, 800, 800, 50000, 1, 800}) {
         queued += FramesToQueue(queued, frame);
-        EXPECT_LE(queued, 2 * kAudioQueueLimitFrames);
+        EXPECT_LE(queued, 2 * c_audioQueueLimitFrames);
     }
 }
 

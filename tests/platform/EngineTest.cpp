@@ -120,6 +120,18 @@ TEST_F(EngineTest, InactiveObjectsWakeWhenActivatedAndDestroyImmediate) {
     w.Step();  // nothing dangles
 }
 
+TEST_F(EngineTest, AComponentsNameIsItsObjectsNameBothWays) {
+    World w;
+    SceneObject* o = SceneObject::Create("Ship");
+    auto* r = o->AddComponent<Recorder>();
+    r->SetName("Hull");
+    EXPECT_EQ(r->Name(), "Hull");
+    EXPECT_EQ(o->Name(), "Hull");
+    EXPECT_EQ(o->GetTransform()->Name(), "Hull");
+    o->SetName("Wreck");
+    EXPECT_EQ(r->Name(), "Wreck");
+}
+
 TEST_F(EngineTest, ExceptionInUpdateIsLoggedAndFrameGoesOn) {
     World w;
     auto* t = SceneObject::Create("T")->AddComponent<Thrower>();

@@ -14,6 +14,7 @@
 #include "platform/runtime/ProcessState.h"
 #include "platform/runtime/Time.h"
 #include "platform/services/Popups.h"
+#include "platform/services/ServiceClock.h"
 #include "platform/services/ServiceSettings.h"
 #include "platform/testing/World.h"
 

@@ -16,11 +16,14 @@ TEST(Math, EulerAppliesZThenXThenY) {
     ExpectNear(Euler(0, 90, 0) * Vec::Forward, Vec::Right);
     ExpectNear(Euler(90, 0, 0) * Vec::Forward, Vec::Down);
     ExpectNear(Euler(0, 0, 90) * Vec::Right, Vec::Up);
-    // z first, then x, then y
-    Quaternion q = Euler(30, 40, 50);
-    Quaternion manual = AngleAxis(40, Vec::Up) * AngleAxis(30, Vec::Right) * AngleAxis(50, Vec::Forward);
-    EXPECT_GT(std::fabs(Dot(q, manual)), 0.99999f);
-    ExpectNear(EulerAngles(q), {30, 40, 50}, 1e-3f);
+    // z first, then x, then y, worked out by hand in the left-handed frame: each answer differs
+    // in another order.
+    ExpectNear(Euler(90, 0, 90) * Vec::Right, Vec::Forward);   // right -> up -> forward
+    ExpectNear(Euler(90, 90, 90) * Vec::Right, Vec::Right);    // right -> up -> forward -> right
+    ExpectNear(Euler(90, 90, 0) * Vec::Right, Vec::Back);      // x leaves right; y turns it back
+    ExpectNear(Euler(90, 0, 90) * Vec::Forward, Vec::Down);    // z leaves forward; x turns it down
+    ExpectNear(Euler(0, 90, 90) * Vec::Forward, Vec::Right);
+    ExpectNear(EulerAngles(Euler(30, 40, 50)), {30, 40, 50}, 1e-3f);
 }
 
 TEST(Math, LookRotationAndSlerp) {

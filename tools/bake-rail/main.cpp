@@ -115,8 +115,9 @@ Options ParseOptions(int argc, char** argv) {
 bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 std::vector<ControlPoint> ReadPoints(const std::string& text) {
-    const auto json = Platform::Json::parse(text, nullptr, false);
-    if (json.is_discarded()) throw InputError("the control points are not valid JSON");
+    Platform::Json json;
+    std::string parseError;
+    if (!Platform::ParseJsonText(text, json, parseError)) throw InputError("the control points are not valid JSON");
     if (!json.is_array()) throw InputError("the control points must be a JSON array");
     std::vector<ControlPoint> points;
     for (size_t i = 0; i < json.size(); ++i) {

@@ -20,6 +20,7 @@
 
 #include "platform/core/Debug.h"
 #include "platform/math/Math.h"
+#include "platform/scene/JsonValues.h"
 #include "spline/model/CompileNodeDataSerialized.h"
 
 namespace {
@@ -54,8 +55,9 @@ public:
         std::ifstream in(file, std::ios::binary);
         std::ostringstream text;
         text << in.rdbuf();
-        const Json root = Json::parse(text.str(), nullptr, false);
-        if (!in || root.is_discarded()) {
+        Json root;
+        std::string parseError;
+        if (!in || !Platform::ParseJsonText(text.str(), root, parseError)) {
             Fault("", "not valid JSON");
             return;
         }

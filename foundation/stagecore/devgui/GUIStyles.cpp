@@ -12,9 +12,9 @@ using Platform::TextAnchor;
 
 namespace {
 
-constexpr Color kYellow{1.0f, 0.92f, 0.016f, 1.0f};
-constexpr Color kRed{1.0f, 0.0f, 0.0f, 1.0f};
-constexpr Color kBlack{0.0f, 0.0f, 0.0f, 1.0f};
+constexpr Color c_yellow{1.0f, 0.92f, 0.016f, 1.0f};
+constexpr Color c_red{1.0f, 0.0f, 0.0f, 1.0f};
+constexpr Color c_black{0.0f, 0.0f, 0.0f, 1.0f};
 
 GUIStyle Text(const GUIStyle& from, FontStyle fontStyle, int fontSize) {
     GUIStyle s(from);
@@ -58,8 +58,8 @@ struct Styles {
         PopupNoBorder.margin = RectOffset(0, 0, 0, 0);
         PopupNoBorder.padding = RectOffset(0, 0, 0, 0);
 
-        WarningButton = Tinted(LogButton, kYellow);
-        ErrorButton = Tinted(LogButton, kRed);
+        WarningButton = Tinted(LogButton, c_yellow);
+        ErrorButton = Tinted(LogButton, c_red);
 
         GlobalButton = skin.button;
         GlobalButton.fontStyle = FontStyle::Bold;
@@ -68,15 +68,15 @@ struct Styles {
         CaptionLabel1 = Tinted(label, GUIStyles::Color1);
         CaptionLabel1.fontStyle = FontStyle::Bold;
         InfoLabel = Tinted(Text(label, label.fontStyle, 10), GUIStyles::Color6);
-        WarningLabel = Tinted(Text(label, FontStyle::Bold, 10), kYellow);
-        ErrorLabel = Tinted(Text(label, FontStyle::Bold, 10), kRed);
-        BoldLabel = Tinted(Text(label, FontStyle::Bold, 10), kBlack);
+        WarningLabel = Tinted(Text(label, FontStyle::Bold, 10), c_yellow);
+        ErrorLabel = Tinted(Text(label, FontStyle::Bold, 10), c_red);
+        BoldLabel = Tinted(Text(label, FontStyle::Bold, 10), c_black);
         CaptionLabel = Text(label, label.fontStyle, 12);
 
         NormalToggle = TintedAll(Text(toggle, toggle.fontStyle, 10), GUIStyles::Color1);
-        DefaultToggle = TintedAll(Text(toggle, toggle.fontStyle, 10), kBlack);
-        WarningToggle = TintedAll(Text(toggle, toggle.fontStyle, 10), kYellow);
-        ErrorToggle = TintedAll(Text(toggle, toggle.fontStyle, 10), kRed);
+        DefaultToggle = TintedAll(Text(toggle, toggle.fontStyle, 10), c_black);
+        WarningToggle = TintedAll(Text(toggle, toggle.fontStyle, 10), c_yellow);
+        ErrorToggle = TintedAll(Text(toggle, toggle.fontStyle, 10), c_red);
 
         BigInfoLabel = Tinted(Text(label, FontStyle::Bold, 14), Color(153 / 255.0f, 102 / 255.0f, 0.0f, 1.0f));
     }

@@ -14,10 +14,10 @@ using Platform::Vector2;
 namespace {
 // A decimal whole number with an optional sign and surrounding white space.
 bool ParseWholeNumber(std::string_view part, int& out) {
-    constexpr std::string_view kWhite = " \t\n\v\f\r";
-    size_t first = part.find_first_not_of(kWhite);
+    constexpr std::string_view c_white = " \t\n\v\f\r";
+    size_t first = part.find_first_not_of(c_white);
     if (first == std::string_view::npos) return false;
-    return Platform::ParseInt(part.substr(first, part.find_last_not_of(kWhite) - first + 1), out);
+    return Platform::ParseInt(part.substr(first, part.find_last_not_of(c_white) - first + 1), out);
 }
 }  // namespace
 

@@ -11,7 +11,7 @@ namespace Thornquill::StageCore::Input {
 using Platform::Vector2;
 
 namespace {
-constexpr float kRadToDeg = 57.29578f;
+constexpr float c_radToDeg = 57.29578f;
 
 float Dpi() {
     float dpi = Platform::Screen::Dpi();
@@ -106,8 +106,8 @@ void StageTouchPointSampler::SamplePoints() {
     const Vector2& previous = _sampledPoints[_sampledPoints.size() - 2];
     const Vector2& last = _sampledPoints.back();
     // Not reduced to -180..180 on purpose: a direction crossing +-180 degrees counts as a turn.
-    const float a1 = std::atan2(last.y - previous.y, last.x - previous.x) * kRadToDeg;
-    const float a2 = std::atan2(_sampleEndY - last.y, _sampleEndX - last.x) * kRadToDeg;
+    const float a1 = std::atan2(last.y - previous.y, last.x - previous.x) * c_radToDeg;
+    const float a2 = std::atan2(_sampleEndY - last.y, _sampleEndX - last.x) * c_radToDeg;
     if (std::fabs(a2 - a1) > c_angleTreshhold) AddCurrentSample();
     else ReplaceLastSample();
 }

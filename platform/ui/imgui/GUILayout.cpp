@@ -12,8 +12,8 @@ using namespace GUIDetail;
 
 namespace {
 
-constexpr float kFlexibleStretch = 10000.0f;  // outweighs every stretching control
-const Rect kDummyRect(0.0f, 0.0f, 1.0f, 1.0f);
+constexpr float c_flexibleStretch = 10000.0f;  // outweighs every stretching control
+const Rect c_dummyRect(0.0f, 0.0f, 1.0f, 1.0f);
 
 void LogUnmatchedEnd() { Debug::LogError("GUILayout: End without a matching Begin"); }
 
@@ -76,12 +76,12 @@ bool NextLeaf(const GUIContent& content, const GUIStyle& style, GUILayoutOptions
         n.natStretch[0] = style.stretchWidth && style.fixedWidth <= 0.0f ? 1.0f : 0.0f;
         n.natStretch[1] = style.stretchHeight && style.fixedHeight <= 0.0f ? 1.0f : 0.0f;
         AddNode(std::move(n), options);
-        out = kDummyRect;
+        out = c_dummyRect;
         return false;
     }
     const int index = TakeNext(NodeKind::Leaf, false);
     if (index < 0) {
-        out = kDummyRect;
+        out = c_dummyRect;
         return false;
     }
     out = s.layout->nodes[index].GetRect();
@@ -190,7 +190,7 @@ float GUILayout::HorizontalSlider(float value, float leftValue, float rightValue
 
 void GUILayout::Space(float pixels) { AddSpace(pixels, 0.0f); }
 
-void GUILayout::FlexibleSpace() { AddSpace(0.0f, kFlexibleStretch); }
+void GUILayout::FlexibleSpace() { AddSpace(0.0f, c_flexibleStretch); }
 
 void GUILayout::BeginHorizontal(GUILayoutOptions options) { BeginHorizontal(GUIStyle::none(), options); }
 

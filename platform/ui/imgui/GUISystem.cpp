@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Component.h"
+#include "platform/core/ComponentInternal.h"
 #include "platform/core/Debug.h"
 #include "platform/render/Screen.h"
 #include "platform/runtime/ProcessState.h"
@@ -67,7 +68,7 @@ void GUISystem::RunFrame() {
     if (!engine || s.pass != Pass::None) return;
     s.behaviours.clear();
     for (Behaviour* b : engine->Behaviours())
-        if (b && b->DrawsGui() && b->IsActiveAndEnabled() && b->Started()) s.behaviours.emplace_back(b);
+        if (b && ComponentInternal::DrawsGui(*b) && b->IsActiveAndEnabled() && ComponentInternal::Started(*b)) s.behaviours.emplace_back(b);
     if (s.layouts.size() < s.behaviours.size()) s.layouts.resize(s.behaviours.size());
 
     std::vector<InputEvent> events;

@@ -25,10 +25,10 @@ std::string Names(const std::vector<ShapeKind>& kinds) {
     return s + "]";
 }
 
-const float kTan70 = std::tan(70.0f * 3.14159265f / 180.0f);
+const float c_tan70 = std::tan(70.0f * 3.14159265f / 180.0f);
 
 // A bolt down-left, right-down, down-left; hooks are short segments that point elsewhere.
-const std::vector<Vector2> kBolt = {{0, 0}, {-1, -1}, {1, -1.5f}, {0, -2.5f}};
+const std::vector<Vector2> c_bolt = {{0, 0}, {-1, -1}, {1, -1.5f}, {0, -2.5f}};
 std::vector<Vector2> WithStartHook(std::vector<Vector2> p) {
     p.insert(p.begin(), p.front() + Vector2(-0.2f, 0));
     return p;
@@ -38,7 +38,7 @@ std::vector<Vector2> WithEndHook(std::vector<Vector2> p) {
     return p;
 }
 
-const StrokeCase kStrokes[] = {
+const StrokeCase c_strokes[] = {
     {"SwipeLeft", {{0.8f, 0.5f}, {0.2f, 0.52f}}, {K::LineLeft, K::HorizontalLine}},
     {"SwipeRight", {{0.2f, 0.5f}, {0.25f, 0.5f}}, {K::LineRight, K::HorizontalLine}},
     {"SwipeUp", {{0.5f, 0.1f}, {0.52f, 0.9f}}, {K::LineUp, K::VerticalLine}},
@@ -52,15 +52,15 @@ const StrokeCase kStrokes[] = {
      {K::LineUp, K::VerticalLine}},
     {"RightThenLeft", {{0, 0}, {1, 0}, {0, 0}}, {}},
     {"Triangle53", {{0, 0}, {3, 4}, {6, 0}}, {K::LineRight, K::HorizontalLine, K::TriangleUp}},
-    {"Triangle70", {{0, 0}, {1, kTan70}, {2, 0}}, {K::TriangleUp}},
+    {"Triangle70", {{0, 0}, {1, c_tan70}, {2, 0}}, {K::TriangleUp}},
     {"Triangle53Backward", {{6, 0}, {3, 4}, {0, 0}}, {K::LineLeft, K::HorizontalLine, K::TriangleUp}},
-    {"Triangle70Backward", {{2, 0}, {1, kTan70}, {0, 0}}, {K::TriangleUp}},
+    {"Triangle70Backward", {{2, 0}, {1, c_tan70}, {0, 0}}, {K::TriangleUp}},
     {"V", {{0, 4}, {3, 0}, {6, 4}}, {K::LineRight, K::HorizontalLine, K::TriangleDown}},
     {"HalfTriangle", {{0, 0}, {3, 4}}, {K::LineRight, K::LineUp, K::HorizontalLine, K::VerticalLine}},
-    {"Bolt", kBolt, {K::Flash, K::Circle}},
-    {"BoltWithStartHook", WithStartHook(kBolt), {K::Flash, K::Circle}},
-    {"BoltWithEndHook", WithEndHook(kBolt), {K::Flash, K::Circle}},
-    {"BoltWithBothHooks", WithEndHook(WithStartHook(kBolt)), {K::Flash, K::Circle}},
+    {"Bolt", c_bolt, {K::Flash, K::Circle}},
+    {"BoltWithStartHook", WithStartHook(c_bolt), {K::Flash, K::Circle}},
+    {"BoltWithEndHook", WithEndHook(c_bolt), {K::Flash, K::Circle}},
+    {"BoltWithBothHooks", WithEndHook(WithStartHook(c_bolt)), {K::Flash, K::Circle}},
     {"Square", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {K::Circle}},
     {"ZeroLengthSegmentPointsRight", {{0.5f, 0.5f}, {0.5f, 0.5f}}, {K::LineRight, K::HorizontalLine}},
     {"SinglePointPointsRight", {{0.5f, 0.5f}}, {K::LineRight, K::HorizontalLine}},
@@ -93,7 +93,7 @@ TEST_P(StrokeTable, DetectsExpectedShapesInMatcherOrder) {
     EXPECT_EQ(Names(single), Names(c.expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(ShapeDetector, StrokeTable, ::testing::ValuesIn(kStrokes),
+INSTANTIATE_TEST_SUITE_P(ShapeDetector, StrokeTable, ::testing::ValuesIn(c_strokes),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
@@ -102,7 +102,7 @@ TEST(ShapeMatcher, HooksAloneDefeatTheRawBoltScores) {
     // Without the outlier step the hooked bolts would not be recognised.
     const Vector2 setA[] = {{-0.5f, -0.5f}, {0.75f, -0.5f}, {-0.5f, -0.5f}};
     const Vector2 setB[] = {{-0.5f, -0.5f}, {0.75f, 0.5f}, {-0.5f, -0.5f}};
-    for (const auto& stroke : {WithStartHook(kBolt), WithEndHook(kBolt)}) {
+    for (const auto& stroke : {WithStartHook(c_bolt), WithEndHook(c_bolt)}) {
         EXPECT_LE(ShapeMatcher::MatchPointsWithDirectionsInOrderAndReverse(stroke, setA), 0.8f);
         EXPECT_LE(ShapeMatcher::MatchPointsWithDirectionsInOrderAndReverse(stroke, setB), 0.8f);
     }
@@ -115,8 +115,8 @@ TEST(ShapeMatcher, RemoveOutliersJoinsAroundShortSegmentsAndKeepsTheLastLongOne)
     std::vector<Vector2> expected = {{0, 0}, {1.05f, 0.05f}, {2, 0}, {3, 0}};
     EXPECT_EQ(FlashShapeMatcher::RemoveOutliers(wiggle), expected);
     // Short segment at the end: the stroke ends where the last long segment ends.
-    EXPECT_EQ(FlashShapeMatcher::RemoveOutliers(WithEndHook(kBolt)), kBolt);
-    EXPECT_EQ(FlashShapeMatcher::RemoveOutliers(WithStartHook(kBolt)), kBolt);
+    EXPECT_EQ(FlashShapeMatcher::RemoveOutliers(WithEndHook(c_bolt)), c_bolt);
+    EXPECT_EQ(FlashShapeMatcher::RemoveOutliers(WithStartHook(c_bolt)), c_bolt);
     EXPECT_TRUE(FlashShapeMatcher::RemoveOutliers(std::vector<Vector2>{}).empty());
 }
 

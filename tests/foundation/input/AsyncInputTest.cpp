@@ -48,8 +48,8 @@ private:
 };
 
 // 1920 x 1080 at 320 dpi: half a centimetre is 63 pixels.
-constexpr float kW = 1920.0f, kH = 1080.0f;
-Vector2 Vp(float px, float py) { return Vector2(px / kW, py / kH); }
+constexpr float c_w = 1920.0f, c_h = 1080.0f;
+Vector2 Vp(float px, float py) { return Vector2(px / c_w, py / c_h); }
 
 void ExpectPoints(const std::vector<Vector2>& got, const std::vector<Vector2>& want) {
     ASSERT_EQ(got.size(), want.size());

@@ -10,6 +10,7 @@
 #include "platform/math/Random.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/Time.h"
+#include "platform/runtime/TimeInternal.h"
 
 using namespace Thornquill::StageCore;
 using Platform::Bounds;
@@ -27,7 +28,7 @@ struct ScalarCase {
 
 double B(bool v) { return v ? 1.0 : 0.0; }
 
-const ScalarCase kScalarCases[] = {
+const ScalarCase c_scalarCases[] = {
     {"IsEqual within tolerance", [] { return B(MathfExtensions::IsEqual(1.0f, 1.0009f)); }, 1},
     {"IsEqual at tolerance is strict", [] { return B(MathfExtensions::IsEqual(1.0f, 1.001f)); }, 0},
     {"IsGreaterOrEqual just below", [] { return B(FloatExtensions::IsGreaterOrEqual(0.9995f, 1.0f)); }, 1},
@@ -85,7 +86,7 @@ TEST_P(ScalarTable, GivesExpectedValue) {
     EXPECT_NEAR(c.compute(), c.expected, c.tolerance) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(MathfExtensions, ScalarTable, ::testing::ValuesIn(kScalarCases),
+INSTANTIATE_TEST_SUITE_P(MathfExtensions, ScalarTable, ::testing::ValuesIn(c_scalarCases),
                          [](const auto& info) {
                              std::string name = info.param.name;
                              for (char& ch : name)
@@ -148,8 +149,8 @@ TEST(MathfExtensions, GetFaceBoundsGivesFirstFaceHit) {
 }
 
 TEST(MathfExtensions, PingPongRangeTurnsAndSlowsNearTheEnds) {
-    Platform::Time::Reset();
-    Platform::Time::BeginFrame(0.1f, 0.1f);
+    Platform::TimeInternal::Reset();
+    Platform::TimeInternal::BeginFrame(0.1f, 0.1f);
     bool up = true;
     // Middle of the range: full speed.
     EXPECT_NEAR(MathfExtensions::PingPongRange(0.0f, 2.0f, 1.0f, up), 0.1f, 1e-6f);
@@ -164,18 +165,18 @@ TEST(MathfExtensions, PingPongRangeTurnsAndSlowsNearTheEnds) {
     EXPECT_TRUE(up);
     // A zero range stays finite.
     EXPECT_TRUE(std::isfinite(MathfExtensions::PingPongRange(0.0f, 0.0f, 1.0f, up)));
-    Platform::Time::Reset();
+    Platform::TimeInternal::Reset();
 }
 
 TEST(TimeExtensions, DeltaTimeFollowsFrameOnlyWhilePlaying) {
-    Platform::Time::Reset();
-    Platform::Time::BeginFrame(0.05f, 0.05f);
+    Platform::TimeInternal::Reset();
+    Platform::TimeInternal::BeginFrame(0.05f, 0.05f);
     Platform::Application::SetIsPlaying(true);
     EXPECT_FLOAT_EQ(TimeExtensions::DeltaTime(), 0.05f);
     Platform::Application::SetIsPlaying(false);
     EXPECT_FLOAT_EQ(TimeExtensions::DeltaTime(), TimeExtensions::EditorUpdateRate);
     Platform::Application::SetIsPlaying(true);
-    Platform::Time::Reset();
+    Platform::TimeInternal::Reset();
 }
 
 TEST(ColorExtensions, ChannelsAreWholeNumbersOver255) {

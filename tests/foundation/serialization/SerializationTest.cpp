@@ -7,6 +7,7 @@
 #include "foundation/stagecore/serialization/SerializableDictionary.h"
 #include "platform/core/SceneObject.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Content.h"
 #include "platform/scene/Instantiate.h"
 #include "platform/testing/World.h"
 

@@ -28,9 +28,9 @@ using Platform::Testing::World;
 namespace {
 
 // A quarter second is exact in binary, so clock sums land on the due times exactly.
-constexpr float kStep = 0.25f;
+constexpr float c_step = 0.25f;
 
-World::Options Options(bool mainCamera = true, float dt = kStep) {
+World::Options Options(bool mainCamera = true, float dt = c_step) {
     World::Options o;
     o.mainCamera = mainCamera;
     o.dt = dt;
@@ -148,7 +148,7 @@ TEST(SchedulerTest, TasksStartedInAnActionRunInTheSamePass) {
         order.push_back("outer");
         s.StartAfter(0.0f, [&] { order.push_back("inner"); }, true);
         s.StartEvery(0.0f, [&] { order.push_back("every"); }, false, false);
-        s.StartAfter(kStep, [&] { order.push_back("later"); }, true);
+        s.StartAfter(c_step, [&] { order.push_back("later"); }, true);
     }, true);
     w.Step();
     EXPECT_EQ(order, (std::vector<std::string>{"outer", "inner", "every"}));
@@ -264,7 +264,7 @@ TEST(SchedulerTest, ContinuousTaskRisesToOneAndEnds) {
     std::vector<float> progress;
     s.StartContinous(2.0f, [&](float p) { progress.push_back(p); }, true);
     ASSERT_EQ(progress.size(), 1u);
-    EXPECT_FLOAT_EQ(progress[0], kStep / 2.0f);  // one frame's worth at once, not 0
+    EXPECT_FLOAT_EQ(progress[0], c_step / 2.0f);  // one frame's worth at once, not 0
     w.StepSeconds(2.0f);
     for (size_t i = 1; i < progress.size(); ++i) EXPECT_GE(progress[i], progress[i - 1]);
     EXPECT_FLOAT_EQ(progress.back(), 1.0f);

@@ -8,6 +8,7 @@
 #include "foundation/stagecore/vectors/QuaternionExtensions.h"
 #include "foundation/stagecore/vectors/VectorExtensions.h"
 #include "platform/runtime/Time.h"
+#include "platform/runtime/TimeInternal.h"
 
 using namespace Thornquill::StageCore;
 using Platform::Quaternion;
@@ -71,15 +72,15 @@ TEST(VectorExtensions, CenterClampAndNaN) {
 }
 
 TEST(VectorExtensions, SmoothScalesByFrameDelta) {
-    Platform::Time::Reset();
-    Platform::Time::BeginFrame(0.1f, 0.1f);
+    Platform::TimeInternal::Reset();
+    Platform::TimeInternal::BeginFrame(0.1f, 0.1f);
     Vector3 v = VectorExtensions::Smooth(Vector3(0), Vector3(10, 0, 0), 2.0f);
     EXPECT_NEAR(v.x, 2.0f, 1e-5f);
     // The factor is clamped: a large damping reaches the target, no overshoot.
     EXPECT_EQ(VectorExtensions::Smooth(Vector3(0), Vector3(10, 0, 0), 100.0f), Vector3(10, 0, 0));
     Quaternion q = QuaternionExtensions::Smooth(Platform::QuatIdentity(), Platform::Euler(0, 90, 0), 5.0f);
     EXPECT_NEAR(Platform::Angle(q, Platform::Euler(0, 45, 0)), 0.0f, 0.05f);
-    Platform::Time::Reset();
+    Platform::TimeInternal::Reset();
 }
 
 TEST(VectorComparer, ToleratesWithinEpsilonForLinearSearch) {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/core/SceneObject.h"
-#include "platform/services/ServiceSettings.h"
+#include "platform/services/ServiceClock.h"
 #include "platform/testing/World.h"
 
 using namespace Platform;

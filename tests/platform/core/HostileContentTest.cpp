@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/ProjectSettings.h"
 #include "platform/core/SceneObject.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Instantiate.h"
@@ -180,7 +181,7 @@ TEST_F(HostileContentTest, EveryFaultIsLoggedAndTheGameGoesOn) {
             EXPECT_TRUE(std::isfinite(h->_speed));
             EXPECT_TRUE(std::isfinite(h->_offset.y));
         }
-        for (SceneObject* o : Scene::LoadedScenes()[0]->GetRootGameObjects())
+        for (SceneObject* o : Scene::LoadedScenes()[0]->GetRootSceneObjects())
             EXPECT_TRUE(std::isfinite(o->GetTransform()->Position().x));
     }
 }

@@ -9,7 +9,8 @@
 #include "platform/core/SceneObject.h"
 #include "platform/runtime/Time.h"
 #include "platform/scene/ComponentRegistry.h"
-#include "platform/scene/Instantiate.h"
+#include "platform/scene/Content.h"
+#include "platform/scene/FieldVisitor.h"
 #include "platform/testing/World.h"
 
 using namespace Platform;

@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "platform/core/ProjectSettings.h"
 #include "platform/core/SceneObject.h"
 #include "platform/input/Input.h"
 #include "platform/input/NativeMessages.h"

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "platform/core/Layers.h"
+#include "platform/core/ProjectSettings.h"
 #include "platform/runtime/Time.h"
 #include "tests/platform/physics/PhysicsFixture.h"
 

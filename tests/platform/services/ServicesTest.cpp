@@ -8,6 +8,7 @@
 #include "platform/services/Popups.h"
 #include "platform/services/Purchasing.h"
 #include "platform/services/RemoteSettings.h"
+#include "platform/services/ServiceClock.h"
 #include "platform/services/ServiceSettings.h"
 #include "platform/testing/World.h"
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/core/SceneObject.h"
+#include "platform/scene/Content.h"
 #include "platform/scene/Instantiate.h"
 #include "platform/testing/World.h"
 #include "spline/model/CompileNodeDataSerialized.h"

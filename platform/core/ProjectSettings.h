@@ -1,0 +1,31 @@
+#pragma once
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Platform {
+
+// The project's layers, tags, layer collisions and input axes (content/project.json).
+class ProjectSettings {
+public:
+    // Reads project.json from the content folder; missing parts keep the defaults.
+    static void Load(const std::string& contentPath);
+    static void Reset();
+    static std::array<std::string, 32>& LayerNames();
+    static std::vector<std::string>& Tags();
+    static bool IsKnownTag(std::string_view tag);
+    // Physics: whether layers a and b collide (default: all pairs do).
+    static bool LayersCollide(int a, int b);
+    static void SetLayersCollide(int a, int b, bool collide);
+    struct Axis {
+        std::string name, positiveKey, negativeKey;
+    };
+    static std::vector<Axis>& Axes();
+    struct Button {
+        std::string name, key;
+    };
+    static std::vector<Button>& Buttons();
+};
+
+}  // namespace Platform
