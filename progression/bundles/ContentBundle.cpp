@@ -10,6 +10,7 @@
 #include "platform/core/Debug.h"
 #include "platform/media/AudioClip.h"
 #include "platform/scene/Resources.h"
+#include "platform/services/ServiceClock.h"
 #include "platform/services/ServiceSettings.h"
 
 namespace Velkoria::Bundles {

@@ -14,6 +14,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/runtime/Application.h"
 #include "platform/scene/Resources.h"
+#include "platform/services/ServiceClock.h"
 #include "platform/services/ServiceSettings.h"
 
 namespace Zephon::MenuLogic::Referrals {

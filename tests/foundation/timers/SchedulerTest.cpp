@@ -651,7 +651,7 @@ TEST(SchedulerTest, MatchesAWalkOverTheStartOrderList) {
         bool wave = tick % 100 == 50;
         if (wave)
             for (int k = 0; k < 200; ++k) startBoth();
-        w.Clock().SetStep(wave ? 5.0f : kStep);
+        w.Clock().SetStep(wave ? 5.0f : c_step);
         w.Step();
         realLog.clear();
         referenceLog.clear();

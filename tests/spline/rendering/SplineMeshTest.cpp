@@ -212,13 +212,14 @@ TEST_F(BentFixture, TheOnCreationBuilderLeavesOnlyTheTaggedMeshes) {
     spline.Compile();
     ASSERT_EQ(spline.CompiledNodes().size(), 2u);
 
-    auto detached = Platform::SceneObject::CreateDetached("Builder");
-    SceneObject* holder = detached.get();
+    // Set up while inactive, so the creator's Awake sees its fields.
+    SceneObject* holder = SceneObject::Create("Builder");
+    holder->SetActive(false);
     auto* creator = holder->AddComponent<SplineMeshOnAwakeCreator>();
     creator->MeshObject = model;
     creator->Axis = Axis::ZAxis;
     creator->SplineBehaviour = splineBehaviour;
-    holder->PlaceUnder(std::move(detached), nullptr, Platform::SceneManager::GetActiveScene());
+    holder->SetActive(true);
     world.Step();
     EXPECT_EQ(holder->GetComponent<SplineMeshOnAwakeCreator>(), nullptr);
     EXPECT_EQ(holder->GetComponent<SplineMeshBehaviourNew>(), nullptr);
