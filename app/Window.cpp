@@ -142,6 +142,8 @@ bool Window::PollEvents() {
     bool open = true;
     SDL_Event e;
     auto at = [](int x, int y) { return Vector2(static_cast<float>(x), static_cast<float>(y)); };
+    // Pointers report the screen's pixels, and the game may have set its resolution since.
+    _input->SetScreenSize(Vector2(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())));
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT: open = false; break;
@@ -208,11 +210,7 @@ bool Window::PollEvents() {
 
 void Window::Swap() {
     SDL_GL_SwapWindow(_window);
-    // Cameras draw over this; a frame without any shows black rather than an old frame.
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glViewport(0, 0, _pixelWidth, _pixelHeight);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    Gl::Renderer::ClearScreen();
 }
 
 }  // namespace Velkoria::App

@@ -17,6 +17,7 @@
 #include "platform/math/Math.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/gl/GuiRenderer.h"
+#include "platform/render/gl/Renderer.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/Host.h"
 #include "platform/scene/SceneManager.h"
@@ -215,6 +216,7 @@ int main(int argc, char** argv) {
     options.input = w.Input();
     options.present = [&] {
         ++frame;
+        Gl::Renderer::PresentScreen();
         Gl::GuiRenderer::Draw();
         last = !open || s_quitSignal || Application::QuitRequested() || limitReached();
         std::string failure;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/render/Screen.h"
 #include "platform/ui/imgui/GUISystem.h"
 
 namespace Platform {
@@ -69,9 +70,20 @@ void DesktopInput::SetWindowSize(Vector2 windowSize, Vector2 pixelSize) {
     _pixelSize = glm::max(pixelSize, Vector2(1.0f));
 }
 
+void DesktopInput::SetScreenSize(Vector2 screenSize) {
+    _screenSize = screenSize.x >= 1.0f && screenSize.y >= 1.0f ? screenSize : Vector2(0.0f);
+}
+
+Vector2 DesktopInput::ScreenSize() const { return _screenSize.x > 0.0f ? _screenSize : _pixelSize; }
+
 Vector2 DesktopInput::ToPixels(Vector2 window) const {
     const Vector2 p = window * (_pixelSize / _windowSize);
-    return Vector2(p.x, _pixelSize.y - p.y);
+    const Vector2 fromBottom(p.x, _pixelSize.y - p.y);
+    const Vector2 screen = ScreenSize();
+    if (screen == _pixelSize) return fromBottom;
+    const Rect shown = Screen::FitInto(static_cast<int>(screen.x), static_cast<int>(screen.y),
+                                       static_cast<int>(_pixelSize.x), static_cast<int>(_pixelSize.y));
+    return (fromBottom - shown.Position()) * screen / shown.Size();
 }
 
 int DesktopInput::FingerId(int64_t finger) const {
@@ -83,12 +95,13 @@ int DesktopInput::FingerId(int64_t finger) const {
 void DesktopInput::Feed(const DesktopEvent& e) {
     using Kind = DesktopEvent::Kind;
     switch (e.kind) {
-        case Kind::MouseMotion: _mouse = ToPixels(e.position); break;
+        case Kind::MouseMotion: _mouse = e.position; break;
         case Kind::MouseButtonDown:
         case Kind::MouseButtonUp: {
             if (e.button < 0 || e.button > 2) break;
-            _mouse = ToPixels(e.position);
-            _script.MouseMove(_mouse);
+            _mouse = e.position;
+            const Vector2 at = ToPixels(_mouse);
+            _script.MouseMove(at);
             const bool held = std::find(_heldButtons.begin(), _heldButtons.end(), e.button) != _heldButtons.end();
             if (e.kind == Kind::MouseButtonDown && !held) {
                 _heldButtons.push_back(e.button);
@@ -97,7 +110,7 @@ void DesktopInput::Feed(const DesktopEvent& e) {
                 std::erase(_heldButtons, e.button);
                 _script.MouseUp(e.button);
                 // GUI coordinates run from the top left.
-                if (e.button == 0) GUISystem::Click(Vector2(_mouse.x, _pixelSize.y - _mouse.y));
+                if (e.button == 0) GUISystem::Click(Vector2(at.x, ScreenSize().y - at.y));
             }
             break;
         }
@@ -174,7 +187,7 @@ void DesktopInput::ReleaseAll() {
 }
 
 void DesktopInput::Fill(InputFrame& frame) {
-    _script.MouseMove(_mouse);
+    _script.MouseMove(ToPixels(_mouse));  // again: the window or the resolution may have changed
     _script.Fill(frame);
     frame.mouseScrollDelta = _wheel;
     _wheel = Vector2(0.0f);

@@ -58,6 +58,10 @@ public:
     // The window's size in window units and its drawable size in pixels (they differ on
     // high-density displays); input positions are reported in pixels, origin bottom left.
     void SetWindowSize(Vector2 windowSize, Vector2 pixelSize);
+    // The screen's resolution when the game set one other than the drawable size (zero: the
+    // drawable size). The window shows the screen letterboxed, and positions are then
+    // reported in the screen's pixels, as are the GUI's clicks; the bars lie outside it.
+    void SetScreenSize(Vector2 screenSize);
     void Feed(const DesktopEvent& event);
     // The window lost focus: everything held is released.
     void ReleaseAll();
@@ -69,11 +73,12 @@ public:
 
 private:
     Vector2 ToPixels(Vector2 window) const;
+    Vector2 ScreenSize() const;
     int FingerId(int64_t finger) const;  // -1 when not down
 
     ScriptedInputSource _script;
-    Vector2 _windowSize{1.0f}, _pixelSize{1.0f};
-    Vector2 _mouse{0.0f};  // pixels, origin bottom left
+    Vector2 _windowSize{1.0f}, _pixelSize{1.0f}, _screenSize{0.0f};
+    Vector2 _mouse{0.0f};  // window units, origin top left
     Vector2 _wheel{0.0f};
     struct Finger {
         int64_t device;

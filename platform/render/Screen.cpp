@@ -1,5 +1,7 @@
 #include "platform/render/Screen.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "platform/core/Debug.h"
@@ -13,6 +15,7 @@ struct ScreenState {
     float dpi = 320.0f;
     int sleepTimeout = -2;
     bool fullScreen = true;
+    bool setByGame = false;
 };
 ScreenState& S() {
     static ScreenState s;
@@ -27,6 +30,7 @@ void Screen::SetResolution(int width, int height) {
     if (width > 0 && height > 0) {
         S().width = width;
         S().height = height;
+        S().setByGame = true;
     }
 }
 void Screen::SetResolution(int width, int height, bool fullScreen) {
@@ -37,6 +41,19 @@ void Screen::SetResolution(int width, int height, bool fullScreen) {
     }
     SetResolution(width, height);
     S().fullScreen = fullScreen;
+}
+void Screen::FollowWindow(int width, int height) {
+    if (S().setByGame || width <= 0 || height <= 0) return;
+    S().width = width;
+    S().height = height;
+}
+Rect Screen::FitInto(int width, int height, int areaWidth, int areaHeight) {
+    if (width <= 0 || height <= 0 || areaWidth <= 0 || areaHeight <= 0) return Rect();
+    const double scale = std::min(static_cast<double>(areaWidth) / width, static_cast<double>(areaHeight) / height);
+    const int w = std::clamp(static_cast<int>(std::lround(width * scale)), 1, areaWidth);
+    const int h = std::clamp(static_cast<int>(std::lround(height * scale)), 1, areaHeight);
+    return Rect(static_cast<float>((areaWidth - w) / 2), static_cast<float>((areaHeight - h) / 2), static_cast<float>(w),
+                static_cast<float>(h));
 }
 bool Screen::FullScreen() { return S().fullScreen; }
 void Screen::SetDpi(float dpi) { S().dpi = dpi; }

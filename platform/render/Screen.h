@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/math/Math.h"
 
 namespace Platform {
 
@@ -12,6 +13,11 @@ public:
     // that are not positive are refused.
     static void SetResolution(int width, int height);
     static void SetResolution(int width, int height, bool fullScreen);
+    // A window host's drawable size: the resolution follows it until the game sets one.
+    static void FollowWindow(int width, int height);
+    // Where a picture of width x height shows in an area of another size: scaled to fit,
+    // centred, its aspect kept, in whole pixels from the area's bottom left.
+    static Rect FitInto(int width, int height, int areaWidth, int areaHeight);
     static bool FullScreen();
     static void SetDpi(float dpi);
     static int SleepTimeout();

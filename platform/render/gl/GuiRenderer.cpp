@@ -305,9 +305,14 @@ bool Draw() {
     if (!Prepare()) return false;
     const auto& draws = GUISystem::Draws();
     if (draws.empty()) return true;
+    // GUI rectangles are in the screen's pixels; at a resolution of the game's own they are
+    // drawn where the screen shows in the window, at the window's pixels.
     const int width = Screen::Width(), height = Screen::Height();
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glViewport(0, 0, width, height);
+    const Rect area = Renderer::ShownScreenArea();
+    const float sx = area.width / static_cast<float>(width), sy = area.height / static_cast<float>(height);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, Renderer::WindowFramebuffer());
+    glViewport(static_cast<int>(area.x), static_cast<int>(area.y), static_cast<int>(area.width),
+               static_cast<int>(area.height));
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
@@ -322,9 +327,10 @@ bool Draw() {
         if (!r.visible || r.kind == GUIDrawKind::ScrollView) continue;
         // GUI rectangles run from the top left, the framebuffer from the bottom left.
         const Rect& c = r.clipRect;
-        const int x0 = static_cast<int>(std::floor(c.x)), x1 = static_cast<int>(std::ceil(c.xMax()));
-        const int y0 = static_cast<int>(std::floor(static_cast<float>(height) - c.yMax()));
-        const int y1 = static_cast<int>(std::ceil(static_cast<float>(height) - c.y));
+        const int x0 = static_cast<int>(std::floor(area.x + c.x * sx));
+        const int x1 = static_cast<int>(std::ceil(area.x + c.xMax() * sx));
+        const int y0 = static_cast<int>(std::floor(area.y + (static_cast<float>(height) - c.yMax()) * sy));
+        const int y1 = static_cast<int>(std::ceil(area.y + (static_cast<float>(height) - c.y) * sy));
         glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
         Background(r, r.backgroundColor * r.color);
         Flush(false);

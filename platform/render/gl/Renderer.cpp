@@ -108,15 +108,18 @@ struct GpuTarget : GpuRenderTarget {
     }
 };
 
-// The host's default framebuffer, standing in for the screen buffer.
+GLuint ScreenFramebuffer(int width, int height);
+
+// The screen buffer of a host: the window's framebuffer, or the internal one when the game set
+// a resolution other than the window's.
 struct ScreenTarget : GpuRenderTarget {
     int width = 0, height = 0;
     void ReadColor(std::vector<Color32>& out) override {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, ScreenFramebuffer(width, height));
         ReadBound(width, height, out);
     }
     void ReadDepth(std::vector<float>& out) override {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, ScreenFramebuffer(width, height));
         ReadBoundDepth(width, height, out);
     }
 };
@@ -301,11 +304,69 @@ Pipeline& P() {
 
 struct ScreenState {
     bool attached = false;
-    int width = 0, height = 0;
+    int width = 0, height = 0;  // the window's
+    GLuint window = 0;          // its framebuffer
+    // The internal screen at the game's resolution, and whether a camera drew into it since
+    // the last clear.
+    GLuint framebuffer = 0, color = 0, depth = 0;
+    int internalWidth = 0, internalHeight = 0;
+    int failedWidth = 0, failedHeight = 0;  // a size whose framebuffer could not be made
+    bool drawn = false;
 };
 ScreenState& TheScreen() {
     static ScreenState s;
     return s;
+}
+
+void DropInternalScreen(ScreenState& s) {
+    if (s.framebuffer) {
+        glDeleteFramebuffers(1, &s.framebuffer);
+        glDeleteRenderbuffers(1, &s.color);
+        glDeleteRenderbuffers(1, &s.depth);
+    }
+    s.framebuffer = s.color = s.depth = 0;
+    s.internalWidth = s.internalHeight = 0;
+    s.drawn = false;
+}
+
+// Where a screen of this size is drawn: the window itself at its own size, else the internal
+// framebuffer (colour and depth), made or remade at that size.
+GLuint ScreenFramebuffer(int width, int height) {
+    ScreenState& s = TheScreen();
+    if (width == s.width && height == s.height) {
+        if (s.framebuffer) DropInternalScreen(s);
+        return s.window;
+    }
+    if (s.framebuffer && s.internalWidth == width && s.internalHeight == height) return s.framebuffer;
+    if (s.failedWidth == width && s.failedHeight == height) return s.window;
+    DropInternalScreen(s);
+    s.internalWidth = width;
+    s.internalHeight = height;
+    glGenFramebuffers(1, &s.framebuffer);
+    glGenRenderbuffers(1, &s.color);
+    glGenRenderbuffers(1, &s.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, s.color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, s.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, s.framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, s.color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, s.depth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        // Told once per size; the cameras then draw into the window, cut to its size.
+        Debug::LogError("Renderer: the screen's framebuffer at " + std::to_string(width) + " x " +
+                        std::to_string(height) + " is incomplete; drawing into the window");
+        DropInternalScreen(s);
+        s.failedWidth = width;
+        s.failedHeight = height;
+        return s.window;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    glClearDepth(1.0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return s.framebuffer;
 }
 
 Renderer::Stats& MutableStats() { return Detail::MutableStats(); }
@@ -487,7 +548,9 @@ bool BindTarget(RenderTexture& target, bool overwritesAll) {
         }
         gpu->width = w;
         gpu->height = h;
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        const GLuint framebuffer = ScreenFramebuffer(w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        if (framebuffer != screen.window) TheScreen().drawn = true;
         target.MarkUploaded();  // a window's pixels come from its cameras only
         return true;
     }
@@ -709,22 +772,67 @@ bool DrawCamera(const Camera& camera, RenderTexture& target) {
     return true;
 }
 
-void AttachScreen(int width, int height) {
+void AttachScreen(int width, int height, unsigned framebuffer) {
     ScreenState& s = TheScreen();
     s.attached = true;
     s.width = std::max(width, 1);
     s.height = std::max(height, 1);
+    s.window = framebuffer;
     UseHostContext(true);
-    Screen::SetResolution(s.width, s.height);
+    Screen::FollowWindow(s.width, s.height);
 }
 
 void DetachScreen() {
-    TheScreen().attached = false;
+    ScreenState& s = TheScreen();
     // The host's context goes with its window: names made in it are no longer ours to delete.
+    s = ScreenState{};
     Trash() = Garbage{};
 }
 
 bool HasScreen() { return TheScreen().attached; }
+
+unsigned WindowFramebuffer() { return TheScreen().window; }
+
+Rect ShownScreenArea() {
+    const ScreenState& s = TheScreen();
+    if (!s.attached) return Rect();
+    return Screen::FitInto(Screen::Width(), Screen::Height(), s.width, s.height);
+}
+
+void PresentScreen() {
+    ScreenState& s = TheScreen();
+    if (!s.attached || !s.framebuffer || !s.drawn) return;
+    const Rect to = Screen::FitInto(s.internalWidth, s.internalHeight, s.width, s.height);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.window);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glViewport(0, 0, s.width, s.height);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);  // the bars
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.framebuffer);
+    const auto x = static_cast<GLint>(to.x), y = static_cast<GLint>(to.y);
+    glBlitFramebuffer(0, 0, s.internalWidth, s.internalHeight, x, y, x + static_cast<GLint>(to.width),
+                      y + static_cast<GLint>(to.height), GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, s.window);
+}
+
+void ClearScreen() {
+    ScreenState& s = TheScreen();
+    if (!s.attached) return;
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClearDepth(1.0);
+    if (s.framebuffer) {
+        glBindFramebuffer(GL_FRAMEBUFFER, s.framebuffer);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        s.drawn = false;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, s.window);
+    glViewport(0, 0, s.width, s.height);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
 
 const Stats& FrameStats() { return MutableStats(); }
 void ResetStats() { MutableStats() = Stats{}; }

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/math/Math.h"
+
 namespace Platform {
 class Camera;
 class RenderTexture;
@@ -18,12 +20,25 @@ namespace Platform::Gl::Renderer {
 bool DrawCamera(const Camera& camera, RenderTexture& target);
 
 // For a window host: the host's context is current on the main thread from now on, and its
-// default framebuffer, of this size, is the screen. Cameras without a target texture then draw
-// into it in the frame's render pass, and reading the screen reads it. Call again when the
-// drawable size changes, and detach before the context goes.
-void AttachScreen(int width, int height);
+// framebuffer (the default one unless told), of this size, shows the screen. The screen's
+// resolution follows that size until the game sets one. Cameras without a target texture then
+// draw in the frame's render pass into the window's framebuffer or, at another resolution,
+// into an internal one of that size; reading the screen reads what they drew. Call again when
+// the drawable size changes, and detach before the context goes.
+void AttachScreen(int width, int height, unsigned framebuffer = 0);
 void DetachScreen();
 bool HasScreen();
+unsigned WindowFramebuffer();
+// The part of the window the screen shows in, in pixels from its bottom left: all of it
+// unless the game's resolution has another aspect.
+Rect ShownScreenArea();
+// Shows what cameras drew at the game's resolution in the window, scaled to fit (letterboxed,
+// the bars black); nothing to do when the screen is the window's own size. A host calls it
+// after the frame's render pass, before drawing its overlays and swapping.
+void PresentScreen();
+// After the swap: the screen's buffers cleared to black, so a frame that no camera draws
+// shows black rather than an old frame.
+void ClearScreen();
 
 // What was drawn since the last reset (each frame's render pass starts with one).
 struct Stats {

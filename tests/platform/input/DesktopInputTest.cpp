@@ -95,6 +95,39 @@ TEST_F(DesktopInputTest, ALeftClickPressesTheGuiButtonUnderIt) {
     EXPECT_EQ(gui->pressed, 1);
 }
 
+// A square screen of 400 pixels shows in the 1280 by 720 drawable as 720 by 720 from pixel
+// 280: 1.8 drawable pixels to a screen pixel, bars left and right.
+TEST_F(DesktopInputTest, AtTheGamesOwnResolutionPointersReportTheScreensPixels) {
+    auto* gui = SceneObject::Create("Gui")->AddComponent<OkButton>();
+    desktop->SetScreenSize(Vector2(400, 400));
+    Feed({E::MouseMove(Vector2(320, 180)), E::Finger(E::Kind::FingerDown, 3, Vector2(0.5f, 0.5f))});
+    w.Step();
+    EXPECT_EQ(Input::MousePosition(), Vector3(200, 200, 0));
+    ASSERT_EQ(Input::TouchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).position, Vector2(200, 200));
+    Feed({E::MouseMove(Vector2(140, 0))});
+    w.Step();
+    EXPECT_EQ(Input::MousePosition(), Vector3(0, 400, 0)) << "the screen's top left corner";
+    Feed({E::MouseMove(Vector2(10, 180))});
+    w.Step();
+    EXPECT_LT(Input::MousePosition().x, 0.0f) << "the bar lies outside the screen";
+
+    // Window (50, 50) was on the button at the window's resolution; now it is in the bar.
+    Feed({E::MouseDown(0, Vector2(50, 50)), E::MouseUp(0, Vector2(50, 50))});
+    w.Step(2);
+    EXPECT_EQ(gui->pressed, 0);
+    // Screen pixel (100, 100) from the top left: drawable (460, 180), window (230, 90).
+    Feed({E::MouseDown(0, Vector2(230, 90)), E::MouseUp(0, Vector2(230, 90))});
+    w.Step(2);
+    EXPECT_EQ(gui->pressed, 1);
+
+    // A resolution set while the mouse rests moves its reported position with it; zero is
+    // the drawable's own size again.
+    desktop->SetScreenSize(Vector2(0, 0));
+    w.Step();
+    EXPECT_EQ(Input::MousePosition(), Vector3(460, 540, 0));
+}
+
 TEST_F(DesktopInputTest, KeysRepeatNoPressesAndFeedTheNamedAxesAndButtons) {
     Feed({E::Key(KeyCode::D, true), E::Key(KeyCode::W, true), E::Key(KeyCode::P, true)});
     w.Step();
