@@ -18,6 +18,16 @@ using ::Thornquill::StageCore::Timers::Scheduler;
 using Platform::Debug;
 
 namespace {
+// Moves a playing sound to its target while both exist.
+std::function<void()> Follow(const AudioController::ReservedObjectPtr& reserved, Platform::Transform* targetTransform) {
+    Platform::Ref<Platform::Transform> target = targetTransform;
+    std::weak_ptr<::Thornquill::StageCore::ObjectPooling::ReservedObject> weak = reserved;
+    return [target, weak] {
+        auto r = weak.lock();
+        if (r && !r->IsReleased() && target) r->Instance()->GetTransform()->SetPosition(target->Position());
+    };
+}
+
 float ClipLength(const Platform::AudioSource* source) {
     return source && source->Clip() ? source->Clip()->Length() : 0.0f;
 }
@@ -138,15 +148,8 @@ AudioController::ReservedObjectPtr AudioController::Play3D(std::string_view soun
     if (!reserved) return nullptr;
     float length = ClipLength(reserved->Instance()->GetComponent<Platform::AudioSource>());
     ScheduleRelease(reserved, length + 0.2f, std::nullopt);
-    Platform::Ref<Platform::Transform> target = targetTransform;
-    std::weak_ptr<::Thornquill::StageCore::ObjectPooling::ReservedObject> weak = reserved;
-    Scheduler::Instance().StartContinous(
-        length + 0.2f,
-        [target, weak](float) {
-            auto r = weak.lock();
-            if (r && !r->IsReleased() && target) r->Instance()->GetTransform()->SetPosition(target->Position());
-        },
-        true);
+    auto follow = Follow(reserved, targetTransform);
+    Scheduler::Instance().StartContinous(length + 0.2f, [follow](float) { follow(); }, true);
     return reserved;
 }
 
@@ -158,15 +161,7 @@ std::shared_ptr<AudioObject> AudioController::Play3DLoop(std::string_view soundN
     }
     auto reserved = PlayPooled(soundName, targetTransform->Position(), true);
     if (!reserved) return nullptr;
-    Platform::Ref<Platform::Transform> target = targetTransform;
-    std::weak_ptr<::Thornquill::StageCore::ObjectPooling::ReservedObject> weak = reserved;
-    auto follow = Scheduler::Instance().StartEvery(
-        0.0f,
-        [target, weak] {
-            auto r = weak.lock();
-            if (r && !r->IsReleased() && target) r->Instance()->GetTransform()->SetPosition(target->Position());
-        },
-        true, true);
+    auto follow = Scheduler::Instance().StartEvery(0.0f, Follow(reserved, targetTransform), true, true);
     return MakeLoopHandle(reserved, [follow] { follow->Stop(); });
 }
 

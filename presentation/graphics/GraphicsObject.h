@@ -1,26 +1,12 @@
 #pragma once
-#include <functional>
+#include "presentation/script/DestroyOnceHandle.h"
 
 namespace Zephon::Graphics {
 
 // The handle of one drawn item; destroying it returns the drawn parts to their pools once.
-class GraphicsObject {
+class GraphicsObject : public ::Zephon::Presentation::DestroyOnceHandle {
 public:
-    GraphicsObject() = default;
-    explicit GraphicsObject(std::function<void()> destroyAction) : _destroyAction(std::move(destroyAction)) {}
-    virtual ~GraphicsObject() = default;
-    bool IsDestroyed() const { return _isDestroyed; }
-    void Destroy() {
-        _isDestroyed = true;
-        if (auto action = std::move(_destroyAction)) {
-            _destroyAction = nullptr;
-            action();
-        }
-    }
-
-private:
-    std::function<void()> _destroyAction;
-    bool _isDestroyed = false;
+    using DestroyOnceHandle::DestroyOnceHandle;
 };
 
 }  // namespace Zephon::Graphics
