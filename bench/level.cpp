@@ -1,0 +1,54 @@
+// One frame of TestLevel while the rail runs, and the whole level from load to the rail's end,
+// headless. The second reports game seconds per wall second as "game_per_wall".
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "foundation/stagecore/gestures/ShapeKind.h"
+#include "level/controllers/ZephonLevel.h"
+#include "platform/testing/World.h"
+#include "presentation/script/ZephonScriptContainer.h"
+#include "spline/curves/FollowerController.h"
+
+using Platform::Testing::World;
+using Zephon::Logic::Controllers::ZephonLevel;
+
+namespace {
+void StartPlaying(World& w) {
+    w.LoadScene("TestLevel");
+    w.StepSeconds(5.0f);  // the intro
+    // Into the top row, away from the block in the bottom centre.
+    Platform::FindObjectOfType<ZephonLevel>()->OnAsyncShape({Thornquill::StageCore::Input::Shapes::ShapeKind::LineUp}, {});
+}
+}  // namespace
+
+static void BM_LevelFramePlaying(benchmark::State& state) {
+    World w;
+    StartPlaying(w);
+    auto* timeline = Platform::FindObjectOfType<ZephonLevel>()->ScriptContainer()->FollowerController();
+    for (auto _ : state) {
+        // Back along the rail before its end, so that every measured frame is one of play.
+        if (timeline->GlobalTime() > timeline->GlobalEndTime() - 1.0f) timeline->SetGlobalTime(6.0f);
+        w.Step();
+    }
+}
+BENCHMARK(BM_LevelFramePlaying)->Unit(benchmark::kMicrosecond);
+
+static void BM_WholeLevelHeadless(benchmark::State& state) {
+    double game = 0.0, wall = 0.0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        World w;
+        StartPlaying(w);
+        auto* timeline = Platform::FindObjectOfType<ZephonLevel>()->ScriptContainer()->FollowerController();
+        int frames = 0;
+        while (timeline->GlobalTime() < timeline->GlobalEndTime() && frames < 100000) {
+            w.Step();
+            ++frames;
+        }
+        game += 5.0 + frames / 60.0;
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.counters["game_per_wall"] = game / wall;
+}
+BENCHMARK(BM_WholeLevelHeadless)->Unit(benchmark::kMillisecond)->Iterations(3);

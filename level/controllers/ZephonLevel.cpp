@@ -1,0 +1,235 @@
+#include "level/controllers/ZephonLevel.h"
+
+#include "foundation/stagecore/input/AsyncInput.h"
+#include "foundation/stagecore/persistence/Persistence.h"
+#include "foundation/stagecore/pooling/ObjectPool.h"
+#include "foundation/stagecore/templates/InstanceLoader.h"
+#include "foundation/stagecore/timers/StaticRoutine.h"
+#include "level/controllers/CustomLevelIntro.h"
+#include "level/controllers/LevelControllers.h"
+#include "level/controllers/ReloadController.h"
+#include "level/controllers/TimeController.h"
+#include "level/controllers/TransitionController.h"
+#include "level/rail/MainFollower.h"
+#include "level/ship/PlayerBehaviour.h"
+#include "platform/core/SceneObject.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/FieldVisitor.h"
+#include "presentation/audio/AudioController.h"
+#include "presentation/controllers/DifficultyController.h"
+#include "presentation/controllers/RailController.h"
+#include "presentation/graphics/GraphicsController.h"
+#include "presentation/performance/CameraLayerCulling.h"
+#include "presentation/performance/PerformanceManager.h"
+#include "presentation/script/ZephonScriptContainer.h"
+#include "progression/localization/LocalizationManager.h"
+#include "progression/options/OptionsPersistence.h"
+#include "spline/curves/FollowerController.h"
+#include "spline/curves/MainContainer.h"
+
+namespace Zephon::Logic::Controllers {
+
+VELKORIA_COMPONENT(Zephon::Logic::Controllers::ZephonLevel);
+
+using ::Thornquill::CurveRuntime::FollowerController;
+using ::Thornquill::CurveRuntime::MainContainer;
+using ::Thornquill::StageCore::Input::AsyncInput;
+using ::Thornquill::StageCore::Input::IAsyncInputReceiver;
+using ::Thornquill::StageCore::ObjectPooling::ObjectPool;
+using ::Thornquill::StageCore::ObjectPooling::InstanceLoading::InstanceLoader;
+using ::Thornquill::StageCore::Timers::StaticRoutine;
+using ::Zephon::RailRuntime::MainFollower;
+
+void ZephonLevel::Fields(Platform::FieldVisitor& v) {
+    v("_bundleName", _bundleName);
+    v("_customLevelIntro", _customLevelIntro);
+    v("_levelIntroStory", _levelIntroStory);
+    v("_levelExitStory", _levelExitStory);
+    v("_cameraFarClippingOverride", _cameraFarClippingOverride);
+    v("_indicateLevelProgress", _indicateLevelProgress);
+    v("_useAtmosphericScattering", _useAtmosphericScattering);
+}
+
+std::shared_ptr<DifficultyController> ZephonLevel::ChooseDifficulty(const std::string& bundleName) {
+    if (bundleName == "FarOuterSpace") return DifficultyController::CreateForFinalUltraHardDifficulty();
+    if (::Thornquill::StageCore::SaveSystem::Persistence::Load<bool>("Zephon.UltraHardMode", false)->Value())
+        return DifficultyController::CreateForUltraHardDifficulty();
+    if (::Zephon::MenuLogic::Options::OptionsPersistence::Options().IsBeginner())
+        return DifficultyController::CreateForBeginnerDifficulty();
+    return DifficultyController::CreateForNormalDifficulty();
+}
+
+namespace {
+template <class T> T* AddController(Platform::SceneObject* levelRoot, const char* name) {
+    Platform::SceneObject* o = Platform::SceneObject::Create(name, levelRoot->GetTransform());
+    return o->AddComponent<T>();
+}
+}  // namespace
+
+void ZephonLevel::Awake() {
+    ::Zephon::Graphics::Performance::PerformanceManager::SetLevelMode();
+    _scriptUtility = ScriptUtility();
+    auto* mainContainer = Platform::FindObjectOfType<MainContainer>();
+    if (!mainContainer) {
+        Platform::Debug::LogError("Did not find a main container!");
+        return;
+    }
+    _mainContainer = mainContainer;
+    Platform::SceneObject* levelRoot = mainContainer->GetSceneObject();
+    ::Zephon::Localization::LocalizationManager::RefreshLocalizationTextsFor(GetSceneObject());
+    ::Zephon::Localization::LocalizationManager::RefreshLocalizationTextsFor(levelRoot);
+
+    _difficulty = ChooseDifficulty(_bundleName);
+    MainFollower::Require(mainContainer, *_difficulty, _cameraFarClippingOverride);
+    MainFollower* mainFollower = MainFollower::Instance();
+    if (auto* player = mainFollower->Player()) player->SetEnabled(false);
+
+    auto* pool = AddController<ObjectPool>(levelRoot, "Object Pool");
+    auto* audio = AddController<::Zephon::Audio::AudioController>(levelRoot, "Audio Controller");
+    auto* graphics = AddController<::Zephon::Graphics::GraphicsController>(levelRoot, "Graphics Controller");
+    auto* logic = AddController<LogicController>(levelRoot, "Logic Controller");
+    auto* collectibles = AddController<CollectibleController>(levelRoot, "Collectible Controller");
+    auto* story = AddController<StoryController>(levelRoot, "Story Controller");
+
+    auto rail = std::make_shared<RailController>();
+    auto time = std::make_shared<TimeController>();
+    auto reload = std::make_shared<ReloadController>(levelRoot, this, rail, time, story);
+    auto* timeline = levelRoot->GetComponentInChildren<FollowerController>(false);
+    auto transition = std::make_shared<TransitionController>();
+    auto* profiler = AddController<LevelPerformanceProfiler>(levelRoot, "Level Performance Profiler");
+    story->GetSceneObject()->SetParentObject(GetSceneObject(), true);
+
+    _scriptContainer = std::make_shared<::Zephon::Data::ZephonScriptContainer>(
+        mainContainer, pool, audio, graphics, logic, reload, transition, time, rail, timeline, collectibles, story,
+        _difficulty, profiler);
+    mainFollower->Load(timeline);
+    GatherInputReceivers();
+    AsyncInput::ClearGestureReceivers();
+    AsyncInput::RegisterGestureReceiver(this);
+    reload->SetIsReloadingAllowed(false);
+    _scriptUtility.EnableAllScripts(levelRoot, false);
+    StaticRoutine::Instance()->StartRoutine(LoadLevelDeferred(this));
+}
+
+Platform::Routine ZephonLevel::LoadLevelDeferred(Platform::Ref<ZephonLevel> self) {
+    co_await Platform::Wait::EndOfFrame();
+    if (!self || !self->_mainContainer) co_return;
+    {
+        auto& c = *self->_scriptContainer;
+        Platform::SceneObject* levelRoot = self->_mainContainer->GetSceneObject();
+        MainFollower* mainFollower = MainFollower::Instance();
+        bool isGalaxyCenter = false;
+        if (self->_bundleName.empty()) {
+            InstanceLoader::SetWorldName("");
+        } else {
+            Platform::Debug::Log("Loading bundle: " + self->_bundleName);
+            InstanceLoader::SetWorldName(self->_bundleName);
+            isGalaxyCenter = self->_bundleName == "GalaxyCenter";
+        }
+        InstanceLoader::EnableUltraHardMode(self->_difficulty->IsUltraHard());
+        c.TransitionController()->Load(levelRoot, c.StoryController(), self->_difficulty, c.AudioController());
+        c.AudioController()->Load(c.ObjectPool());
+        c.GraphicsController()->Load(c.ObjectPool(), c.FollowerController(), c.AudioController(), self->_difficulty,
+                                     isGalaxyCenter, self->_indicateLevelProgress);
+        c.ObjectPool()->RequireAllPoolUsers(
+            {levelRoot->GetTransform(), mainFollower->GetTransform(), self->GetTransform()});
+        if (auto* timeline = c.FollowerController()) timeline->Load({levelRoot, mainFollower->GetSceneObject()});
+        c.StoryController()->Load(self->_difficulty);
+    }
+    co_await Platform::Wait::EndOfFrame();
+    if (!self || !self->_mainContainer) co_return;
+    {
+        auto& c = *self->_scriptContainer;
+        Platform::SceneObject* levelRoot = self->_mainContainer->GetSceneObject();
+        MainFollower* mainFollower = MainFollower::Instance();
+        std::vector<Platform::SceneObject*> roots = {levelRoot, mainFollower->GetSceneObject()};
+        if (auto* transitions = c.TransitionController()->Root()) roots.push_back(transitions);
+        roots.push_back(self->GetSceneObject());
+        self->_scriptUtility.InitializeAllScripts(self->_scriptContainer.get(), roots);
+        if (!self->_bundleName.empty())
+            InstanceLoader::LoadSelectors({levelRoot->GetTransform(), mainFollower->GetTransform()});
+        auto* player = mainFollower->Player();
+        if (player) player->OnReset();
+        self->_scriptUtility.EnableAllScripts(levelRoot, true);
+        c.RailController()->SetRailTimeScale(0.0f);
+        if (player) {
+            player->SetEnabled(true);
+            player->GetPlayerData().IsMovementEnabled = false;
+        }
+    }
+    co_await Platform::Wait::EndOfFrame();
+    if (!self) co_return;
+    if (auto* intro = self->_customLevelIntro.Get()) {
+        self->ApplyAtmosphericScattering();
+        co_await intro->Intro();
+        co_return;
+    }
+    co_await self->LevelIntro();
+    co_await Platform::Wait::EndOfFrame();
+    if (!self) co_return;
+    self->ApplyAtmosphericScattering();
+    auto& c = *self->_scriptContainer;
+    c.ReloadController()->SetIsReloadingAllowed(true);
+    if (auto* player = MainFollower::Instance()->Player()) player->GetPlayerData().IsMovementEnabled = true;
+    c.RailController()->SetRailTimeScale(1.0f);
+}
+
+Platform::Routine ZephonLevel::LevelIntro() { return _scriptContainer->TransitionController()->LevelIntro(); }
+
+// The camera's global-fog effect does not exist yet: nothing to switch, and the scene's fog
+// setting stays as it is, as when the effect reports no support.
+void ZephonLevel::ApplyAtmosphericScattering() {}
+
+void ZephonLevel::OnLevelReload() {
+    GatherInputReceivers();
+    ApplyAtmosphericScattering();
+}
+
+void ZephonLevel::AdjustQuality() {
+    ::Zephon::Graphics::Performance::PerformanceManager::SetLevelMode();
+    if (auto* follower = MainFollower::Instance())
+        if (auto* camera = follower->MainCamera())
+            if (auto* culling = camera->GetComponent<::Zephon::Graphics::Behaviours::CameraLayerCulling>())
+                culling->AdjustFarClipPlaneToSettings();
+    ApplyAtmosphericScattering();
+}
+
+void ZephonLevel::GatherInputReceivers() {
+    _inputReceivers.clear();
+    auto add = [this](IAsyncInputReceiver* receiver) {
+        if (auto* component = dynamic_cast<Platform::Component*>(receiver)) _inputReceivers.emplace_back(component);
+    };
+    if (_mainContainer)
+        for (auto* receiver : _mainContainer->GetSceneObject()->GetComponentsInChildren<IAsyncInputReceiver>(false))
+            add(receiver);
+    for (auto* receiver : GetSceneObject()->GetComponentsInChildren<IAsyncInputReceiver>(false))
+        if (receiver != this) add(receiver);
+    if (auto* follower = MainFollower::Instance(); follower && follower->Player()) add(follower->Player());
+    _receiversGathered = true;
+}
+
+std::vector<IAsyncInputReceiver*> ZephonLevel::InputReceivers() const {
+    std::vector<IAsyncInputReceiver*> out;
+    for (const auto& ref : _inputReceivers)
+        if (auto* component = ref.Get()) out.push_back(dynamic_cast<IAsyncInputReceiver*>(component));
+    return out;
+}
+
+// Receivers are held weakly: a reload destroys the dynamic level before gathering again.
+void ZephonLevel::OnAsyncTouch(Platform::Vector2 touchPoint) {
+    for (auto* receiver : InputReceivers()) receiver->OnAsyncTouch(touchPoint);
+}
+
+void ZephonLevel::OnAsyncShape(const std::vector<ShapeKind>& possibleShapes,
+                               const std::vector<Platform::Vector2>& touchSamples) {
+    for (auto* receiver : InputReceivers()) receiver->OnAsyncShape(possibleShapes, touchSamples);
+}
+
+void ZephonLevel::Update() {
+    if (!_scriptContainer || !Platform::Input::GetButtonDown("Pause")) return;
+    if (auto* graphics = _scriptContainer->GraphicsController()) graphics->ShowPauseMenu();
+}
+
+}  // namespace Zephon::Logic::Controllers

@@ -1,0 +1,33 @@
+#pragma once
+#include <optional>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Transform.h"
+#include "platform/math/Math.h"
+
+namespace Zephon::Graphics {
+
+// Shakes a transform by a random walk for a while and then puts its local pose back exactly.
+// The late tick runs only while the component is enabled: Shake enables it, the end disables it.
+class Shaker : public Platform::Behaviour {
+public:
+    Platform::Ref<Platform::Transform> TargetTransform;
+
+    void Start() override;
+    // Ignored while a shake runs or without a target.
+    void Shake(float shakeIntensity, float shakeDuration);
+    void StopShaking() { _elapsedTime = 1.0f; }
+    bool IsShaking() const { return _elapsedTime < 1.0f; }
+    void LateUpdate() override;
+    void Fields(Platform::FieldVisitor& v) override;
+
+private:
+    float _shakeIntensity = 0.0f;
+    float _elapsedTime = 1.0f;
+    float _shakeDuration = 0.0f;
+    std::optional<Platform::Vector3> _localPosition;
+    std::optional<Platform::Quaternion> _localRotation;
+};
+
+}  // namespace Zephon::Graphics

@@ -1,0 +1,104 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/stagecore/extensions/IResetableBehaviour.h"
+#include "foundation/stagecore/pooling/ReservedObject.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/math/Math.h"
+#include "presentation/graphics/Destruction.h"
+#include "presentation/graphics/GraphicsObject.h"
+
+namespace Platform {
+class SceneObject;
+}
+namespace Thornquill::CurveRuntime {
+class FollowerController;
+}
+namespace Thornquill::StageCore::ObjectPooling {
+class ObjectPool;
+}
+namespace Zephon::Audio {
+class AudioController;
+}
+namespace Zephon::Logic::Controllers {
+class DifficultyController;
+}
+namespace Zephon::Logic::SaveSystem {
+class LevelSave;
+}
+
+namespace Zephon::Graphics {
+
+class IPauseMenu;
+
+// Which screen edge the last overdraw flash lit.
+enum class ScreenEdge { None, Left, Right, Bottom, Top };
+
+// The level's drawing facade: pools of drawn items, the HUD, the pause menu and the completion
+// that the rail's progress stores.
+class GraphicsController : public Platform::Behaviour, public ::Thornquill::StageCore::IResetableBehaviour {
+public:
+    using ObjectPool = ::Thornquill::StageCore::ObjectPooling::ObjectPool;
+    using ReservedObjectPtr = ::Thornquill::StageCore::ObjectPooling::ReservedObjectPtr;
+    struct PoolDeclaration {
+        const char* templateName;
+        int count;
+    };
+    // The pools the controller declares, in declaration order.
+    static const std::vector<PoolDeclaration>& PoolDeclarations();
+    static constexpr int c_maxCollectables = 30;
+    static constexpr float c_timeBetweenCollectibleSpawn = 0.1f;
+
+    bool Enable3DText = false;
+
+    void Load(ObjectPool* objectPool, ::Thornquill::CurveRuntime::FollowerController* followerController,
+              ::Zephon::Audio::AudioController* audioController,
+              std::shared_ptr<::Zephon::Logic::Controllers::DifficultyController> difficultyController,
+              bool isGalaxyCenter, bool indicateLevelProgress);
+    void Update() override;
+    void OnReset() override { Clear(); }
+
+    static Platform::Color GetShardletColor(bool isGalaxyCenter, bool isUltraHard);
+    void SetCrosshairPosition(Platform::Vector2 crossHairOffset);
+    void PlayerPositionHasChanged(int targetGridIndex);
+    void ShowPauseMenu();
+    void ShowPauseButton(bool show);
+    void ShowReloadScreen(bool hasPlayerFailed, int retryCount, std::function<void(bool)> onFinishCallback);
+    void HideReloadScreen() {}
+    void ShowMenuLoadingScreen();
+    void HandleDestruction(Platform::SceneObject* destroyableSceneObject) const;
+    void SpawnCollectibles(Platform::Vector3 target, int count, float radius,
+                           std::function<void(ReservedObjectPtr)> spawnedCollectibleCallback);
+    void DrawOverdrawEffect(Platform::Vector2 direction, int targetGridIndex);
+    // Destroys every tracked drawn item.
+    void Clear();
+
+    ScreenEdge LastOverdrawEdge() const { return _lastOverdrawEdge; }
+    Platform::SceneObject* Mapping() const { return _mapping.Get(); }
+    Platform::SceneObject* MenuLoadingScreen() const { return _menuLoadingScreen.Get(); }
+    const std::vector<std::string>& RetryTexts() const { return _retryTexts; }
+
+private:
+    Platform::Ref<ObjectPool> _objectPool;
+    Platform::Ref<Platform::SceneObject> _mapping;
+    Platform::Ref<Platform::SceneObject> _onScreenCrosshair;
+    DestructionHandler _destructionHandler;
+    Platform::Ref<::Thornquill::CurveRuntime::FollowerController> _followerController;
+    std::shared_ptr<::Zephon::Logic::Controllers::DifficultyController> _difficultyController;
+    Platform::Ref<Platform::SceneObject> _reloadManager;
+    Platform::Ref<Platform::SceneObject> _menuLoadingScreen;
+    IPauseMenu* FindPauseMenu() const;
+    std::shared_ptr<::Zephon::Logic::SaveSystem::LevelSave> _levelSave;
+    bool _isGalaxyCenter = false;
+    bool _indicateLevelProgress = true;
+    std::vector<std::string> _retryTexts;
+    std::vector<std::string> _shootSuccessTexts;
+    ScreenEdge _lastOverdrawEdge = ScreenEdge::None;
+    int _lastPercent = -1;
+};
+
+}  // namespace Zephon::Graphics
