@@ -99,7 +99,7 @@ void ZephonLevel::Awake() {
     auto* timeline = levelRoot->GetComponentInChildren<FollowerController>(false);
     auto transition = std::make_shared<TransitionController>();
     auto* profiler = AddController<LevelPerformanceProfiler>(levelRoot, "Level Performance Profiler");
-    story->GetSceneObject()->SetParentObject(GetSceneObject(), true);
+    story->GetSceneObject()->GetTransform()->SetParent(GetTransform(), true);
 
     _scriptContainer = std::make_shared<::Zephon::Data::ZephonScriptContainer>(
         mainContainer, pool, audio, graphics, logic, reload, transition, time, rail, timeline, collectibles, story,

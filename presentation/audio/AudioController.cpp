@@ -73,7 +73,7 @@ AudioController::ReservedObjectPtr AudioController::PlayPooled(std::string_view 
     source->SetLoop(loop);
     source->Stop();
     source->Play();
-    reserved->Instance()->SetParentObject(nullptr, true);
+    reserved->Instance()->GetTransform()->SetParent(nullptr, true);
     reserved->Instance()->GetTransform()->SetPosition(position);
     return reserved;
 }

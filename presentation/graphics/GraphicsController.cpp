@@ -89,7 +89,7 @@ void GraphicsController::Load(ObjectPool* objectPool, ::Thornquill::CurveRuntime
     Enable3DText = true;
 
     if (auto* mapping = InstantiateTemplate("General/GraphicsMapping")) {
-        mapping->SetParentObject(GetSceneObject(), false);
+        mapping->GetTransform()->SetParent(GetTransform(), false);
         TransformExtensions::Reset(mapping->GetTransform());
         mapping->SetName("GraphicsMapping");
         _mapping = mapping;
@@ -99,11 +99,11 @@ void GraphicsController::Load(ObjectPool* objectPool, ::Thornquill::CurveRuntime
         }
     }
     if (auto* reloadManager = InstantiateTemplate("General/ReloadManager")) {
-        reloadManager->SetParentObject(nullptr, true);
+        reloadManager->GetTransform()->SetParent(nullptr, true);
         _reloadManager = reloadManager;
     }
     if (auto* loading = InstantiateTemplate("General/MenuLoadingScreen")) {
-        loading->SetParentObject(nullptr, true);
+        loading->GetTransform()->SetParent(nullptr, true);
         loading->SetActive(false);
         _menuLoadingScreen = loading;
     }
@@ -197,7 +197,7 @@ void GraphicsController::SpawnCollectibles(Platform::Vector3 target, int count, 
                 }
                 auto reserved = pool->Get("Collectable");
                 if (!reserved) return;
-                reserved->Instance()->SetParentObject(nullptr, true);
+                reserved->Instance()->GetTransform()->SetParent(nullptr, true);
                 reserved->Instance()->GetTransform()->SetPosition(target + Platform::Random::InsideUnitSphere() * radius);
                 if (spawnedCollectibleCallback) spawnedCollectibleCallback(reserved);
             },
