@@ -13,23 +13,9 @@ FastMath::FastMath() {
     }
 }
 
-int FastMath::Index(float v) const {
-    // Truncation toward zero, then the remainder with the sign of v. Done in double so that the
-    // ever-growing orbit angles never overflow the integer conversion; a value that is not a
-    // number reads the first entry.
-    const double q = std::trunc(double(v) / double(_da));
+int FastMath::IndexBeyondIntegers(float q) {
     if (!std::isfinite(q)) return 0;
-    return int(std::fmod(q, double(Iterations)));
-}
-
-float FastMath::Sin(float v) const {
-    const int i = Index(v);
-    return i >= 0 ? _sin[size_t(i)] : -_sin[size_t(-i)];
-}
-
-float FastMath::Cos(float v) const {
-    const int i = Index(v);
-    return i >= 0 ? _cos[size_t(i)] : _cos[size_t(-i)];
+    return int(std::fmod(std::trunc(double(q)), double(Iterations)));
 }
 
 float FastMath::Nvzz(float m, float s) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cmath>
 
 namespace Spirane::Scripts::Galaxy::DenseWave {
 
@@ -10,8 +11,14 @@ public:
 
     FastMath();
 
-    float Sin(float v) const;
-    float Cos(float v) const;
+    float Sin(float v) const {
+        const int i = Index(v);
+        return i >= 0 ? _sin[size_t(i)] : -_sin[size_t(-i)];
+    }
+    float Cos(float v) const {
+        const int i = Index(v);
+        return i >= 0 ? _cos[size_t(i)] : _cos[size_t(-i)];
+    }
 
     static float Sqr(float v) { return v * v; }
     // m + s x (sum of 12 uniform draws - 6): an approximately normal value.
@@ -21,8 +28,14 @@ public:
     static float Intensity(float r, float r_bulge, float b, float a, float k);
 
 private:
-    // Index into the tables, signed like v; |index| < Iterations.
-    int Index(float v) const;
+    // Index into the tables: truncation toward zero, then the remainder with the sign of v.
+    // The orbit angles only grow, so a value beyond the integer range takes the slow road
+    // rather than an undefined conversion; a value that is not a number reads the first entry.
+    int Index(float v) const {
+        const float q = v / _da;
+        return std::abs(q) < 2.0e9f ? int(q) % Iterations : IndexBeyondIntegers(q);
+    }
+    static int IndexBeyondIntegers(float q);
 
     std::array<float, Iterations> _sin;
     std::array<float, Iterations> _cos;
