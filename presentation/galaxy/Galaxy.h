@@ -22,8 +22,8 @@ class Galaxy {
 public:
     static constexpr int NumberOfBuckets = 100;
 
-    Galaxy(float rad = 15000, float radCore = 6000, float deltaAng = 0.019f, float ex1 = 0.8f, float ex2 = 1,
-           float velInner = 200, float velOuter = 300, int numStars = 20000);
+    Galaxy(float rad, float radCore, float deltaAng, float ex1, float ex2, float velInner, float velOuter,
+           int numStars);
 
     void Reset(float rad, float radCore, float deltaAng, float ex1, float ex2, float sigma, float velInner,
                float velOuter, int numStars);
