@@ -65,4 +65,17 @@ void BM_CalculateWithLengthByControlPoints(benchmark::State& state) {
 }
 BENCHMARK(BM_CalculateWithLengthByControlPoints)->Arg(2)->Arg(101)->Arg(1001);
 
+// The rotation half of every evaluation: two unit quaternions a few degrees apart.
+void BM_Slerp(benchmark::State& state) {
+    const Platform::Quaternion a = Platform::Euler(3.0f, 10.0f, 0.0f), b = Platform::Euler(4.0f, 17.0f, 1.0f);
+    float t = 0.0f;
+    for (auto _ : state) {
+        auto q = Platform::Slerp(a, b, t);
+        benchmark::DoNotOptimize(q);
+        t += 0.0731f;
+        if (t > 1.0f) t -= 1.0f;
+    }
+}
+BENCHMARK(BM_Slerp);
+
 }  // namespace

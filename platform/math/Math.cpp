@@ -184,28 +184,6 @@ Quaternion FromToRotation(const Vector3& from, const Vector3& to) {
     return glm::rotation(a, b);
 }
 
-Quaternion SlerpUnclamped(const Quaternion& a, const Quaternion& b0, float t) {
-    Quaternion b = b0;
-    float cosTheta = glm::dot(a, b);
-    if (cosTheta < 0.0f) {
-        b = -b;
-        cosTheta = -cosTheta;
-    }
-    if (cosTheta > 1.0f - 1e-6f) {
-        return glm::normalize(Quaternion(a.w + (b.w - a.w) * t, a.x + (b.x - a.x) * t,
-                                         a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t));
-    }
-    float angle = std::acos(cosTheta);
-    float s = std::sin(angle);
-    float wa = std::sin((1.0f - t) * angle) / s, wb = std::sin(t * angle) / s;
-    return glm::normalize(Quaternion(a.w * wa + b.w * wb, a.x * wa + b.x * wb, a.y * wa + b.y * wb,
-                                     a.z * wa + b.z * wb));
-}
-
-Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t) {
-    return SlerpUnclamped(a, b, Mathf::Clamp01(t));
-}
-
 Quaternion Lerp(const Quaternion& a, const Quaternion& b0, float t) {
     t = Mathf::Clamp01(t);
     Quaternion b = glm::dot(a, b0) < 0.0f ? -b0 : b0;

@@ -143,8 +143,31 @@ void ToAngleAxis(const Quaternion& q, float& degrees, Vector3& axis);
 // Zero forward gives identity; an up parallel to forward falls back to another axis.
 Quaternion LookRotation(const Vector3& forward, const Vector3& up = Vec::Up);
 Quaternion FromToRotation(const Vector3& from, const Vector3& to);
-Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t);  // t clamped, shorter arc
-Quaternion SlerpUnclamped(const Quaternion& a, const Quaternion& b, float t);
+// Shorter arc; the result is normalised. Inline: every rail evaluation spends most of its time here.
+inline Quaternion SlerpUnclamped(const Quaternion& a, const Quaternion& b0, float t) {
+    Quaternion b = b0;
+    float cosTheta = glm::dot(a, b);
+    if (cosTheta < 0.0f) {
+        b = -b;
+        cosTheta = -cosTheta;
+    }
+    if (cosTheta > 1.0f - 1e-6f) {
+        return glm::normalize(Quaternion(a.w + (b.w - a.w) * t, a.x + (b.x - a.x) * t,
+                                         a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t));
+    }
+    // sin((1 - t)θ) = sin θ cos tθ - cos θ sin tθ and sin θ = √(1 - cos²θ): one arc cosine and one
+    // sine/cosine pair where the textbook form takes an arc cosine and three sines.
+    const float angle = std::acos(cosTheta);
+    const float s = std::sqrt((1.0f - cosTheta) * (1.0f + cosTheta));
+    const float sinT = std::sin(t * angle), cosT = std::cos(t * angle);
+    const float wb = sinT / s, wa = cosT - cosTheta * wb;
+    return glm::normalize(Quaternion(a.w * wa + b.w * wb, a.x * wa + b.x * wb, a.y * wa + b.y * wb,
+                                     a.z * wa + b.z * wb));
+}
+// t clamped to 0..1.
+inline Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t) {
+    return SlerpUnclamped(a, b, Mathf::Clamp01(t));
+}
 Quaternion Lerp(const Quaternion& a, const Quaternion& b, float t);  // normalised, shorter arc
 float Angle(const Quaternion& a, const Quaternion& b);             // degrees
 Quaternion RotateTowards(const Quaternion& from, const Quaternion& to, float maxDegreesDelta);

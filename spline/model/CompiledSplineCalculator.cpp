@@ -38,38 +38,35 @@ SplinePoint Interpolate(const SplinePoint& a, const SplinePoint& b, float f) {
 }  // namespace
 
 CompiledSpans::CompiledSpans(const CompiledNodeList& compiledNodes) {
-    _ends.reserve(compiledNodes.size());
-    int spans = 0;
+    size_t spans = 0;
+    for (const auto& node : compiledNodes) spans += std::max<size_t>(node->CompiledPoints().size(), 1) - 1;
+    _spans.reserve(spans);
     for (const auto& node : compiledNodes) {
-        spans += static_cast<int>(node->CompiledPoints().size()) - 1;
-        _ends.push_back(spans);
+        const auto& pts = node->CompiledPoints();
+        for (size_t j = 0; j + 1 < pts.size(); ++j)
+            _spans.push_back({pts[j]->Position(), pts[j]->Rotation(), pts[j + 1]->Position(), pts[j + 1]->Rotation()});
     }
-    _numberOfPoints = spans + 1;
-}
-
-bool CompiledSpans::Find(int k, size_t& node, int& span) const {
-    // The first node whose spans end beyond k; single-point nodes end where the node before them
-    // does and are passed over.
-    const auto it = std::upper_bound(_ends.begin(), _ends.end(), k);
-    if (it == _ends.end()) return false;
-    node = static_cast<size_t>(it - _ends.begin());
-    span = k - (node == 0 ? 0 : _ends[node - 1]);
-    return span >= 0;
 }
 
 int CompiledSplineCalculator::GetNumberOfControlPoints(const CompiledNodeList& compiledNodes) {
-    return CompiledSpans(compiledNodes).NumberOfPoints();
+    int spans = 0;
+    for (const auto& node : compiledNodes) spans += std::max(static_cast<int>(node->CompiledPoints().size()), 1) - 1;
+    return spans + 1;
 }
 
 Platform::Quaternion CompiledSplineCalculator::CalculateRotation(const SplinePoint& transform1,
                                                                  const SplinePoint& transform2, float tx) {
-    if (tx <= 0.0f) return transform1.Rotation();
-    if (tx >= 1.0f) return transform2.Rotation();
-    return Platform::Slerp(transform1.Rotation(), transform2.Rotation(), tx);
+    return CalculateRotation(transform1.Rotation(), transform2.Rotation(), tx);
 }
 
-SplinePoint CompiledSplineCalculator::Calculate(const CompiledNodeList& compiledNodes, const CompiledSpans& spans,
-                                                float time) const {
+Platform::Quaternion CompiledSplineCalculator::CalculateRotation(const Platform::Quaternion& rotation1,
+                                                                 const Platform::Quaternion& rotation2, float tx) {
+    if (tx <= 0.0f) return rotation1;
+    if (tx >= 1.0f) return rotation2;
+    return Platform::Slerp(rotation1, rotation2, tx);
+}
+
+SplinePoint CompiledSplineCalculator::Calculate(const CompiledNodeList&, const CompiledSpans& spans, float time) const {
     // Checked before the time: an empty or one-point spline has nothing to map any time onto, and
     // a distance on it (0 / 0) must not read as a bad time.
     const int n = spans.NumberOfPoints();
@@ -79,12 +76,11 @@ SplinePoint CompiledSplineCalculator::Calculate(const CompiledNodeList& compiled
     const float kf = SpanStart(x);
     // Past the end (time above 1).
     if (kf > static_cast<float>(n - 2)) ThrowIndexOutOfRange();
-    size_t i = 0;
-    int j = 0;
-    if (!spans.Find(static_cast<int>(kf), i, j) || i >= compiledNodes.size()) ThrowIndexOutOfRange();
-    const auto& pts = compiledNodes[i]->CompiledPoints();
-    if (static_cast<size_t>(j) + 1 >= pts.size()) ThrowIndexOutOfRange();
-    return Interpolate(*pts[j], *pts[j + 1], x - kf);
+    const CompiledSpans::Span* span = spans.At(static_cast<int>(kf));
+    if (span == nullptr) ThrowIndexOutOfRange();
+    const float f = x - kf;
+    return SplinePoint(Platform::Lerp(span->startPosition, span->endPosition, f),
+                       CalculateRotation(span->startRotation, span->endRotation, f));
 }
 
 SplinePoint CompiledSplineCalculator::CalculateWithLength(const CompiledNodeList& compiledNodes,

@@ -11,24 +11,31 @@ using ::Orvane::Core::Data::Node::CompiledNode;
 using ::Orvane::Core::Data::Node::CompiledNodeList;
 using ::Orvane::Core::Spline::Data::SplinePoint;
 
-// Where each compiled node's spans end in the chain of points (running totals of points - 1),
-// so that evaluation finds its span by binary search rather than walking every compiled node.
-// Made whenever a compiled list is stored; it describes that list only as long as the list's
-// point counts stay as they were.
+// The chain's spans in order, each with both its points by value, so that evaluation goes straight
+// to span k without a search or a pointer chase. A node's last point and the next node's first
+// point are kept apart: a span ends on its own node's point. Made whenever a compiled list is
+// stored; it describes that list only as long as the list's points stay as they were.
 class CompiledSpans {
 public:
+    struct Span {
+        Platform::Vector3 startPosition;
+        Platform::Quaternion startRotation;
+        Platform::Vector3 endPosition;
+        Platform::Quaternion endRotation;
+    };
+
     CompiledSpans() = default;
     explicit CompiledSpans(const CompiledNodeList& compiledNodes);
 
     // N: joint points of neighbouring compiled nodes count once.
-    int NumberOfPoints() const { return _numberOfPoints; }
-    // The compiled node holding the span that starts at point k of the chain, and the span's index
-    // in that node; false when no node holds it.
-    bool Find(int k, size_t& node, int& span) const;
+    int NumberOfPoints() const { return static_cast<int>(_spans.size()) + 1; }
+    // The span that starts at point k of the chain; null when there is none.
+    const Span* At(int k) const {
+        return k >= 0 && static_cast<size_t>(k) < _spans.size() ? &_spans[static_cast<size_t>(k)] : nullptr;
+    }
 
 private:
-    std::vector<int> _ends;
-    int _numberOfPoints = 1;
+    std::vector<Span> _spans;
 };
 
 // Maps a normalized time (or a distance) onto the chain of compiled points. Time is proportional to
@@ -52,7 +59,7 @@ public:
     }
 };
 
-class CompiledSplineCalculator : public ICompiledSplineCalculator {
+class CompiledSplineCalculator final : public ICompiledSplineCalculator {
 public:
     using ICompiledSplineCalculator::Calculate;
     using ICompiledSplineCalculator::CalculateWithLength;
@@ -64,6 +71,8 @@ public:
     static int GetNumberOfControlPoints(const CompiledNodeList& compiledNodes);
     // Spherical, factor clamped to 0..1, shorter arc; the ends return the stored rotations exactly.
     static Platform::Quaternion CalculateRotation(const SplinePoint& transform1, const SplinePoint& transform2, float tx);
+    static Platform::Quaternion CalculateRotation(const Platform::Quaternion& rotation1,
+                                                  const Platform::Quaternion& rotation2, float tx);
 };
 
 // The same mapping on the points of a single compiled node.

@@ -4,9 +4,6 @@ namespace Orvane::Core::Spline::Data {
 
 SplinePoint::SplinePoint() : _position(0.0f), _rotation(0.0f, 0.0f, 0.0f, 0.0f) {}
 
-SplinePoint::SplinePoint(const Platform::Vector3& position, const Platform::Quaternion& rotation)
-    : _position(position), _rotation(rotation) {}
-
 SplinePoint::SplinePoint(const SplinePoint& other)
     : _position(other._position), _rotation(other._rotation) {}
 

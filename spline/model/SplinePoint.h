@@ -13,7 +13,8 @@ public:
 
     // Zero position and the all-zero quaternion; every point the toolkit builds passes both values.
     SplinePoint();
-    SplinePoint(const Platform::Vector3& position, const Platform::Quaternion& rotation);
+    SplinePoint(const Platform::Vector3& position, const Platform::Quaternion& rotation)
+        : _position(position), _rotation(rotation) {}
     // Copies the values only; subscribers stay with the source.
     SplinePoint(const SplinePoint& other);
     SplinePoint& operator=(const SplinePoint&) = delete;

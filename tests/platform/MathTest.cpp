@@ -36,6 +36,55 @@ TEST(Math, LookRotationAndSlerp) {
     ExpectNear(Slerp(a, -b, 0.5f) * Vec::Forward, Normalized(Vector3(1, 0, 1)));  // shorter arc
 }
 
+// Known answers, component by component (a quaternion and its negation are different answers here:
+// the result keeps the sign of the shorter arc's end).
+TEST(Math, SlerpKnownAnswers) {
+    struct Case {
+        Quaternion a, b;
+        float t;
+        Quaternion expected;
+    };
+    const Quaternion yaw90 = AngleAxis(90, Vec::Up);
+    const Case cases[] = {
+        {QuatIdentity(), yaw90, 0.5f, AngleAxis(45, Vec::Up)},
+        {QuatIdentity(), yaw90, 0.0f, QuatIdentity()},
+        {QuatIdentity(), yaw90, 1.0f, yaw90},
+        {QuatIdentity(), yaw90, -1.0f, QuatIdentity()},                       // factor clamped
+        {QuatIdentity(), yaw90, 2.0f, yaw90},                                 // factor clamped
+        {QuatIdentity(), -yaw90, 0.5f, AngleAxis(45, Vec::Up)},               // shorter arc: -b is b
+        {-QuatIdentity(), yaw90, 0.25f, -AngleAxis(22.5f, Vec::Up)},         // b flips to a's side
+        {QuatIdentity(), Quat(0, 1, 0, 0), 0.5f, yaw90},                      // half turn: 90 degrees
+        {AngleAxis(10, Vec::Forward), AngleAxis(130, Vec::Forward), 0.25f, AngleAxis(40, Vec::Forward)},
+        {AngleAxis(30, Vec::Right), AngleAxis(30.0001f, Vec::Right), 0.5f, AngleAxis(30.00005f, Vec::Right)},  // nearly equal
+        {AngleAxis(20, Vec::Up), AngleAxis(20, Vec::Up), 0.7f, AngleAxis(20, Vec::Up)},
+    };
+    for (const auto& c : cases) {
+        const Quaternion q = Slerp(c.a, c.b, c.t);
+        for (int i = 0; i < 4; ++i) EXPECT_NEAR(q[i], c.expected[i], 2e-6f) << "t " << c.t << " component " << i;
+    }
+}
+
+// Against the textbook form in double precision over many pairs and factors: float rounding only.
+TEST(Math, SlerpMatchesTheTextbookForm) {
+    float worst = 0.0f;
+    for (int i = 0; i < 200; ++i) {
+        const Quaternion a = Euler(7.0f * i, 13.0f * i, 3.0f * i), b = Euler(11.0f * i + 5, 2.0f * i, 17.0f * i);
+        for (int k = 1; k < 10; ++k) {
+            const double t = k / 10.0;
+            double d = glm::dot(glm::dquat(a), glm::dquat(b));
+            const glm::dquat bb = d < 0 ? -glm::dquat(b) : glm::dquat(b);
+            d = std::fabs(d);
+            const double angle = std::acos(std::min(d, 1.0)), s = std::sin(angle);
+            const glm::dquat ref = s < 1e-9 ? glm::dquat(b)
+                                            : glm::normalize(glm::dquat(a) * (std::sin((1 - t) * angle) / s) +
+                                                             bb * (std::sin(t * angle) / s));
+            const Quaternion q = Slerp(a, b, static_cast<float>(t));
+            for (int j = 0; j < 4; ++j) worst = std::max(worst, static_cast<float>(std::fabs(q[j] - ref[j])));
+        }
+    }
+    EXPECT_LT(worst, 1e-6f);
+}
+
 TEST(Math, ScalarHelpersAndNumberText) {
     EXPECT_EQ(Mathf::RoundToInt(2.5f), 2);
     EXPECT_EQ(Mathf::RoundToInt(3.5f), 4);
