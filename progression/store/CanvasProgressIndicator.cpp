@@ -27,7 +27,11 @@ void CanvasProgressIndicator::Show(Platform::Transform* root) {
 }
 
 void CanvasProgressIndicator::Hide() {
-    if (auto* shown = s_loadingRect.Get()) Platform::Destroy(shown);
+    if (auto* shown = s_loadingRect.Get()) {
+        // Gone from the screen and from the taps at once; freed at the end of the frame.
+        shown->SetActive(false);
+        Platform::Destroy(shown);
+    }
     s_loadingRect.Reset();
 }
 
