@@ -8,6 +8,7 @@
 #include "platform/scene/FieldVisitor.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Widgets.h"
+#include "progression/options/FollowSlider.h"
 
 namespace Zephon::MenuLogic::Options {
 
@@ -18,18 +19,7 @@ Platform::UI::Slider* ValueSlider::Slider() const {
     return _slider.Get();
 }
 
-void ValueSlider::Awake() {
-    auto* slider = Slider();
-    if (!slider) {
-        Platform::Debug::LogWarning("ValueSlider: no slider on '" + Name() + "'", GetSceneObject());
-        return;
-    }
-    Platform::Ref<ValueSlider> self(this);
-    _subscription = slider->onValueChanged.AddListener([self](float value) {
-        if (ValueSlider* s = self.Get()) s->OnValueChanged(value);
-    });
-    OnValueChanged(slider->Value());
-}
+void ValueSlider::Awake() { _subscription = FollowSlider(*this, Slider(), "ValueSlider"); }
 
 void ValueSlider::OnDestroy() {
     if (auto* slider = Slider()) slider->onValueChanged.RemoveListener(_subscription);
