@@ -6,22 +6,14 @@
 #include "platform/scene/FieldVisitor.h"
 #include "platform/ui/Widgets.h"
 #include "progression/options/AudioMixerSettingsManager.h"
+#include "progression/options/FollowSlider.h"
 
 namespace Zephon::MenuLogic::Options {
 
 void AudioMixerValueSlider::Fields(Platform::FieldVisitor& v) { v("AudioMixerVolumeKey", AudioMixerVolumeKey); }
 
 void AudioMixerValueSlider::Awake() {
-    auto* slider = GetComponent<Platform::UI::Slider>();
-    if (!slider) {
-        Platform::Debug::LogWarning("AudioMixerValueSlider: no slider on '" + Name() + "'", GetSceneObject());
-        return;
-    }
-    Platform::Ref<AudioMixerValueSlider> self(this);
-    _subscription = slider->onValueChanged.AddListener([self](float value) {
-        if (AudioMixerValueSlider* s = self.Get()) s->OnValueChanged(value);
-    });
-    OnValueChanged(slider->Value());
+    _subscription = FollowSlider(*this, GetComponent<Platform::UI::Slider>(), "AudioMixerValueSlider");
 }
 
 void AudioMixerValueSlider::OnDestroy() {
