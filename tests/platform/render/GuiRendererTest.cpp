@@ -3,10 +3,8 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <functional>
 #include <vector>
 
-#include "platform/core/SceneObject.h"
 #include "platform/render/Texture2D.h"
 #include "platform/render/gl/Context.h"
 #include "platform/render/gl/Gl.h"
@@ -14,18 +12,11 @@
 #include "platform/testing/World.h"
 #include "platform/ui/imgui/GUI.h"
 #include "platform/ui/text/TextLayout.h"
+#include "tests/support/GuiPanel.h"
 
 using namespace Platform;
 
 namespace {
-
-class Panel : public Behaviour {
-public:
-    std::function<void()> draw;
-    void OnGUI() override {
-        if (draw) draw();
-    }
-};
 
 // A colour framebuffer object of the size, cleared to black, for the length of a test.
 struct Framebuffer {
@@ -62,8 +53,7 @@ TEST(GuiRendererTest, TheGuisGlyphsComeFromTheSharedAtlas) {
     GUIStyle big = GUI::Skin().label;
     big.fontSize = 28;
     big.normal.textColor = Color::White();
-    auto* panel = SceneObject::Create("Panel")->AddComponent<Panel>();
-    panel->draw = [&] { GUI::Label(Rect(8, 8, 180, 40), "\u03A9 \u20AC", big); };  // Ω €
+    TestSupport::AddGuiPanel([&] { GUI::Label(Rect(8, 8, 180, 40), "\u03A9 \u20AC", big); });  // Ω €
     world.Step();
 
     GlyphAtlas& atlas = GlyphAtlas::For(FontStyle::Normal);

@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
 
 #include "platform/media/AnimationClip.h"
@@ -677,15 +676,7 @@ TEST(WorldEffectsTest, TheRailSceneShowsItsSampleEffects) {
             if (p.r > 150 && p.r > p.b + 60) ++orange;
         }
     EXPECT_GT(orange, 50);
-    if (const char* dir = std::getenv("VELKORIA_SAVE_CAPTURES")) {
-        RenderTexture::SetActive(camera->targetTexture);
-        Texture2D shot(320, 180, TextureFormat::RGB24, false);
-        shot.ReadPixels(Rect(0, 0, 320, 180), 0, 0, false);
-        RenderTexture::SetActive(nullptr);
-        auto png = shot.EncodeToPNG();
-        std::ofstream(std::string(dir) + "/sample_effects.png", std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    }
+    RenderTestScenes::SaveCapture(camera->targetTexture, "sample_effects");
 }
 
 }  // namespace

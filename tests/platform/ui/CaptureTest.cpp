@@ -1,9 +1,6 @@
 // Canvases drawn over a scene, read back through captures.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-
 #include "platform/render/Camera.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/TextMesh.h"
@@ -34,16 +31,21 @@ struct Scene {
         camera->targetTexture = target;
         RenderTestScenes::AddQuad("Wall", {0, 0, 5}, 50, 50, Color(0, 1, 0, 1));
     }
+    // A canvas drawn by the camera, one canvas unit a pixel.
+    SceneObject* CameraCanvas() {
+        SceneObject* o = SceneObject::Create("Hud");
+        o->AddComponent<RectTransform>();
+        auto* canvas = o->AddComponent<Canvas>();
+        canvas->renderMode = RenderMode::ScreenSpaceCamera;
+        canvas->worldCamera = Ref<Camera>(camera);
+        o->AddComponent<CanvasScaler>()->uiScaleMode = ScaleMode::ConstantPixelSize;
+        return o;
+    }
 };
 
 TEST(CanvasCaptureTest, ACameraCanvasDrawsImagesAndTextOverTheScene) {
     Scene s;
-    SceneObject* o = SceneObject::Create("Hud");
-    o->AddComponent<RectTransform>();
-    auto* canvas = o->AddComponent<Canvas>();
-    canvas->renderMode = RenderMode::ScreenSpaceCamera;
-    canvas->worldCamera = Ref<Camera>(s.camera);
-    o->AddComponent<CanvasScaler>()->uiScaleMode = ScaleMode::ConstantPixelSize;
+    SceneObject* o = s.CameraCanvas();
     // A blue block in the lower left quarter, half transparent red over the right half.
     SceneObject* block = nullptr;
     Element("Block", o, {0, 0}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0}, &block);
@@ -136,12 +138,7 @@ TEST(CanvasCaptureTest, WorldTextAndCanvasTextDrawLettersBeyondLatin1) {
     world->SetText("\u03A9 100 \u20AC");  // Ω 100 €
     world->color = Color(1, 1, 1, 1);
 
-    SceneObject* o = SceneObject::Create("Hud");
-    o->AddComponent<RectTransform>();
-    auto* canvas = o->AddComponent<Canvas>();
-    canvas->renderMode = RenderMode::ScreenSpaceCamera;
-    canvas->worldCamera = Ref<Camera>(s.camera);
-    o->AddComponent<CanvasScaler>()->uiScaleMode = ScaleMode::ConstantPixelSize;
+    SceneObject* o = s.CameraCanvas();
     SceneObject* label = nullptr;
     Element("Label", o, {0, 0}, {1, 0.4f}, {0.5f, 0.5f}, {0, 0}, {0, 0}, &label);
     auto* text = label->AddComponent<Text>();
@@ -166,15 +163,7 @@ TEST(CanvasCaptureTest, WorldTextAndCanvasTextDrawLettersBeyondLatin1) {
     EXPECT_GT(canvasWhite, 40);
     EXPECT_GT(canvasRed, 40);
     EXPECT_TRUE(s.world.Errors().empty());
-    if (const char* dir = std::getenv("VELKORIA_SAVE_CAPTURES")) {
-        RenderTexture::SetActive(s.target);
-        Texture2D shot(200, 100, TextureFormat::RGB24, false);
-        shot.ReadPixels(Rect(0, 0, 200, 100), 0, 0, false);
-        RenderTexture::SetActive(nullptr);
-        auto png = shot.EncodeToPNG();
-        std::ofstream(std::string(dir) + "/world_and_canvas_text.png", std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    }
+    RenderTestScenes::SaveCapture(s.target, "world_and_canvas_text");
 }
 
 TEST(CanvasCaptureTest, ALineStripFollowsItsScreenPoints) {
