@@ -284,6 +284,7 @@ void Text::Populate(UIMesh& mesh, float groupAlpha) {
     if (layout.glyphs.empty()) return;
     const glm::mat3 m = rt->LocalToCanvas();
     const Rect r = rt->GetRect();
+    TextEngine::CacheGlyphs(layout);  // before any uv is read: a new glyph may repack an atlas
     const float k = layout.fontSize / TextEngine::GlyphAtlas::RasterSize;
     const Color tinted = tint;
     for (const TextEngine::PlacedGlyph& g : layout.glyphs) {

@@ -1,24 +1,16 @@
 #include "platform/render/gl/GuiRenderer.h"
 
-#include <stb_truetype.h>
-
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <fstream>
-#include <map>
-#include <memory>
-#include <string>
-#include <string_view>
 #include <vector>
 
-#include "platform/core/Debug.h"
 #include "platform/render/Screen.h"
+#include "platform/render/Texture2D.h"
 #include "platform/render/gl/Gl.h"
 #include "platform/render/gl/Internal.h"
 #include "platform/render/gl/Renderer.h"
-#include "platform/ui/imgui/GUIFont.h"
 #include "platform/ui/imgui/GUISystem.h"
+#include "platform/ui/text/TextLayout.h"
 
 namespace Platform::Gl::GuiRenderer {
 
@@ -45,32 +37,10 @@ uniform sampler2D uGlyphs;
 uniform bool uText;
 out vec4 fragColor;
 void main() {
-    float coverage = uText ? texture(uGlyphs, vUv).r : 1.0;
+    float coverage = uText ? texture(uGlyphs, vUv).a : 1.0;
     fragColor = vec4(vColor.rgb, vColor.a * coverage);
 }
 )";
-
-// The code points baked into each atlas: Latin-1 and the punctuation of the translations
-// (dashes, quotes, ellipsis, euro). Others advance the pen without a glyph.
-struct Range {
-    int first, count;
-};
-constexpr std::array<Range, 2> c_ranges = {Range{32, 224}, Range{0x2010, 0xA0}};
-
-struct Face {
-    bool tried = false, ok = false;
-    std::vector<unsigned char> data;
-    stbtt_fontinfo info{};
-    int ascent = 0;
-};
-
-// One face at one size, packed into a single-channel texture.
-struct Atlas {
-    GLuint texture = 0;
-    int width = 0, height = 0;
-    float scale = 0.0f, ascent = 0.0f;
-    std::array<std::vector<stbtt_packedchar>, c_ranges.size()> chars;
-};
 
 struct Vertex {
     float x, y, u, v, r, g, b, a;
@@ -80,9 +50,8 @@ struct State {
     bool prepared = false;
     GLuint program = 0, vao = 0, vbo = 0;
     GLint screen = -1, glyphs = -1, text = -1;
-    std::array<Face, 4> faces;
-    std::map<std::pair<int, int>, Atlas> atlases;  // by (style, size)
-    std::vector<Vertex> vertices;                  // kept: no allocation once warm
+    std::vector<Vertex> vertices;  // kept: no allocation once warm
+    TextEngine::TextLayout layout;
     Stats stats;
 };
 State& S() {
@@ -114,61 +83,6 @@ bool Prepare() {
     return true;
 }
 
-Face& GetFace(FontStyle style) {
-    Face& f = S().faces[static_cast<size_t>(style) & 3];
-    if (f.tried) return f;
-    f.tried = true;
-    const std::string path = GUIFont::FacePath(style);
-    std::ifstream in(path, std::ios::binary);
-    f.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    const int offset = f.data.empty() ? -1 : stbtt_GetFontOffsetForIndex(f.data.data(), 0);
-    f.ok = offset >= 0 && stbtt_InitFont(&f.info, f.data.data(), offset);
-    if (!f.ok) {
-        // The GUI's own measuring reports the missing face; text is then left out.
-        f.data.clear();
-        return f;
-    }
-    int descent = 0, gap = 0;
-    stbtt_GetFontVMetrics(&f.info, &f.ascent, &descent, &gap);
-    return f;
-}
-
-// Null when the face cannot be read or packed.
-const Atlas* GetAtlas(FontStyle style, int size) {
-    State& s = S();
-    const auto key = std::make_pair(static_cast<int>(style), size);
-    if (auto it = s.atlases.find(key); it != s.atlases.end()) return it->second.texture ? &it->second : nullptr;
-    Atlas& a = s.atlases[key];
-    Face& face = GetFace(style);
-    if (!face.ok) return nullptr;
-    a.scale = stbtt_ScaleForMappingEmToPixels(&face.info, static_cast<float>(size));
-    a.ascent = static_cast<float>(face.ascent) * a.scale;
-    std::vector<unsigned char> pixels;
-    for (int side = 256; side <= 4096 && !a.texture; side *= 2) {
-        pixels.assign(static_cast<size_t>(side) * static_cast<size_t>(side), 0);
-        stbtt_pack_context pack;
-        if (!stbtt_PackBegin(&pack, pixels.data(), side, side, 0, 1, nullptr)) break;
-        bool packed = true;
-        for (size_t r = 0; r < c_ranges.size() && packed; ++r) {
-            a.chars[r].assign(static_cast<size_t>(c_ranges[r].count), stbtt_packedchar{});
-            packed = stbtt_PackFontRange(&pack, face.data.data(), 0, STBTT_POINT_SIZE(static_cast<float>(size)),
-                                         c_ranges[r].first, c_ranges[r].count, a.chars[r].data()) != 0;
-        }
-        stbtt_PackEnd(&pack);
-        if (!packed) continue;
-        a.width = a.height = side;
-        glGenTextures(1, &a.texture);
-        glBindTexture(GL_TEXTURE_2D, a.texture);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, side, side, 0, GL_RED, GL_UNSIGNED_BYTE, pixels.data());
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    }
-    return a.texture ? &a : nullptr;
-}
-
 void Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, const Color& c) {
     auto& out = S().vertices;
     const Vertex a{x0, y0, u0, v0, c.r, c.g, c.b, c.a}, b{x1, y0, u1, v0, c.r, c.g, c.b, c.a};
@@ -190,87 +104,50 @@ void Flush(bool text) {
     s.vertices.clear();
 }
 
-// The lines of the text as laid out in the width: '\n' always breaks; with wrapping, lines
-// break at spaces where the next word would pass the width.
-void BreakLines(std::string_view text, const GUIStyle& style, int size, float width, std::vector<std::string>& lines) {
-    lines.clear();
-    size_t start = 0;
-    while (true) {
-        const size_t end = text.find('\n', start);
-        std::string_view paragraph =
-            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-        if (!style.wordWrap) {
-            lines.emplace_back(paragraph);
-        } else {
-            std::string line;
-            size_t w = 0;
-            while (w <= paragraph.size()) {
-                size_t next = paragraph.find(' ', w);
-                if (next == std::string_view::npos) next = paragraph.size();
-                std::string_view word = paragraph.substr(w, next - w);
-                std::string candidate = line.empty() ? std::string(word) : line + " " + std::string(word);
-                if (!line.empty() && GUIFont::LineWidth(candidate, style.fontStyle, size) > width) {
-                    lines.push_back(line);
-                    line = std::string(word);
-                } else {
-                    line = std::move(candidate);
-                }
-                w = next + 1;
-            }
-            lines.push_back(line);
-        }
-        if (end == std::string_view::npos) break;
-        start = end + 1;
-    }
+// Flushes the glyphs so far when the next comes from another atlas.
+void UseAtlas(const Texture2D*& bound, const Texture2D& atlas) {
+    if (bound == &atlas) return;
+    Flush(true);
+    bound = &atlas;
+    glBindTexture(GL_TEXTURE_2D, Detail::UploadTexture(atlas));
 }
 
+// The text set by the shared text engine into the padded rect, as the GUI measures it: the
+// style's face, size, alignment and wrapping; tags are shown as written.
 void Text(const GUIDrawRecord& r, const Color& color) {
     if (r.text.empty() || color.a <= 0.0f) return;
     const GUIStyle& style = r.style;
-    const int size = style.EffectiveFontSize();
-    const Atlas* atlas = GetAtlas(style.fontStyle, size);
-    if (!atlas) return;
-    const Face& face = GetFace(style.fontStyle);
+    const float size = static_cast<float>(style.EffectiveFontSize());
     const Rect box(r.rect.x + static_cast<float>(style.padding.left), r.rect.y + static_cast<float>(style.padding.top),
                    r.rect.width - static_cast<float>(style.padding.horizontal()),
                    r.rect.height - static_cast<float>(style.padding.vertical()));
-    static std::vector<std::string> lines;
-    BreakLines(r.text, style, size, box.width, lines);
-    const float lineHeight = GUIFont::LineHeight(style.fontStyle, size);
-    const float total = lineHeight * static_cast<float>(lines.size());
-    const int anchor = static_cast<int>(style.alignment);
-    const int column = anchor % 3, row = anchor / 3;
-    float y = row == 0 ? box.y : row == 1 ? box.y + (box.height - total) * 0.5f : box.yMax() - total;
-    for (const std::string& line : lines) {
-        const float width = GUIFont::LineWidth(line, style.fontStyle, size);
-        float x = column == 0 ? box.x : column == 1 ? box.x + (box.width - width) * 0.5f : box.xMax() - width;
-        x = std::round(x);
-        const float baseline = std::round(y + atlas->ascent);
-        int previous = 0;
-        for (size_t i = 0; i < line.size();) {
-            const char32_t cp = GUIFont::NextCodePoint(line, i);
-            const int glyph = stbtt_FindGlyphIndex(&face.info, static_cast<int>(cp));
-            if (previous)
-                x += static_cast<float>(stbtt_GetGlyphKernAdvance(&face.info, previous, glyph)) * atlas->scale;
-            previous = glyph;
-            for (size_t k = 0; k < c_ranges.size(); ++k) {
-                const int index = static_cast<int>(cp) - c_ranges[k].first;
-                if (index < 0 || index >= c_ranges[k].count) continue;
-                float px = x, py = baseline;
-                stbtt_aligned_quad q;
-                stbtt_GetPackedQuad(atlas->chars[k].data(), atlas->width, atlas->height, index, &px, &py, &q, 0);
-                if (q.x1 > q.x0) {
-                    Quad(q.x0, q.y0, q.x1, q.y1, q.s0, q.t0, q.s1, q.t1, color);
-                    ++S().stats.glyphs;
-                }
-                break;
-            }
-            int advance = 0, lsb = 0;
-            stbtt_GetGlyphHMetrics(&face.info, glyph, &advance, &lsb);
-            x += static_cast<float>(advance) * atlas->scale;
-        }
-        y += lineHeight;
+    TextEngine::TextSettings settings;
+    settings.fontSize = size;
+    settings.style = style.fontStyle;
+    settings.alignment = style.alignment;
+    settings.wrap = style.wordWrap;
+    settings.richText = false;
+    settings.color = color;
+    settings.box = Vector2(box.width, box.height);
+    TextEngine::TextLayout& layout = S().layout;
+    TextEngine::Layout(r.text, settings, layout);
+    TextEngine::CacheGlyphs(layout);
+    // The layout runs up from the box's bottom, the screen down from its top; baselines fall
+    // on whole pixels.
+    const float k = size / TextEngine::GlyphAtlas::RasterSize;
+    const float left = std::round(box.x), bottom = box.y + box.height;
+    const Texture2D* bound = nullptr;
+    for (const TextEngine::PlacedGlyph& g : layout.glyphs) {
+        TextEngine::GlyphAtlas& atlas = TextEngine::GlyphAtlas::For(g.style);
+        const TextEngine::AtlasGlyph& a = atlas.Get(g.glyph);
+        if (a.empty) continue;
+        UseAtlas(bound, *atlas.Texture());
+        const float x = left + g.pen.x, baseline = std::round(bottom - g.pen.y);
+        Quad(x + a.x0 * k, baseline - a.y1 * k, x + a.x1 * k, baseline - a.y0 * k, a.uv.x, a.uv.yMax(), a.uv.xMax(), a.uv.y,
+             g.color);
+        ++S().stats.glyphs;
     }
+    Flush(true);
 }
 
 // The built-in look: dark translucent boxes, grey buttons, a track and a thumb for sliders.
@@ -296,21 +173,16 @@ void Background(const GUIDrawRecord& r, const Color& tint) {
     }
 }
 
-}  // namespace
-
-bool Draw() {
+// GUI rectangles are in pixels of a width x height screen, drawn into the area of the framebuffer
+// where that screen shows (at a resolution of the game's own, the letterboxed part of the window).
+bool DrawScreen(unsigned framebuffer, int width, int height, const Rect& area) {
     State& s = S();
     s.stats = Stats{};
-    if (!Renderer::HasScreen()) return true;
     if (!Prepare()) return false;
     const auto& draws = GUISystem::Draws();
-    if (draws.empty()) return true;
-    // GUI rectangles are in the screen's pixels; at a resolution of the game's own they are
-    // drawn where the screen shows in the window, at the window's pixels.
-    const int width = Screen::Width(), height = Screen::Height();
-    const Rect area = Renderer::ShownScreenArea();
+    if (draws.empty() || width <= 0 || height <= 0) return true;
     const float sx = area.width / static_cast<float>(width), sy = area.height / static_cast<float>(height);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, Renderer::WindowFramebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
     glViewport(static_cast<int>(area.x), static_cast<int>(area.y), static_cast<int>(area.width),
                static_cast<int>(area.height));
     glDisable(GL_DEPTH_TEST);
@@ -334,17 +206,26 @@ bool Draw() {
         glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
         Background(r, r.backgroundColor * r.color);
         Flush(false);
-        const Color text = r.style.normal.textColor * r.contentColor * r.color;
-        Text(r, text);
-        if (const Atlas* a = S().vertices.empty() ? nullptr : GetAtlas(r.style.fontStyle, r.style.EffectiveFontSize()))
-            glBindTexture(GL_TEXTURE_2D, a->texture);
-        Flush(true);
+        Text(r, r.style.normal.textColor * r.contentColor * r.color);
     }
     glBindVertexArray(0);
     glUseProgram(0);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     return true;
+}
+
+}  // namespace
+
+bool Draw() {
+    S().stats = Stats{};
+    if (!Renderer::HasScreen()) return true;
+    return DrawScreen(Renderer::WindowFramebuffer(), Screen::Width(), Screen::Height(), Renderer::ShownScreenArea());
+}
+
+bool DrawInto(unsigned framebuffer, int width, int height) {
+    return DrawScreen(framebuffer, width, height,
+                      Rect(0, 0, static_cast<float>(width), static_cast<float>(height)));
 }
 
 const Stats& LastStats() { return S().stats; }

@@ -1,13 +1,16 @@
 #pragma once
 
 // Draws what the immediate-mode GUI recorded in the frame's GUI pass (boxes, labels, buttons,
-// sliders) over the screen, in recording order, with the DejaVu faces and sizes that the GUI
-// measures its text with. A window host calls it after the frame, before showing it.
+// sliders) over the screen, in recording order. Its text is set by the shared text engine with
+// the faces and sizes the GUI measures with, and drawn from the engine's glyph atlases (the
+// canvas's and the world texts' too). A window host calls it after the frame, before showing it.
 namespace Platform::Gl::GuiRenderer {
 
 // Draws into the host's default framebuffer; nothing without an attached screen. False when
 // there was nothing it could draw with (no shader program).
 bool Draw();
+// The same into a framebuffer object of that size (captures); a current context is the caller's.
+bool DrawInto(unsigned framebuffer, int width, int height);
 
 // Draw calls and glyph quads of the last Draw.
 struct Stats {

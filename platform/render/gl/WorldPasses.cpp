@@ -43,8 +43,8 @@ void main() {
 }
 )";
 
-// uShape: 0 plain, 1 a round glow over the quad (flares), 2 the texture's red channel as
-// coverage (glyph atlases).
+// uShape: 0 plain, 1 a round glow over the quad (flares), 2 the texture's alpha as coverage
+// (the text engine's glyph atlases).
 const char* const c_effectFragment = R"(in vec3 vWorld;
 in vec2 vUv;
 in vec2 vCorner;
@@ -56,7 +56,7 @@ uniform sampler2D uMainTex;
 out vec4 fragColor;
 void main() {
     vec4 c = vColor * uTint;
-    if (uShape == 2) c.a *= texture(uMainTex, vUv).r;
+    if (uShape == 2) c.a *= texture(uMainTex, vUv).a;
     else if (uTextured != 0) c *= texture(uMainTex, vUv);
     if (uShape == 1) {
         float r = length(vCorner * 2.0 - 1.0);

@@ -7,36 +7,39 @@
 #include "platform/render/Material.h"
 #include "platform/render/TextMesh.h"
 #include "platform/render/gl/Internal.h"
+#include "platform/ui/text/Font.h"
 
 namespace Platform::Gl::Detail {
 
 void DrawWorldTexts(const Camera& camera, const Matrix4x4& viewProjection, const Vector3&) {
-    const WorldFont* font = nullptr;
     static std::vector<float>* scratch = new std::vector<float>;  // kept: no allocation once warm
     for (const Platform::Renderer* r : Platform::Renderer::All()) {
         auto* text = dynamic_cast<const TextMesh*>(r);
         if (!text || !text->IsShown() || text->Text().empty()) continue;
         if (!camera.CanSee(text->GetBounds(), text->GetSceneObject()->Layer(), viewProjection)) continue;
-        if (!font && !(font = WorldFont::Get())) return;
         const Matrix4x4 model = text->GetTransform()->LocalToWorldMatrix();
+        const auto& glyphs = text->Glyphs();
         auto& v = *scratch;
-        v.clear();
-        for (const TextMesh::Glyph& g : text->Glyphs()) {
-            const Color c = g.color * text->color;
-            // Bold: drawn twice, the second a hair to the right.
-            const float widen = g.bold ? (g.max.x - g.min.x) * 0.08f : 0.0f;
-            for (int pass = 0; pass < (g.bold ? 2 : 1); ++pass) {
-                const float dx = widen * static_cast<float>(pass);
-                const Vector3 corners[4] = {MultiplyPoint3x4(model, Vector3(g.min.x + dx, g.min.y, 0)),
-                                            MultiplyPoint3x4(model, Vector3(g.min.x + dx, g.max.y, 0)),
-                                            MultiplyPoint3x4(model, Vector3(g.max.x + dx, g.max.y, 0)),
-                                            MultiplyPoint3x4(model, Vector3(g.max.x + dx, g.min.y, 0))};
+        // One draw per run of glyphs from the same style's atlas.
+        for (size_t from = 0; from < glyphs.size();) {
+            const FontStyle style = glyphs[from].style;
+            v.clear();
+            size_t to = from;
+            for (; to < glyphs.size() && glyphs[to].style == style; ++to) {
+                const TextMesh::Glyph& g = glyphs[to];
+                const Color c = g.color * text->color;
+                const Vector3 corners[4] = {MultiplyPoint3x4(model, Vector3(g.min.x, g.min.y, 0)),
+                                            MultiplyPoint3x4(model, Vector3(g.min.x, g.max.y, 0)),
+                                            MultiplyPoint3x4(model, Vector3(g.max.x, g.max.y, 0)),
+                                            MultiplyPoint3x4(model, Vector3(g.max.x, g.min.y, 0))};
                 const Vector2 uv[4] = {{g.uvMin.x, g.uvMin.y}, {g.uvMin.x, g.uvMax.y}, {g.uvMax.x, g.uvMax.y}, {g.uvMax.x, g.uvMin.y}};
                 for (int i : {0, 1, 2, 0, 2, 3})
                     v.insert(v.end(), {corners[i].x, corners[i].y, corners[i].z, uv[i].x, uv[i].y, c.r, c.g, c.b, c.a});
             }
+            const auto& atlas = TextEngine::GlyphAtlas::For(style).Texture();
+            if (atlas) DrawGlyphTriangles(v, text->SharedMaterial().get(), *atlas);
+            from = to;
         }
-        DrawGlyphTriangles(v, text->SharedMaterial().get(), *font->Atlas());
     }
 }
 

@@ -35,6 +35,7 @@ struct Atlases {
     std::string directory = "/usr/share/fonts/truetype/dejavu";
     std::array<Face, 4> faces;
     std::array<std::unique_ptr<GlyphAtlas>, 4> atlases;
+    uint64_t generation = 0;
 };
 
 namespace {
@@ -115,6 +116,7 @@ void SetDirectory(std::string directory) {
     s.directory = std::move(directory);
     s.faces = {};
     s.atlases = {};
+    ++s.generation;
 }
 
 const std::string& Directory() { return State().directory; }
@@ -282,6 +284,7 @@ const AtlasGlyph& GlyphAtlas::Get(int glyph) {
             }
             // The uv of every glyph moves when the atlas is packed again.
             for (auto& g : _glyphs) Place(*g);
+            ++State().generation;
         }
         if (!added.placed) Debug::LogError("Text: the glyph atlas is full; glyph " + std::to_string(glyph) + " is left out");
         _dirty = true;
@@ -334,6 +337,8 @@ void GlyphAtlas::Paint() {
     _texture->SetPixels32(pixels);
     _texture->Apply(false);
 }
+
+uint64_t GlyphAtlas::Generation() { return State().generation; }
 
 const std::shared_ptr<Texture2D>& GlyphAtlas::Texture() {
     if (_dirty) {

@@ -25,7 +25,7 @@ enum class TextAnchor {
     LowerRight
 };
 
-// The one text engine of the immediate-mode GUI and the canvas: the bundled DejaVu Sans faces
+// The one text engine of the immediate-mode GUI, the canvas and the world texts: DejaVu Sans faces
 // (one per style) read through stb_truetype. A face whose file cannot be read logs an error once
 // and measures with a fixed advance per code point.
 namespace TextEngine {
@@ -86,6 +86,8 @@ public:
     const std::shared_ptr<Texture2D>& Texture();
     int Side() const { return _side; }
     size_t GlyphCount() const { return _glyphs.size(); }
+    // Changes whenever any atlas is packed again or forgotten: uvs read before are then stale.
+    static uint64_t Generation();
 
     struct Entry;
     struct Packer;

@@ -32,6 +32,10 @@ FontStyle Combine(bool bold, bool italic) {
 
 }  // namespace
 
+void CacheGlyphs(const TextLayout& layout) {
+    for (const PlacedGlyph& g : layout.glyphs) GlyphAtlas::For(g.style).Get(g.glyph);
+}
+
 bool ParseTagColor(std::string_view v, Color& out) {
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
     if (!v.empty() && v[0] == '#') {
@@ -104,33 +108,41 @@ void Layout(std::string_view text, const TextSettings& s, TextLayout& out) {
     };
     for (size_t i = 0; i < text.size();) {
         if (s.richText && text[i] == '<') {
-            const size_t close = text.find('>', i + 1);
-            if (close != std::string_view::npos && close - i <= 128) {
+            // Tags are short: the search for the '>' stays near, so a text of '<' is no quadratic scan.
+            const size_t near = text.substr(i + 1, 128).find('>');
+            const size_t close = near == std::string_view::npos ? near : i + 1 + near;
+            if (close != std::string_view::npos) {
                 const std::string_view tag = text.substr(i + 1, close - i - 1);
-                bool taken = true;
+                bool taken = true, malformed = false;
                 Color c;
-                if (tag == "b") ++bold;
-                else if (tag == "/b") bold = std::max(0, bold - 1);
-                else if (tag == "i") ++italic;
-                else if (tag == "/i") italic = std::max(0, italic - 1);
-                else if (tag == "/color") {
+                // Past the depth bound an opening tag is plain text.
+                const bool room = static_cast<int>(colors.size()) + bold + italic < s.maxTagDepth;
+                if (tag == "b" || tag == "i") {
+                    taken = room;
+                    if (room) ++(tag == "b" ? bold : italic);
+                } else if (tag == "/b") {
+                    bold = std::max(0, bold - 1);
+                } else if (tag == "/i") {
+                    italic = std::max(0, italic - 1);
+                } else if (tag == "/color") {
                     if (!colors.empty()) colors.pop_back();
-                } else if (!tag.empty() && tag[0] == '#') {
-                    if (ParseTagColor(tag, c)) colors.push_back(c);
-                    else taken = false;
-                } else if (tag.substr(0, 6) == "color=") {
-                    if (ParseTagColor(tag.substr(6), c)) colors.push_back(c);
-                    else taken = false;
+                } else if ((!tag.empty() && tag[0] == '#') || tag.substr(0, 6) == "color=") {
+                    malformed = !ParseTagColor(tag[0] == '#' ? tag : tag.substr(6), c);
+                    taken = room && !malformed;
+                    if (taken) colors.push_back(c);
                 } else {
                     taken = false;  // unknown tags are text
                 }
-                if (!taken && (tag.substr(0, 1) == "#" || tag.substr(0, 6) == "color="))
-                    out.problems.push_back("malformed rich-text tag <" + std::string(tag) + ">");
+                if (malformed) out.problems.push_back("malformed rich-text tag <" + std::string(tag) + ">");
                 if (taken) {
                     i = close + 1;
                     continue;
                 }
             }
+        }
+        if (chars.size() >= s.maxCharacters) {
+            out.problems.push_back("a text is shown only up to its first " + std::to_string(s.maxCharacters) + " characters");
+            break;
         }
         const size_t start = i;
         const char32_t cp = NextCodePoint(text, i);

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +19,10 @@ struct TextSettings {
     bool richText = true;  // colour and style tags
     Color color = Color::White();
     Vector2 box{0.0f};     // width 0 never wraps
+    // Bounds for texts drawn in bulk: characters past the first maxCharacters are left out (and
+    // reported), and tags opened deeper than maxTagDepth show as plain text.
+    size_t maxCharacters = std::numeric_limits<size_t>::max();
+    int maxTagDepth = std::numeric_limits<int>::max();
 };
 
 // One glyph set on its line: the pen on the baseline, in box units with the origin at the box's
@@ -48,6 +54,10 @@ constexpr size_t MaxLaidOutBytes = 64 * 1024;
 // </color>; <b>…</b>; <i>…</i>. Other text in angle brackets is shown as it stands; a colour that
 // does not parse is reported and shown as plain text. Nesting keeps a stack, never recursion.
 void Layout(std::string_view text, const TextSettings& settings, TextLayout& out);
+
+// Puts every glyph of the layout into its atlas before any uv is read: a glyph added later may
+// pack an atlas again and move the glyphs read before it.
+void CacheGlyphs(const TextLayout& layout);
 
 // A colour of a tag: "#rgb", "#rrggbb", "#rrggbbaa" or a name ("red", "white", ...).
 bool ParseTagColor(std::string_view value, Color& out);

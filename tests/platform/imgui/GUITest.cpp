@@ -10,25 +10,15 @@
 #include "platform/ui/imgui/GUIFont.h"
 #include "platform/ui/imgui/GUILayout.h"
 #include "platform/ui/imgui/GUISystem.h"
+#include "tests/support/GuiPanel.h"
 
 using namespace Platform;
 using Platform::Testing::World;
 
 namespace {
 
-class Panel : public Behaviour {
-public:
-    std::function<void()> draw;
-    void OnGUI() override {
-        if (draw) draw();
-    }
-};
-
-Panel* AddPanel(std::function<void()> draw) {
-    auto* p = SceneObject::Create("Panel")->AddComponent<Panel>();
-    p->draw = std::move(draw);
-    return p;
-}
+using Panel = TestSupport::GuiPanel;
+using TestSupport::AddGuiPanel;
 
 using GUIWorld = World;
 
@@ -108,7 +98,7 @@ TEST(GUIStyleTest, MissingFontLogsOnceAndMeasuresWithFixedAdvance) {
 
 TEST(GUILayoutTest, StacksControlsAndSharesRowsWithFlexibleSpace) {
     GUIWorld w;
-    AddPanel([] {
+    AddGuiPanel([] {
         GUILayout::Label("Title");
         GUILayout::BeginHorizontal();
         GUILayout::Label("Left");
@@ -150,7 +140,7 @@ TEST(GUILayoutTest, StacksControlsAndSharesRowsWithFlexibleSpace) {
 TEST(GUILayoutTest, WrappedLabelTakesTheHeightOfItsLinesAtTheGivenWidth) {
     GUIWorld w;
     const std::string text = "one two three four five six seven eight nine ten";
-    AddPanel([&] { GUILayout::Label(text, {GUILayout::Width(60)}); });
+    AddGuiPanel([&] { GUILayout::Label(text, {GUILayout::Width(60)}); });
     w.Step();
     const Rect r = Get(GUIDrawKind::Label, text).rect;
     EXPECT_EQ(r.width, 60.0f);
@@ -161,7 +151,7 @@ TEST(GUILayoutTest, WrappedLabelTakesTheHeightOfItsLinesAtTheGivenWidth) {
 TEST(GUISystemTest, PressedButtonReturnsTrueOnceInTheNextFrame) {
     GUIWorld w;
     int presses = 0, rectPresses = 0;
-    AddPanel([&] {
+    AddGuiPanel([&] {
         GUILayout::Label("Counter");
         if (GUILayout::Button("Add")) ++presses;
         if (GUILayout::Button("Other")) presses += 100;
@@ -187,7 +177,7 @@ TEST(GUISystemTest, PressedButtonReturnsTrueOnceInTheNextFrame) {
 TEST(GUISystemTest, DraggedSliderReportsTheValueUnderTheThumb) {
     GUIWorld w;
     float a = 2.0f, b = 1.0f;
-    AddPanel([&] {
+    AddGuiPanel([&] {
         a = GUILayout::HorizontalSlider(a, 0.0f, 10.0f, {GUILayout::Width(210)});
         b = GUI::HorizontalSlider(Rect(10, 300, 110, 12), b, 5.0f, -5.0f);  // ends may run backwards
     });
@@ -216,7 +206,7 @@ TEST(GUISystemTest, ScrollViewClipsItsContentAndKeepsThePositionInside) {
     int lastPressed = -1;
     GUIStyle row;
     row.stretchWidth = true;
-    AddPanel([&] {
+    AddGuiPanel([&] {
         scroll = GUILayout::BeginScrollView(scroll, {GUILayout::Width(200), GUILayout::Height(100)});
         for (int i = 0; i < 10; ++i)
             if (GUILayout::Button("Row " + std::to_string(i), row, {GUILayout::Height(20)})) lastPressed = i;
@@ -244,13 +234,13 @@ TEST(GUISystemTest, ScrollViewClipsItsContentAndKeepsThePositionInside) {
 
 TEST(GUISystemTest, CallsOnlyActiveEnabledBehavioursWithFreshColours) {
     GUIWorld w;
-    Panel* tinted = AddPanel([] {
+    Panel* tinted = AddGuiPanel([] {
         GUI::color = Color::Red();
         GUI::Label(Rect(0, 0, 50, 20), "Tinted");
     });
-    AddPanel([] { GUI::Label(Rect(0, 30, 50, 20), "Plain"); });
-    Panel* disabled = AddPanel([] { GUI::Label(Rect(0, 60, 50, 20), "Disabled"); });
-    Panel* inactive = AddPanel([] { GUI::Label(Rect(0, 90, 50, 20), "Inactive"); });
+    AddGuiPanel([] { GUI::Label(Rect(0, 30, 50, 20), "Plain"); });
+    Panel* disabled = AddGuiPanel([] { GUI::Label(Rect(0, 60, 50, 20), "Disabled"); });
+    Panel* inactive = AddGuiPanel([] { GUI::Label(Rect(0, 90, 50, 20), "Inactive"); });
     disabled->SetEnabled(false);
     inactive->GetSceneObject()->SetActive(false);
     w.Step();
@@ -266,11 +256,11 @@ TEST(GUISystemTest, CallsOnlyActiveEnabledBehavioursWithFreshColours) {
 
 TEST(GUISystemTest, UnbalancedGroupsAndCallsOutsideOnGUIAreReported) {
     GUIWorld w;
-    AddPanel([] {
+    AddGuiPanel([] {
         GUILayout::BeginVertical();
         GUILayout::Label("Unclosed");
     });
-    AddPanel([] {
+    AddGuiPanel([] {
         GUILayout::EndHorizontal();
         GUILayout::Label("Next");
     });
@@ -286,7 +276,7 @@ TEST(GUISystemTest, UnbalancedGroupsAndCallsOutsideOnGUIAreReported) {
 TEST(GUISystemTest, ControlsThatDifferFromTheLayoutPassAreReportedNotCrashed) {
     GUIWorld w;
     int calls = 0;
-    AddPanel([&] {
+    AddGuiPanel([&] {
         // Declares a second control only in the pass after the layout pass.
         ++calls;
         GUILayout::Label("First");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/RenderTexture.h"
+#include "platform/render/Texture2D.h"
 #include "platform/testing/World.h"
 
 namespace RenderTestScenes {
@@ -75,5 +77,19 @@ struct Capture {
 };
 
 inline const Platform::Color32 c_black{0, 0, 0, 255};
+
+// With VELKORIA_SAVE_CAPTURES set to a folder, the target's picture goes there as name.png, to be
+// looked at.
+inline void SaveCapture(const std::shared_ptr<Platform::RenderTexture>& target, const std::string& name) {
+    const char* dir = std::getenv("VELKORIA_SAVE_CAPTURES");
+    if (!dir) return;
+    Platform::RenderTexture::SetActive(target);
+    Platform::Texture2D shot(target->Width(), target->Height(), Platform::TextureFormat::RGB24, false);
+    shot.ReadPixels(Platform::Rect(0, 0, static_cast<float>(target->Width()), static_cast<float>(target->Height())), 0, 0, false);
+    Platform::RenderTexture::SetActive(nullptr);
+    const auto png = shot.EncodeToPNG();
+    std::ofstream(std::string(dir) + "/" + name + ".png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+}
 
 }  // namespace RenderTestScenes

@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
 
 #include "platform/media/AnimationClip.h"
@@ -20,6 +19,7 @@
 #include "platform/render/TextMesh.h"
 #include "platform/render/Texture2D.h"
 #include "platform/render/gl/Renderer.h"
+#include "platform/ui/text/Font.h"
 #include "tests/platform/render/SceneBuilders.h"
 
 using namespace Platform;
@@ -558,6 +558,7 @@ TEST(WorldEffectsTest, WorldTextIsLaidOutAlignedColouredByTagsAndDrawn) {
     EXPECT_TRUE(text->Glyphs()[3].bold);
     text->SetText("<wobble>x<#zz0000>");
     EXPECT_EQ(text->Glyphs().size(), 18u);
+    EXPECT_TRUE(s.world.HasLog("TextMesh: malformed rich-text tag <#zz0000>"));
     text->SetRichText(false);
     text->SetText("<b>x</b>");
     EXPECT_EQ(text->Glyphs().size(), 8u);
@@ -593,10 +594,52 @@ TEST(WorldEffectsTest, HugeTextsAndDeepTagsDoNotHangTheFrame) {
     EXPECT_LE(text->Glyphs().size(), TextMesh::MaxCharacters);
     text->SetText(std::string(1 << 20, 'w'));
     EXPECT_EQ(text->Glyphs().size(), TextMesh::MaxCharacters);
+    text->SetText(std::string(1 << 20, '<'));  // a tag opened on every byte, never closed
+    EXPECT_EQ(text->Glyphs().size(), TextMesh::MaxCharacters);
     text->SetText(std::string("\xFF\xFE ok", 5));  // malformed UTF-8 shows as '?'
     EXPECT_EQ(text->Glyphs().size(), 4u);
     text->SetFontSize(0);
     EXPECT_TRUE(world.HasLog("TextMesh.fontSize: 0 is out of range"));
+}
+
+// World texts take any code point of the faces, from the atlases the canvas sets its text with.
+TEST(WorldEffectsTest, WorldTextDrawsAnyCodePointFromTheSharedAtlases) {
+    using namespace TextEngine;
+    Flat s;
+    SceneObject* o = SceneObject::Create("Sign");
+    auto* text = o->AddComponent<TextMesh>();
+    text->SetFontSize(30);
+    text->SetAlignment(TextAlignment::Center);
+    text->SetText("\u03A9\u20AC<b>\u0416</b>");  // Ω€Ж: none of them in Latin-1
+    const auto glyphs = text->Glyphs();
+    ASSERT_EQ(glyphs.size(), 3u);
+    const char32_t codes[] = {U'\u03A9', U'\u20AC', U'\u0416'};
+    const FontStyle styles[] = {FontStyle::Normal, FontStyle::Normal, FontStyle::Bold};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(glyphs[i].style, styles[i]);
+        const int glyph = Metrics(styles[i], GlyphAtlas::RasterSize).Glyph(codes[i]);
+        EXPECT_NE(glyph, 0) << i;  // a real glyph, not the missing-glyph box
+        const AtlasGlyph& a = GlyphAtlas::For(styles[i]).Get(glyph);
+        EXPECT_EQ(glyphs[i].uvMin, Vector2(a.uv.x, a.uv.y)) << i;
+        EXPECT_EQ(glyphs[i].uvMax, Vector2(a.uv.xMax(), a.uv.yMax())) << i;
+    }
+    EXPECT_TRUE(glyphs[2].bold);
+
+    // Other texts growing the atlas move its glyphs; the world text follows them.
+    GlyphAtlas& atlas = GlyphAtlas::For(FontStyle::Normal);
+    const uint64_t packing = GlyphAtlas::Generation();
+    const Metrics m(FontStyle::Normal, GlyphAtlas::RasterSize);
+    for (char32_t cp = 0x100; cp < 0x800 && GlyphAtlas::Generation() == packing; ++cp) atlas.Get(m.Glyph(cp));
+    ASSERT_NE(GlyphAtlas::Generation(), packing);
+    EXPECT_EQ(text->Glyphs()[0].uvMin, Vector2(atlas.Get(m.Glyph(U'\u03A9')).uv.x, atlas.Get(m.Glyph(U'\u03A9')).uv.y));
+
+    text->color = Color(0, 1, 0, 1);
+    s.camera->Render();
+    int green = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x) green += s.At(x, y).g > 128;
+    EXPECT_GT(green, 100);
+    EXPECT_TRUE(s.world.Errors().empty());
 }
 
 }  // namespace
@@ -633,15 +676,7 @@ TEST(WorldEffectsTest, TheRailSceneShowsItsSampleEffects) {
             if (p.r > 150 && p.r > p.b + 60) ++orange;
         }
     EXPECT_GT(orange, 50);
-    if (const char* dir = std::getenv("VELKORIA_SAVE_CAPTURES")) {
-        RenderTexture::SetActive(camera->targetTexture);
-        Texture2D shot(320, 180, TextureFormat::RGB24, false);
-        shot.ReadPixels(Rect(0, 0, 320, 180), 0, 0, false);
-        RenderTexture::SetActive(nullptr);
-        auto png = shot.EncodeToPNG();
-        std::ofstream(std::string(dir) + "/sample_effects.png", std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    }
+    RenderTestScenes::SaveCapture(camera->targetTexture, "sample_effects");
 }
 
 }  // namespace

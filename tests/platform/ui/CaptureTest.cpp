@@ -3,6 +3,7 @@
 
 #include "platform/render/Camera.h"
 #include "platform/render/RenderTexture.h"
+#include "platform/render/TextMesh.h"
 #include "platform/render/Texture2D.h"
 #include "tests/platform/render/SceneBuilders.h"
 #include "tests/platform/ui/UiFixture.h"
@@ -30,16 +31,21 @@ struct Scene {
         camera->targetTexture = target;
         RenderTestScenes::AddQuad("Wall", {0, 0, 5}, 50, 50, Color(0, 1, 0, 1));
     }
+    // A canvas drawn by the camera, one canvas unit a pixel.
+    SceneObject* CameraCanvas() {
+        SceneObject* o = SceneObject::Create("Hud");
+        o->AddComponent<RectTransform>();
+        auto* canvas = o->AddComponent<Canvas>();
+        canvas->renderMode = RenderMode::ScreenSpaceCamera;
+        canvas->worldCamera = Ref<Camera>(camera);
+        o->AddComponent<CanvasScaler>()->uiScaleMode = ScaleMode::ConstantPixelSize;
+        return o;
+    }
 };
 
 TEST(CanvasCaptureTest, ACameraCanvasDrawsImagesAndTextOverTheScene) {
     Scene s;
-    SceneObject* o = SceneObject::Create("Hud");
-    o->AddComponent<RectTransform>();
-    auto* canvas = o->AddComponent<Canvas>();
-    canvas->renderMode = RenderMode::ScreenSpaceCamera;
-    canvas->worldCamera = Ref<Camera>(s.camera);
-    o->AddComponent<CanvasScaler>()->uiScaleMode = ScaleMode::ConstantPixelSize;
+    SceneObject* o = s.CameraCanvas();
     // A blue block in the lower left quarter, half transparent red over the right half.
     SceneObject* block = nullptr;
     Element("Block", o, {0, 0}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0}, &block);
@@ -118,6 +124,46 @@ TEST(CanvasCaptureTest, AWorldCanvasStandsInTheSceneAndOverlaysCoverTheScreen) {
     s.camera->targetTexture = offscreen;
     s.camera->Render();
     EXPECT_TRUE(Near(offscreen->GetPixel(150, 80), {0, 255, 0, 255}));
+}
+
+// A sign in the world and a canvas line under it, both in letters outside Latin-1, set from one
+// glyph cache.
+TEST(CanvasCaptureTest, WorldTextAndCanvasTextDrawLettersBeyondLatin1) {
+    Scene s;
+    SceneObject* sign = SceneObject::Create("Sign");
+    sign->GetTransform()->SetPosition({0, 1.5f, 0});
+    auto* world = sign->AddComponent<TextMesh>();
+    world->SetFontSize(30);
+    world->SetAlignment(TextAlignment::Center);
+    world->SetText("\u03A9 100 \u20AC");  // Ω 100 €
+    world->color = Color(1, 1, 1, 1);
+
+    SceneObject* o = s.CameraCanvas();
+    SceneObject* label = nullptr;
+    Element("Label", o, {0, 0}, {1, 0.4f}, {0.5f, 0.5f}, {0, 0}, {0, 0}, &label);
+    auto* text = label->AddComponent<Text>();
+    text->SetText("<color=#ff0000>\u0416\u03A9</color> 5 \u20AC");  // red ЖΩ, then white
+    text->SetFontSize(30);
+    text->SetAlignment(TextAnchor::MiddleCenter);
+    const size_t cached = TextEngine::GlyphAtlas::For(FontStyle::Normal).GlyphCount();
+
+    s.camera->Render();
+    // One cache: Ω, 1, 0 and € for the sign, then only Ж and 5 for the line.
+    EXPECT_EQ(TextEngine::GlyphAtlas::For(FontStyle::Normal).GlyphCount(), cached + 6);
+    const RenderTexture& t = *s.target;
+    int worldWhite = 0, canvasWhite = 0, canvasRed = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x) {
+            const Color32 c = t.GetPixel(x, y);
+            const bool white = c.r > 200 && c.g > 200 && c.b > 200, red = c.r > 200 && c.g < 60 && c.b < 60;
+            (y >= 50 ? worldWhite : canvasWhite) += white;
+            if (y < 40) canvasRed += red;
+        }
+    EXPECT_GT(worldWhite, 60);
+    EXPECT_GT(canvasWhite, 40);
+    EXPECT_GT(canvasRed, 40);
+    EXPECT_TRUE(s.world.Errors().empty());
+    RenderTestScenes::SaveCapture(s.target, "world_and_canvas_text");
 }
 
 TEST(CanvasCaptureTest, ALineStripFollowsItsScreenPoints) {

@@ -1,0 +1,94 @@
+// The immediate-mode GUI drawn through the shared text engine, read back from a framebuffer.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <vector>
+
+#include "platform/render/Texture2D.h"
+#include "platform/render/gl/Context.h"
+#include "platform/render/gl/Gl.h"
+#include "platform/render/gl/GuiRenderer.h"
+#include "platform/testing/World.h"
+#include "platform/ui/imgui/GUI.h"
+#include "platform/ui/text/TextLayout.h"
+#include "tests/support/GuiPanel.h"
+
+using namespace Platform;
+
+namespace {
+
+// A colour framebuffer object of the size, cleared to black, for the length of a test.
+struct Framebuffer {
+    GLuint fbo = 0, color = 0;
+    int width, height;
+    Framebuffer(int w, int h) : width(w), height(h) {
+        glGenTextures(1, &color);
+        glBindTexture(GL_TEXTURE_2D, color);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    ~Framebuffer() {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &fbo);
+        glDeleteTextures(1, &color);
+    }
+    // Rows from the bottom up, as GL reads them.
+    std::vector<Color32> Read() const {
+        std::vector<Color32> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    }
+};
+
+TEST(GuiRendererTest, TheGuisGlyphsComeFromTheSharedAtlas) {
+    using namespace TextEngine;
+    Testing::World world;
+    ASSERT_TRUE(Gl::EnsureContext());
+    GUIStyle big = GUI::Skin().label;
+    big.fontSize = 28;
+    big.normal.textColor = Color::White();
+    TestSupport::AddGuiPanel([&] { GUI::Label(Rect(8, 8, 180, 40), "\u03A9 \u20AC", big); });  // Ω €
+    world.Step();
+
+    GlyphAtlas& atlas = GlyphAtlas::For(FontStyle::Normal);
+    const size_t before = atlas.GlyphCount();
+    Framebuffer target(200, 60);
+    ASSERT_TRUE(Gl::GuiRenderer::DrawInto(target.fbo, target.width, target.height));
+    EXPECT_EQ(Gl::GuiRenderer::LastStats().glyphs, 2);
+    EXPECT_EQ(atlas.GlyphCount(), before + 2);
+    // A canvas text of the same letters finds them cached.
+    TextSettings settings;
+    settings.fontSize = 28;
+    TextLayout layout;
+    Layout("\u20AC\u03A9", settings, layout);
+    CacheGlyphs(layout);
+    EXPECT_EQ(atlas.GlyphCount(), before + 2);
+
+    // The letters show in the label's top left, light on the black.
+    const std::vector<Color32> pixels = target.Read();
+    int lit = 0, litOutside = 0;
+    for (int y = 0; y < target.height; ++y)
+        for (int x = 0; x < target.width; ++x) {
+            const bool light = pixels[static_cast<size_t>(y * target.width + x)].r > 128;
+            const bool inLabel = x >= 8 && x < 188 && target.height - 1 - y >= 8 && target.height - 1 - y < 48;
+            (inLabel ? lit : litOutside) += light;
+        }
+    EXPECT_GT(lit, 60);
+    EXPECT_EQ(litOutside, 0);
+    if (const char* dir = std::getenv("VELKORIA_SAVE_CAPTURES")) {
+        Texture2D shot(target.width, target.height, TextureFormat::RGBA32, false);
+        shot.SetPixels32(pixels);
+        auto png = shot.EncodeToPNG();
+        std::ofstream(std::string(dir) + "/gui_text.png", std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    }
+    EXPECT_TRUE(world.Errors().empty());
+}
+
+}  // namespace
