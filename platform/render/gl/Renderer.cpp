@@ -473,6 +473,31 @@ void ApplyQuality(const Texture2D& texture, GpuTexture& gpu) {
     }
 }
 
+// The mip chain made here by a box filter, level by level: the driver's own generation runs a
+// blit through freshly compiled shaders, which costs more than these small loops and, under the
+// leak checker, trips it at exit.
+void UploadMipChain(int width, int height, const Color32* pixels) {
+    std::vector<Color32> level(pixels, pixels + static_cast<size_t>(width) * height), next;
+    for (int mip = 1; width > 1 || height > 1; ++mip) {
+        const int w = std::max(1, width / 2), h = std::max(1, height / 2);
+        next.resize(static_cast<size_t>(w) * h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int x0 = std::min(2 * x, width - 1), x1 = std::min(2 * x + 1, width - 1);
+                const int y0 = std::min(2 * y, height - 1), y1 = std::min(2 * y + 1, height - 1);
+                const Color32 a = level[static_cast<size_t>(y0) * width + x0], b = level[static_cast<size_t>(y0) * width + x1];
+                const Color32 c = level[static_cast<size_t>(y1) * width + x0], d = level[static_cast<size_t>(y1) * width + x1];
+                auto avg = [](int p, int q, int r, int t) { return static_cast<uint8_t>((p + q + r + t + 2) / 4); };
+                next[static_cast<size_t>(y) * w + x] =
+                    Color32{avg(a.r, b.r, c.r, d.r), avg(a.g, b.g, c.g, d.g), avg(a.b, b.b, c.b, d.b), avg(a.a, b.a, c.a, d.a)};
+            }
+        glTexImage2D(GL_TEXTURE_2D, mip, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, next.data());
+        level.swap(next);
+        width = w;
+        height = h;
+    }
+}
+
 GLuint Upload(const Texture2D& texture) {
     auto* gpu = static_cast<GpuTexture*>(texture.Gpu().Get());
     if (gpu && gpu->revision == texture.Revision()) {
@@ -491,7 +516,7 @@ GLuint Upload(const Texture2D& texture) {
     const bool mips = texture.MipmapCount() > 1;
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.Width(), texture.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  texture.GetPixels32().data());
-    if (mips) glGenerateMipmap(GL_TEXTURE_2D);
+    if (mips) UploadMipChain(texture.Width(), texture.Height(), texture.GetPixels32().data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
