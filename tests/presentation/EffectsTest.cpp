@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/SceneObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/Primitives.h"
+#include "platform/render/Renderer.h"
+#include "platform/testing/World.h"
+#include "presentation/effects/AmbientEffects.h"
+#include "presentation/effects/CameraEffects.h"
+
+using namespace Zephon::Graphics::Behaviours;
+using Platform::SceneObject;
+using Platform::Vector3;
+using Platform::Testing::World;
+
+namespace {
+
+void ExpectNear(const Vector3& a, const Vector3& b, float tolerance = 1e-3f) {
+    EXPECT_NEAR(a.x, b.x, tolerance);
+    EXPECT_NEAR(a.y, b.y, tolerance);
+    EXPECT_NEAR(a.z, b.z, tolerance);
+}
+
+// Notes the fog switch as the camera's render hooks see it after the components before it.
+class FogProbe : public Platform::Behaviour {
+public:
+    bool seen = true;
+    void OnPreRender() override { seen = Platform::RenderSettings::Fog(); }
+};
+
+}  // namespace
+
+TEST(CameraFogTest, SwitchesTheFogForItsCameraOnlyAndRestoresIt) {
+    World w;
+    auto* camera = w.CreateMainCamera();
+    auto* fog = camera->GetSceneObject()->AddComponent<CameraFog>();
+    fog->EnableFog = false;
+    auto* probe = camera->GetSceneObject()->AddComponent<FogProbe>();
+    auto* other = SceneObject::Create("Other")->AddComponent<Platform::Camera>();
+    auto* otherProbe = other->GetSceneObject()->AddComponent<FogProbe>();
+    otherProbe->seen = false;
+    for (bool sceneFog : {true, false}) {
+        Platform::RenderSettings::SetFog(sceneFog);
+        camera->Render();
+        other->Render();
+        EXPECT_FALSE(probe->seen);
+        EXPECT_EQ(otherProbe->seen, sceneFog);
+        EXPECT_EQ(Platform::RenderSettings::Fog(), sceneFog);
+    }
+}
+
+TEST(CameraLeapFollowerTest, WaitsForTheSpanThenLeapsBehindTheTargetInAThird) {
+    World w;
+    auto* mount = SceneObject::Create("Mount");
+    mount->GetTransform()->SetPosition({0, 0, 10});
+    auto* cameraObject = SceneObject::Create("Camera", mount->GetTransform());
+    auto* leap = cameraObject->AddComponent<CameraLeapFollower>();
+    auto* target = SceneObject::Create("Target");
+    target->GetTransform()->SetPosition({20, 0, 50});
+    auto* ship = SceneObject::Create("Ship")->AddComponent<FogProbe>();
+    leap->TargetTransform = target->GetTransform();
+    leap->Player = ship;
+
+    leap->OnInit();
+    leap->OnUpdate(0.0f);
+    EXPECT_FALSE(leap->Started());
+    EXPECT_EQ(cameraObject->GetTransform()->Parent(), mount->GetTransform());
+    EXPECT_TRUE(ship->Enabled());
+
+    leap->OnUpdate(0.2f);
+    EXPECT_TRUE(leap->Started());
+    EXPECT_EQ(cameraObject->GetTransform()->Parent(), nullptr);
+    EXPECT_FALSE(ship->Enabled());
+    // Behind the target is (20, 0, 45); 60 % of the way from (0, 0, 10).
+    ExpectNear(cameraObject->GetTransform()->Position(), {12, 0, 31});
+    leap->OnUpdate(0.5f);
+    ExpectNear(cameraObject->GetTransform()->Position(), {20, 0, 45});
+    ExpectNear(cameraObject->GetTransform()->Forward(), {0, 0, 1});
+    // A moved mount no longer carries the camera.
+    mount->GetTransform()->SetPosition({100, 0, 0});
+    ExpectNear(cameraObject->GetTransform()->Position(), {20, 0, 45});
+}
+
+TEST(RenderInNearCameraSpaceTest, KeepsItsScreenPlaceFiveUnitsInFront) {
+    World w;
+    auto* camera = w.CreateMainCamera();
+    camera->GetTransform()->SetPosition({1, 2, 3});
+    auto* far = SceneObject::Create("Planet");
+    far->GetTransform()->SetPosition({40, 30, 800});
+    far->AddComponent<RenderInNearCameraSpace>();
+    const Vector3 before = camera->WorldToViewportPoint({40, 30, 800});
+    w.Step();
+    const Vector3 after = camera->WorldToViewportPoint(far->GetTransform()->Position());
+    EXPECT_NEAR(after.x, before.x, 1e-4f);
+    EXPECT_NEAR(after.y, before.y, 1e-4f);
+    EXPECT_NEAR(after.z, RenderInNearCameraSpace::c_depth, 1e-3f);
+    // The camera moves on; the object keeps to the remembered world point's screen place.
+    camera->GetTransform()->SetPosition({1, 2, 200});
+    w.Step();
+    const Vector3 moved = camera->WorldToViewportPoint(far->GetTransform()->Position());
+    const Vector3 expected = camera->WorldToViewportPoint({40, 30, 800});
+    EXPECT_NEAR(moved.x, expected.x, 1e-4f);
+    EXPECT_NEAR(moved.z, RenderInNearCameraSpace::c_depth, 1e-3f);
+}
+
+TEST(ActivateDeferredTest, ShowsTheFirstObjectThenTenPerFrame) {
+    World w;
+    auto* root = SceneObject::Create("Scenery");
+    root->AddComponent<Platform::MeshRenderer>();  // its own renderer stays as it is
+    std::vector<SceneObject*> props;
+    for (int i = 0; i < 25; ++i) {
+        props.push_back(SceneObject::Create("Prop " + std::to_string(i), root->GetTransform()));
+        props.back()->AddComponent<Platform::MeshRenderer>();
+    }
+    props[3]->SetActive(false);
+    auto* plain = SceneObject::Create("Empty", root->GetTransform());
+    auto* deferred = root->AddComponent<ActivateDeferred>();
+    auto shown = [&] {
+        int n = 0;
+        for (auto* p : props) n += p->ActiveSelf() ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(shown(), 0);
+    EXPECT_TRUE(root->ActiveSelf());
+    EXPECT_TRUE(plain->ActiveSelf());
+    deferred->Load(nullptr);
+    EXPECT_EQ(shown(), 1);
+    for (int expected : {11, 21, 25, 25}) {
+        w.Step();
+        EXPECT_EQ(shown(), expected);
+    }
+    deferred->SetInactive();
+    EXPECT_EQ(shown(), 0);
+    deferred->SetActive();
+    EXPECT_EQ(shown(), 25);
+}
+
+TEST(BillboardTest, BillboardsTurnWithTheMainCamera) {
+    World w;
+    auto* camera = w.CreateMainCamera();
+    camera->GetTransform()->SetRotation(Platform::Euler(10, 40, 0));
+    const Vector3 viewForward = camera->GetTransform()->Forward();
+
+    auto* anchor = SceneObject::Create("Anchor");
+    anchor->GetTransform()->SetPosition({3, 4, 5});
+    auto* aligned = SceneObject::Create("Aligned")->AddComponent<Zephon::Graphics::BoundsAlignedBillboard>();
+    aligned->AlignTo(anchor->GetTransform());
+
+    auto* rendererObject = SceneObject::Create("Quads");
+    auto* custom = rendererObject->AddComponent<Zephon::Graphics::CustomBillboardRenderer>();
+    auto* quad = SceneObject::Create("Quad", rendererObject->GetTransform());
+    custom->Billboards().emplace_back(quad->GetTransform());
+    w.Step();
+    ExpectNear(aligned->GetTransform()->Position(), {3, 4, 5});
+    ExpectNear(aligned->GetTransform()->Forward(), viewForward);
+    ExpectNear(quad->GetTransform()->Forward(), -viewForward);
+}
