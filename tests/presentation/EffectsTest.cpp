@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "foundation/stagecore/pooling/ObjectPool.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -8,6 +11,7 @@
 #include "platform/testing/World.h"
 #include "presentation/effects/AmbientEffects.h"
 #include "presentation/effects/CameraEffects.h"
+#include "presentation/script/ZephonScriptContainer.h"
 
 using namespace Zephon::Graphics::Behaviours;
 using Platform::SceneObject;
@@ -155,4 +159,59 @@ TEST(BillboardTest, BillboardsTurnWithTheMainCamera) {
     ExpectNear(aligned->GetTransform()->Position(), {3, 4, 5});
     ExpectNear(aligned->GetTransform()->Forward(), viewForward);
     ExpectNear(quad->GetTransform()->Forward(), -viewForward);
+}
+
+TEST(BackgroundActionTest, SpawnsPooledEffectsInARingFarAheadForThreeSeconds) {
+    World w;
+    auto* camera = w.CreateMainCamera();
+    camera->GetTransform()->SetPosition({0, 0, 10});
+    auto* pool = SceneObject::Create("Pool")->AddComponent<Thornquill::StageCore::ObjectPooling::ObjectPool>();
+    auto* spawner = SceneObject::Create("Background")->AddComponent<BackgroundAction>();
+    spawner->EffectName = "General/BackgroundComet";
+    spawner->SpawnEvery = 0.4f;
+    spawner->SpawnPercentage = 1.0f;
+    spawner->MinScale = spawner->MaxScale = 2.0f;
+    auto infos = spawner->GetPoolInfos();
+    ASSERT_EQ(infos.size(), 1u);
+    EXPECT_EQ(infos[0].Count(), 8);
+    pool->Require(infos[0].TemplateName(), infos[0].Count(), "Background");
+    Zephon::Data::ZephonScriptContainer container(nullptr, pool, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    spawner->Load(&container);
+
+    auto spawned = [&] { return spawner->GetTransform()->ChildCount(); };
+    w.Step();
+    ASSERT_EQ(spawned(), 1);
+    auto* effect = spawner->GetTransform()->GetChild(0);
+    const Vector3 start = effect->Position();
+    const float ring = std::hypot(start.x, start.y);
+    EXPECT_NEAR(start.z, 210.0f, 1e-3f);
+    EXPECT_GE(ring, 20.0f - 1e-3f);
+    EXPECT_LE(ring, 50.0f + 1e-3f);
+    ExpectNear(effect->LocalScale(), {2, 2, 2});
+    w.StepSeconds(1.0f);
+    // It flies along its own forward at 20 units a second.
+    EXPECT_NEAR(Platform::Distance(effect->Position(), start), 20.0f, 1.5f);
+    EXPECT_EQ(spawned(), 3);
+    // Each effect goes back to the pool after 3 seconds, so the 8 instances always suffice.
+    w.StepSeconds(5.0f);
+    EXPECT_GE(spawned(), 7);
+    EXPECT_LE(spawned(), 8);
+    EXPECT_TRUE(w.Errors().empty()) << w.Errors().front();
+    // Switched off, it spawns nothing more, and what flies returns.
+    spawner->SetEnabled(false);
+    w.StepSeconds(3.1f);
+    EXPECT_EQ(spawned(), 0);
+    EXPECT_TRUE(pool->IsEmpty("General/BackgroundComet"));
+}
+
+TEST(BackgroundActionTest, WithoutAPeriodOrANameItNeedsNothing) {
+    World w;
+    auto* spawner = SceneObject::Create("Background")->AddComponent<BackgroundAction>();
+    EXPECT_TRUE(spawner->GetPoolInfos().empty());
+    spawner->EffectName = "General/BackgroundComet";
+    spawner->SpawnEvery = 0.0f;
+    EXPECT_TRUE(spawner->GetPoolInfos().empty());
+    w.Step(3);
+    EXPECT_TRUE(w.Errors().empty());
 }
