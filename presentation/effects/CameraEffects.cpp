@@ -1,10 +1,13 @@
 #include "presentation/effects/CameraEffects.h"
 
+#include <limits>
+
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/FieldVisitor.h"
+#include "presentation/effects/Shaker.h"
 #include "presentation/script/MainFollowerRig.h"
 
 namespace Zephon::Graphics::Behaviours {
@@ -14,6 +17,59 @@ VELKORIA_COMPONENT(Zephon::Graphics::Behaviours::CameraFog);
 VELKORIA_COMPONENT(Zephon::Graphics::Behaviours::RenderSettingsBehaviour);
 VELKORIA_COMPONENT(Zephon::Graphics::Behaviours::RenderInNearCameraSpace);
 VELKORIA_COMPONENT(Zephon::Graphics::Behaviours::DirectionalLightLookAtPlayer);
+
+VELKORIA_COMPONENT(Zephon::Graphics::Behaviours::ShakerEffectEnabler);
+VELKORIA_COMPONENT(Zephon::Graphics::Behaviours::ShakerEffectDisabler);
+VELKORIA_COMPONENT(Zephon::Graphics::Behaviours::CameraShakeEffect);
+
+namespace {
+
+::Zephon::Graphics::Shaker* ShakerOfMainCameraParent() {
+    Platform::Camera* camera = Platform::Camera::Main();
+    Platform::Transform* parent = camera ? camera->GetTransform()->Parent() : nullptr;
+    return parent ? parent->GetComponent<::Zephon::Graphics::Shaker>() : nullptr;
+}
+
+}  // namespace
+
+void ShakerEffectEnabler::Fields(Platform::FieldVisitor& v) {
+    v("Shaker", Shaker);
+    v("ShakeIntensity", ShakeIntensity);
+}
+
+void ShakerEffectEnabler::OnInit() {
+    if (!Shaker) Shaker = ShakerOfMainCameraParent();
+}
+
+void ShakerEffectEnabler::OnEvent() {
+    if (Shaker) Shaker->Shake(ShakeIntensity, std::numeric_limits<float>::max());
+}
+
+void ShakerEffectDisabler::Fields(Platform::FieldVisitor& v) { v("Shaker", Shaker); }
+
+void ShakerEffectDisabler::OnInit() {
+    if (!Shaker) Shaker = ShakerOfMainCameraParent();
+}
+
+void ShakerEffectDisabler::OnEvent() {
+    if (Shaker) Shaker->StopShaking();
+}
+
+void CameraShakeEffect::OnEnable() {
+    Platform::Camera* camera = Platform::Camera::Main();
+    auto* shaker = camera ? camera->GetComponentInChildren<::Zephon::Graphics::Shaker>(true) : nullptr;
+    if (!shaker) return;
+    // Back to the pose before the interrupted shake, or the camera would keep its displacement.
+    if (shaker->IsShaking()) shaker->RestorePose();
+    shaker->StopShaking();
+    shaker->Shake(0.05f, 0.1f);
+}
+
+void CameraShakeEffect::OnDisable() {
+    Platform::Camera* camera = Platform::Camera::Main();
+    if (auto* shaker = camera ? camera->GetComponentInChildren<::Zephon::Graphics::Shaker>(true) : nullptr)
+        shaker->StopShaking();
+}
 
 void CameraLeapFollower::Fields(Platform::FieldVisitor& v) {
     v("TargetTransform", TargetTransform);

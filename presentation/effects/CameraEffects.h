@@ -5,7 +5,39 @@
 #include "platform/math/Math.h"
 #include "spline/curves/CustomFollowerInterfaces.h"
 
+namespace Zephon::Graphics {
+class Shaker;
+}
+
 namespace Zephon::Graphics::Behaviours {
+
+// A rail event that starts a shake lasting until it is stopped.
+class ShakerEffectEnabler : public Platform::Behaviour, public ::Thornquill::CurveRuntime::ICustomFollowerEvent {
+public:
+    Platform::Ref<::Zephon::Graphics::Shaker> Shaker;
+    float ShakeIntensity = 0.1f;
+
+    void OnInit() override;
+    void OnEvent() override;
+    void Fields(Platform::FieldVisitor& v) override;
+};
+
+// A rail event that ends the running shake.
+class ShakerEffectDisabler : public Platform::Behaviour, public ::Thornquill::CurveRuntime::ICustomFollowerEvent {
+public:
+    Platform::Ref<::Zephon::Graphics::Shaker> Shaker;
+
+    void OnInit() override;
+    void OnEvent() override;
+    void Fields(Platform::FieldVisitor& v) override;
+};
+
+// A short jolt of the main camera while the effect object is active.
+class CameraShakeEffect : public Platform::Behaviour {
+public:
+    void OnEnable() override;
+    void OnDisable() override;
+};
 
 // Over a rail span the camera leaves its mount and swings in behind a target; the leap is
 // complete at a third of the span.

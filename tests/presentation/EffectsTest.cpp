@@ -11,6 +11,7 @@
 #include "platform/testing/World.h"
 #include "presentation/effects/AmbientEffects.h"
 #include "presentation/effects/CameraEffects.h"
+#include "presentation/effects/Shaker.h"
 #include "presentation/script/ZephonScriptContainer.h"
 
 using namespace Zephon::Graphics::Behaviours;
@@ -214,4 +215,59 @@ TEST(BackgroundActionTest, WithoutAPeriodOrANameItNeedsNothing) {
     EXPECT_TRUE(spawner->GetPoolInfos().empty());
     w.Step(3);
     EXPECT_TRUE(w.Errors().empty());
+}
+
+TEST(ShakerTest, ShakesForItsScaledDurationAndRestoresThePoseExactly) {
+    World w;
+    auto* target = SceneObject::Create("Rig");
+    target->GetTransform()->SetLocalPosition({0.1f, 0.2f, 0.3f});
+    target->GetTransform()->SetLocalRotation(Platform::Euler(3, 5, 7));
+    const Vector3 position = target->GetTransform()->LocalPosition();
+    const Platform::Quaternion rotation = target->GetTransform()->LocalRotation();
+    auto* shaker = target->AddComponent<Zephon::Graphics::Shaker>();
+    w.Step();
+    shaker->Shake(0.2f, 0.5f);
+    shaker->Shake(5.0f, 100.0f);  // ignored while the first runs
+    w.Step();
+    EXPECT_NE(target->GetTransform()->LocalPosition(), position);
+    EXPECT_LT(Platform::Distance(target->GetTransform()->LocalPosition(), position), 0.3f);
+    w.StepSeconds(0.55f);
+    EXPECT_FALSE(shaker->IsShaking());
+    EXPECT_EQ(target->GetTransform()->LocalPosition(), position);
+    EXPECT_EQ(target->GetTransform()->LocalRotation(), rotation);
+    EXPECT_FALSE(shaker->Enabled());
+}
+
+TEST(ShakerTest, RailEventsAndTheShakeEffectStartAndStopTheCameraShake) {
+    World w;
+    auto* rig = SceneObject::Create("Rig");
+    auto* shaker = rig->AddComponent<Zephon::Graphics::Shaker>();
+    auto* camera = w.CreateMainCamera();
+    camera->GetTransform()->SetParent(rig->GetTransform(), false);
+    auto* enabler = SceneObject::Create("Enable")->AddComponent<ShakerEffectEnabler>();
+    auto* disabler = SceneObject::Create("Disable")->AddComponent<ShakerEffectDisabler>();
+    w.Step();
+    enabler->OnInit();
+    disabler->OnInit();
+    EXPECT_EQ(enabler->Shaker.Get(), shaker);
+    enabler->OnEvent();
+    w.StepSeconds(30.0f);
+    EXPECT_TRUE(shaker->IsShaking());  // until stopped
+    disabler->OnEvent();
+    w.Step(2);
+    EXPECT_FALSE(shaker->IsShaking());
+    EXPECT_EQ(rig->GetTransform()->LocalPosition(), Vector3(0, 0, 0));
+
+    // The shake effect below the camera interrupts a running shake from the original pose.
+    auto* cameraShaker = camera->GetSceneObject()->AddComponent<Zephon::Graphics::Shaker>();
+    w.Step();
+    cameraShaker->Shake(0.5f, 10.0f);
+    w.Step(5);
+    auto* effectObject = SceneObject::Create("Jolt");
+    effectObject->SetActive(false);
+    effectObject->AddComponent<CameraShakeEffect>();
+    effectObject->SetActive(true);
+    w.StepSeconds(0.2f);
+    EXPECT_FALSE(cameraShaker->IsShaking());
+    EXPECT_EQ(camera->GetTransform()->LocalPosition(), Vector3(0, 0, 0));
 }
