@@ -12,6 +12,7 @@
 #include "presentation/effects/AmbientEffects.h"
 #include "presentation/effects/CameraEffects.h"
 #include "presentation/effects/Shaker.h"
+#include "presentation/effects/WobbleBehaviours.h"
 #include "presentation/script/ZephonScriptContainer.h"
 
 using namespace Zephon::Graphics::Behaviours;
@@ -270,4 +271,35 @@ TEST(ShakerTest, RailEventsAndTheShakeEffectStartAndStopTheCameraShake) {
     w.StepSeconds(0.2f);
     EXPECT_FALSE(cameraShaker->IsShaking());
     EXPECT_EQ(camera->GetTransform()->LocalPosition(), Vector3(0, 0, 0));
+}
+
+TEST(WobbleBehaviourTest, ObjectsFloatAroundWhereTheyStarted) {
+    World w;
+    auto* buoy = SceneObject::Create("Buoy");
+    buoy->GetTransform()->SetLocalPosition({1, 2, 3});
+    auto* directional = buoy->AddComponent<Zephon::Graphics::Behaviours::DirectionalWobbleBehaviour>();
+    directional->Direction = {0, 0, 4};
+    directional->Strenght = 2.0f;
+    auto* rocker = SceneObject::Create("Rocker");
+    rocker->GetTransform()->SetLocalPosition({5, 6, 7});
+    rocker->AddComponent<Zephon::Graphics::Behaviours::WobblingObjectBehaviour>();
+    // The first swing goes up to the full amplitude in one second.
+    w.StepSeconds(1.0f);
+    ExpectNear(buoy->GetTransform()->LocalPosition(), {1, 2, 5}, 0.05f);
+    float lowest = 100.0f, highest = -100.0f;
+    for (int i = 0; i < 240; ++i) {
+        w.Step();
+        const Vector3 p = rocker->GetTransform()->LocalPosition();
+        EXPECT_EQ(p.x, 5.0f);
+        EXPECT_EQ(p.z, 7.0f);
+        lowest = std::min(lowest, p.y);
+        highest = std::max(highest, p.y);
+        const Vector3 up = rocker->GetTransform()->Up();
+        EXPECT_NEAR(up.z, 0.0f, 1e-4f);  // rocks about z only
+        EXPECT_GE(up.y, std::cos(20.0f * Platform::Mathf::Deg2Rad) - 1e-4f);
+    }
+    EXPECT_GE(lowest, 5.0f - 1e-4f);
+    EXPECT_LE(highest, 7.0f + 1e-4f);
+    EXPECT_LT(lowest, 5.5f);
+    EXPECT_GT(highest, 6.5f);
 }
