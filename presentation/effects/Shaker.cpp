@@ -27,14 +27,19 @@ void Shaker::Shake(float shakeIntensity, float shakeDuration) {
     SetEnabled(true);
 }
 
+void Shaker::RestorePose() {
+    Platform::Transform* target = TargetTransform.Get();
+    if (target && _localPosition && _localRotation) {
+        target->SetLocalPosition(*_localPosition);
+        target->SetLocalRotation(*_localRotation);
+    }
+}
+
 void Shaker::LateUpdate() {
     Platform::Transform* target = TargetTransform.Get();
     // A shake without a duration ends at once (rather than never, at a time scale of 0).
     if (_elapsedTime >= 1.0f || _shakeDuration <= 0.0f || !target) {
-        if (target && _localPosition && _localRotation) {
-            target->SetLocalPosition(*_localPosition);
-            target->SetLocalRotation(*_localRotation);
-        }
+        RestorePose();
         _elapsedTime = 1.0f;
         SetEnabled(false);
         return;

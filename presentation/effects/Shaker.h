@@ -19,6 +19,8 @@ public:
     void Shake(float shakeIntensity, float shakeDuration);
     void StopShaking() { _elapsedTime = 1.0f; }
     bool IsShaking() const { return _elapsedTime < 1.0f; }
+    // Puts the target back to its pose at the start of the last shake.
+    void RestorePose();
     void LateUpdate() override;
     void Fields(Platform::FieldVisitor& v) override;
 

@@ -23,6 +23,9 @@
 #include "presentation/controllers/RailController.h"
 #include "presentation/graphics/GraphicsController.h"
 #include "presentation/script/ZephonScriptContainer.h"
+#include "progression/saves/LevelSave.h"
+#include "progression/saves/GalaxySaveSlot.h"
+#include "progression/saves/SaveManager.h"
 #include "spline/curves/FollowerController.h"
 #include "spline/curves/MainContainer.h"
 
@@ -133,8 +136,12 @@ TEST(LevelSpineTest, TestLevelLoadsPlaysItsIntroAndSwipesBetweenCells) {
     EXPECT_EQ(ship->GetPlayerData().TargetGridIndex(), 2);
     w.StepSeconds(0.4f);
     EXPECT_EQ(Zephon::Logic::Grid::GridCalculator().GetGridIndex(movement->CurrentRailPosition), 2);
-    // The test level is not one of the galaxy's levels, so it has no save to record its completion.
-    EXPECT_EQ(w.Errors(), std::vector<std::string>{"Level info for scene TestLevel could not be found"});
+    EXPECT_TRUE(w.Errors().empty()) << ::testing::PrintToString(w.Errors());
+    // The level table lists the test level, so its save records how far the rail has come.
+    auto save = Zephon::Logic::SaveSystem::SaveManager::CurrentSaveSlot()->GetCurrentLevelSave();
+    ASSERT_NE(save, nullptr);
+    EXPECT_GT(save->CompletionPercentage(), 0);
+    EXPECT_LT(save->CompletionPercentage(), 100);
 }
 
 TEST(LevelSpineTest, TheRailRunsToItsEndAndStartsTheExitOnce) {
@@ -149,5 +156,7 @@ TEST(LevelSpineTest, TheRailRunsToItsEndAndStartsTheExitOnce) {
     w.StepSeconds(20.0f / speed + 1.0f);
     EXPECT_FLOAT_EQ(l.container->FollowerController()->GlobalTime(), l.container->FollowerController()->GlobalEndTime());
     EXPECT_EQ(w.CountLogs("Transition to next level"), 1);
+    EXPECT_EQ(Zephon::Logic::SaveSystem::SaveManager::CurrentSaveSlot()->GetCurrentLevelSave()->CompletionPercentage(),
+              100);
     EXPECT_FALSE(w.HasLog("Kill player"));
 }

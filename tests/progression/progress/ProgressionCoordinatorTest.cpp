@@ -81,7 +81,9 @@ const Case c_cases[] = {
     {"outerspace_level1", false, LevelUnlockType::NewLevel, "OuterSpace", "outerspace_boss", {"outerspace_boss"}, {}},
     {"outerspace_boss", true, LevelUnlockType::FinishedNormal, "", "", {}, {"EpicWin"}},
     {"galaxycenter_level1", false, LevelUnlockType::NewWorld, "", "", {}, {"SuperweaponDiscovered"}},
-    {"farouterspace_level1", true, LevelUnlockType::FinsihedUltraHard, "", "", {}, {"ASuprsingEnemy"}},
+    // The development level closes the table, so far outer space ends with it.
+    {"farouterspace_level1", true, LevelUnlockType::NewLevel, "FarOuterSpace", "TestLevel", {"TestLevel"}, {}},
+    {"TestLevel", true, LevelUnlockType::FinsihedUltraHard, "", "", {}, {"ASuprsingEnemy"}},
 };
 
 class UnlockTable : public ProgressionTest, public ::testing::WithParamInterface<Case> {};
