@@ -22,6 +22,7 @@
 #include "platform/runtime/Host.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/services/Popups.h"
+#include "platform/services/Purchasing.h"
 
 using namespace Platform;
 
@@ -228,6 +229,7 @@ int main(int argc, char** argv) {
     host.Start();
     w.ApplyScreen();
     Services::PopupHost::SetInteractive(true);
+    Services::Purchasing::SetInteractive(true);
     SceneManager::LoadSceneNow(scene);
     if (frames != 0 && !(secondsGiven && seconds <= 0.0f)) {
         while (!last) {

@@ -16,6 +16,43 @@
 
 namespace Platform::Services {
 
+int DrawDialog(const std::string& title, const std::string& message, std::span<const std::string> captions) {
+    const float sw = static_cast<float>(Screen::Width()), sh = static_cast<float>(Screen::Height());
+    const int size = std::max(13, static_cast<int>(sh / 40.0f));
+    GUIStyle titleStyle = GUI::Skin().label, textStyle = GUI::Skin().label, buttonStyle = GUI::Skin().button;
+    titleStyle.fontSize = textStyle.fontSize = buttonStyle.fontSize = size;
+    titleStyle.fontStyle = FontStyle::Bold;
+    titleStyle.alignment = TextAnchor::UpperCenter;
+    textStyle.alignment = TextAnchor::UpperCenter;
+    const float pad = static_cast<float>(size);
+    const float width = std::min(sw * 0.9f, std::max(sw * 0.4f, static_cast<float>(size) * 28.0f));
+    const float inner = width - 2.0f * pad;
+    const float titleHeight = titleStyle.CalcHeight(GUIContent(title), inner);
+    const float textHeight = textStyle.CalcHeight(GUIContent(message), inner);
+    const float buttonHeight =
+        buttonStyle.LineHeight() + static_cast<float>(buttonStyle.padding.vertical()) + pad * 0.5f;
+    const float height = pad * 4.0f + titleHeight + textHeight + buttonHeight;
+    const Rect panel((sw - width) * 0.5f, (sh - height) * 0.5f, width, height);
+
+    GUI::backgroundColor = Color(0.1f, 0.1f, 0.14f, 0.92f);
+    GUI::Box(panel, GUIContent());
+    GUI::backgroundColor = Color::White();
+    float y = panel.y + pad;
+    GUI::Label(Rect(panel.x + pad, y, inner, titleHeight), GUIContent(title), titleStyle);
+    y += titleHeight + pad;
+    GUI::Label(Rect(panel.x + pad, y, inner, textHeight), GUIContent(message), textStyle);
+    y += textHeight + pad;
+    const float gap = pad * 0.5f;
+    const float n = static_cast<float>(std::max<size_t>(captions.size(), 1));
+    const float buttonWidth = (inner - gap * (n - 1.0f)) / n;
+    int pressed = -1;
+    for (size_t i = 0; i < captions.size(); ++i) {
+        const Rect r(panel.x + pad + static_cast<float>(i) * (buttonWidth + gap), y, buttonWidth, buttonHeight);
+        if (GUI::Button(r, GUIContent(captions[i]), buttonStyle)) pressed = static_cast<int>(i);
+    }
+    return pressed;
+}
+
 namespace {
 class PopupOverlay;
 
@@ -33,8 +70,7 @@ PopupState& S() {
 // The answer is the player's, given between frames as a native dialog's callback would be.
 void AnswerLater(std::function<void()> answer) { ServiceClock::Later(0.0f, std::move(answer)); }
 
-// Draws the newest open pop-up as a panel in the middle of the screen: title, message and a
-// row of buttons. Lives on an object kept across scene loads.
+// Draws the newest open pop-up as a dialog. Lives on an object kept across scene loads.
 class PopupOverlay final : public Behaviour {
 public:
     void OnGUI() override {
@@ -55,51 +91,22 @@ public:
         } else {
             return;
         }
-        const float sw = static_cast<float>(Screen::Width()), sh = static_cast<float>(Screen::Height());
-        const int size = std::max(13, static_cast<int>(sh / 40.0f));
-        GUIStyle titleStyle = GUI::Skin().label, textStyle = GUI::Skin().label, buttonStyle = GUI::Skin().button;
-        titleStyle.fontSize = textStyle.fontSize = buttonStyle.fontSize = size;
-        titleStyle.fontStyle = FontStyle::Bold;
-        titleStyle.alignment = TextAnchor::UpperCenter;
-        textStyle.alignment = TextAnchor::UpperCenter;
-        const float pad = static_cast<float>(size);
-        const float width = std::min(sw * 0.9f, std::max(sw * 0.4f, static_cast<float>(size) * 28.0f));
-        const float inner = width - 2.0f * pad;
-        const float titleHeight = titleStyle.CalcHeight(GUIContent(title), inner);
-        const float textHeight = textStyle.CalcHeight(GUIContent(message), inner);
-        const float buttonHeight =
-            buttonStyle.LineHeight() + static_cast<float>(buttonStyle.padding.vertical()) + pad * 0.5f;
-        const float height = pad * 4.0f + titleHeight + textHeight + buttonHeight;
-        const Rect panel((sw - width) * 0.5f, (sh - height) * 0.5f, width, height);
-
-        GUI::backgroundColor = Color(0.1f, 0.1f, 0.14f, 0.92f);
-        GUI::Box(panel, GUIContent());
-        GUI::backgroundColor = Color::White();
-        float y = panel.y + pad;
-        GUI::Label(Rect(panel.x + pad, y, inner, titleHeight), GUIContent(title), titleStyle);
-        y += titleHeight + pad;
-        GUI::Label(Rect(panel.x + pad, y, inner, textHeight), GUIContent(message), textStyle);
-        y += textHeight + pad;
-        const float gap = pad * 0.5f;
-        const float n = static_cast<float>(std::max<size_t>(captions.size(), 1));
-        const float buttonWidth = (inner - gap * (n - 1.0f)) / n;
-        for (size_t i = 0; i < captions.size(); ++i) {
-            const Rect r(panel.x + pad + static_cast<float>(i) * (buttonWidth + gap), y, buttonWidth, buttonHeight);
-            if (!GUI::Button(r, GUIContent(captions[i]), buttonStyle)) continue;
-            const std::string caption = captions[i];
-            if (!messagePopup.expired())
-                AnswerLater([messagePopup, i, caption] {
-                    if (auto p = messagePopup.lock(); p && p->IsShown()) {
-                        Debug::Log("Pop-up answered: " + caption);
-                        p->Press(i);
-                    }
-                });
-            else
-                AnswerLater([ratePopup, i] {
-                    static constexpr RateChoice choices[] = {RateChoice::Rate, RateChoice::Decline, RateChoice::Remind};
-                    if (auto p = ratePopup.lock()) p->Choose(choices[i]);
-                });
-        }
+        const int pressed = DrawDialog(title, message, captions);
+        if (pressed < 0) return;
+        const size_t i = static_cast<size_t>(pressed);
+        const std::string caption = captions[i];
+        if (!messagePopup.expired())
+            AnswerLater([messagePopup, i, caption] {
+                if (auto p = messagePopup.lock(); p && p->IsShown()) {
+                    Debug::Log("Pop-up answered: " + caption);
+                    p->Press(i);
+                }
+            });
+        else
+            AnswerLater([ratePopup, i] {
+                static constexpr RateChoice choices[] = {RateChoice::Rate, RateChoice::Decline, RateChoice::Remind};
+                if (auto p = ratePopup.lock()) p->Choose(choices[i]);
+            });
     }
 };
 

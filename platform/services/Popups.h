@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,11 @@ private:
     std::vector<Button> _buttons;
     bool _shown = false, _closed = false;
 };
+
+// Draws a dialog panel in the middle of the screen as the stand-ins show one in a window:
+// title, message and a row of buttons. Call from OnGUI; returns the index of the button clicked
+// this frame, or -1.
+int DrawDialog(const std::string& title, const std::string& message, std::span<const std::string> captions);
 
 enum class RateChoice { Rate, Decline, Remind, Dismiss };
 

@@ -5,10 +5,14 @@
 #include <fstream>
 #include <random>
 
+#include "platform/core/Component.h"
 #include "platform/core/Debug.h"
+#include "platform/core/SceneObject.h"
 #include "platform/runtime/Application.h"
 #include "platform/scene/Resources.h"
+#include "platform/runtime/Engine.h"
 #include "platform/runtime/ProcessState.h"
+#include "platform/services/Popups.h"
 #include "platform/services/ServiceClock.h"
 #include "platform/scene/JsonValues.h"
 #include "platform/services/ServiceSettings.h"
@@ -64,6 +68,7 @@ struct Outcome {
 };
 
 class StoreController;
+class StoreOverlay;
 
 struct PurchasingState {
     bool configured = false;
@@ -80,6 +85,9 @@ struct PurchasingState {
     int requests = 0;
     std::vector<std::string> requestedIds;
     std::string lastTransaction;
+    bool interactive = false;
+    std::deque<std::string> confirmations;  // product ids waiting for the player, oldest first
+    Ref<StoreOverlay> overlay;
 };
 PurchasingState& S();
 
@@ -143,29 +151,68 @@ class StoreController : public IStoreController {
 public:
     ProductCollection products;
     ProductCollection& Products() override { return products; }
-    void InitiatePurchase(Product* product) override {
+    void InitiatePurchase(Product* product) override;
+};
+
+// The store's answer to one request, given between frames.
+void Answer(const std::string& id, Outcome o) {
+    IStoreListener* l = Listener();
+    if (!l || !S().controller) return;
+    Product* p = S().controller->products.WithID(id);
+    if (o.succeeds && p) {
+        Deliver(l, p, NewTransactionId());
+    } else {
+        l->OnPurchaseFailed(p, o.reason);
+    }
+}
+
+// Draws the oldest request waiting for the player's confirmation. Lives on an object kept
+// across scene loads.
+class StoreOverlay final : public Behaviour {
+public:
+    void OnGUI() override {
         auto& s = S();
-        ++s.requests;
-        std::string id = product ? product->definition.id : std::string();
-        s.requestedIds.push_back(id);
-        Outcome o = s.defaultOutcome;
-        if (!s.outcomes.empty()) {
-            o = s.outcomes.front();
-            s.outcomes.pop_front();
-        }
-        if (!product || !product->availableToPurchase) o = Outcome{false, PurchaseFailureReason::ProductUnavailable};
-        ServiceClock::Later(s.delay, [id, o] {
-            IStoreListener* l = Listener();
-            if (!l || !S().controller) return;
-            Product* p = S().controller->products.WithID(id);
-            if (o.succeeds && p) {
-                Deliver(l, p, NewTransactionId());
-            } else {
-                l->OnPurchaseFailed(p, o.reason);
-            }
-        });
+        if (s.confirmations.empty() || !s.controller) return;
+        const std::string id = s.confirmations.front();
+        const Product* p = s.controller->products.WithID(id);
+        const std::string title = p && !p->metadata.localizedTitle.empty() ? p->metadata.localizedTitle : id;
+        const std::string price = p ? p->metadata.localizedPriceString : std::string();
+        static const std::string captions[] = {"Buy", "Cancel"};
+        const int pressed = DrawDialog("Simulated store", price.empty() ? title : title + "\n" + price, captions);
+        if (pressed < 0) return;
+        s.confirmations.pop_front();
+        const Outcome o = pressed == 0 ? Outcome{true, PurchaseFailureReason::Unknown}
+                                       : Outcome{false, PurchaseFailureReason::UserCancelled};
+        ServiceClock::Later(0.0f, [id, o] { Answer(id, o); });
     }
 };
+
+void ShowOverlay() {
+    auto& s = S();
+    if (!s.interactive || s.overlay || !Engine::Current()) return;
+    SceneObject* host = SceneObject::Create("Store");
+    Object::DontDestroyOnLoad(host);
+    s.overlay = host->AddComponent<StoreOverlay>();
+}
+
+void StoreController::InitiatePurchase(Product* product) {
+    auto& s = S();
+    ++s.requests;
+    std::string id = product ? product->definition.id : std::string();
+    s.requestedIds.push_back(id);
+    if (s.interactive && product && product->availableToPurchase) {
+        s.confirmations.push_back(id);
+        ShowOverlay();
+        return;
+    }
+    Outcome o = s.defaultOutcome;
+    if (!s.outcomes.empty()) {
+        o = s.outcomes.front();
+        s.outcomes.pop_front();
+    }
+    if (!product || !product->availableToPurchase) o = Outcome{false, PurchaseFailureReason::ProductUnavailable};
+    ServiceClock::Later(s.delay, [id, o] { Answer(id, o); });
+}
 
 class Extensions : public IExtensionProvider {};
 
@@ -282,6 +329,10 @@ std::string Purchasing::LastTransactionId() { return S().lastTransaction; }
 int Purchasing::PurchaseRequests() { return S().requests; }
 std::vector<std::string> Purchasing::RequestedIds() { return S().requestedIds; }
 IStoreController* Purchasing::Controller() { return S().controller.get(); }
+
+void Purchasing::SetInteractive(bool interactive) { S().interactive = interactive; }
+
+bool Purchasing::Interactive() { return S().interactive; }
 void Purchasing::Reset() { S() = PurchasingState{}; }
 VELKORIA_PROCESS_STATE("Platform.Services.Purchasing", &Purchasing::Reset);
 

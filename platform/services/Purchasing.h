@@ -117,6 +117,11 @@ public:
     static int PurchaseRequests();
     static std::vector<std::string> RequestedIds();
     static IStoreController* Controller();  // after a successful initialisation
+    // A window host's player confirms purchases: a request shows a "Simulated store" dialog
+    // with the product's title and price, answered by "Buy" or "Cancel" instead of the script.
+    // Off at every start (headless runs and tests answer as scripted).
+    static void SetInteractive(bool interactive);
+    static bool Interactive();
     static void Reset();
 };
 
