@@ -102,13 +102,13 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const std::stri
         if (auto sp = s.find("speed"); sp != s.end() && (!ReadFloat(*sp, state.speed) || std::fabs(state.speed) > 1000))
             return fail("state '" + state.name + "': 'speed' must be a number within +-1000");
         if (auto b = s.find("behaviours"); b != s.end() && b->is_array())
-            for (const Json& spec : *b) {
-                std::string type = spec.is_object() ? text_of(spec, "type") : "";
+            for (const Json& entry : *b) {
+                std::string type = entry.is_object() ? text_of(entry, "type") : "";
                 if (!BehaviourTypes().count(type)) {
                     Debug::LogError(file + ": state '" + state.name + "': unknown behaviour type '" + type + "'");
                     continue;
                 }
-                state.behaviours.push_back(BehaviourSpec{type, spec.value("fields", Json::object())});
+                state.behaviours.push_back(BehaviourSpec{type, entry.value("fields", Json::object())});
             }
         c->states.push_back(std::move(state));
     }
@@ -200,13 +200,13 @@ void Animator::Build() {
     for (size_t i = 0; i < _controller->states.size(); ++i) {
         const auto& state = _controller->states[i];
         _clips[i].Bind(state.clip, *GetSceneObject());
-        for (const auto& spec : state.behaviours) {
-            auto b = StateMachineBehaviour::Create(spec.type);
+        for (const auto& made : state.behaviours) {
+            auto b = StateMachineBehaviour::Create(made.type);
             if (!b) continue;
-            Json fields = spec.fields;
+            Json fields = made.fields;
             FieldVisitor v(FieldVisitor::Mode::Read, fields, context, _controller->Name() + "/" + state.name);
             Guard([&] { b->Fields(v); });
-            v.ReportUnknown(spec.type);
+            v.ReportUnknown(made.type);
             _behaviours[i].push_back(std::move(b));
         }
     }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "presentation/galaxy/SpecRenderer.h"
+#include "presentation/galaxy/BlackBodyColours.h"
 
 namespace Spirane::Scripts::Galaxy::DenseWave {
 

@@ -570,7 +570,7 @@ TEST(SchedulerTest, MatchesAWalkOverTheStartOrderList) {
     // What task n does follows from n alone, so both sides agree as long as they start tasks in
     // the same order.
     enum Effect { None, StopEarlier, StopSelf, StartAnother, ClearAll };
-    struct Spec {
+    struct Plan {
         float delay;
         bool repeat;
         bool scaled;
@@ -584,12 +584,12 @@ TEST(SchedulerTest, MatchesAWalkOverTheStartOrderList) {
         x *= 0x846ca68bu;
         return x ^ (x >> 16);
     };
-    auto specOf = [&](int id) {
+    auto planOf = [&](int id) {
         const float delays[] = {0.0f, 0.25f, 0.5f, 0.75f, 1.0f, 2.0f, 5.0f};
         uint32_t h = hash(static_cast<uint32_t>(id) + 1u);
         uint32_t roll = h % 100;
         Effect effect = roll < 70 ? None : roll < 82 ? StopEarlier : roll < 88 ? StopSelf : roll < 99 ? StartAnother : ClearAll;
-        return Spec{delays[(h >> 8) % 7], (h >> 12) % 3 == 0, (h >> 16) % 4 != 0, effect,
+        return Plan{delays[(h >> 8) % 7], (h >> 12) % 3 == 0, (h >> 16) % 4 != 0, effect,
                     id > 0 ? static_cast<int>((h >> 20) % static_cast<uint32_t>(id)) : 0};
     };
 
@@ -599,24 +599,24 @@ TEST(SchedulerTest, MatchesAWalkOverTheStartOrderList) {
     const size_t limit = 4000;  // tasks started from actions stop once this many exist
     std::function<void()> startReal = [&] {
         int id = static_cast<int>(realTasks.size());
-        Spec spec = specOf(id);
-        realTasks.push_back(real.Start(spec.delay, [&, id] {
+        Plan plan = planOf(id);
+        realTasks.push_back(real.Start(plan.delay, [&, id] {
             realLog.push_back(id);
-            Spec own = specOf(id);
+            Plan own = planOf(id);
             if (own.effect == StopEarlier) realTasks[own.target]->Stop();
             if (own.effect == StopSelf) realTasks[id]->Stop();
             if (own.effect == StartAnother && realTasks.size() < limit) startReal();
             if (own.effect == ClearAll) real.Clear();
-        }, spec.repeat, spec.scaled));
+        }, plan.repeat, plan.scaled));
     };
     std::function<void()> startReference = [&] {
         int id = static_cast<int>(referenceTasks.size());
-        Spec spec = specOf(id);
-        referenceTasks.push_back(reference.Start(id, spec.delay, spec.repeat, spec.scaled));
+        Plan plan = planOf(id);
+        referenceTasks.push_back(reference.Start(id, plan.delay, plan.repeat, plan.scaled));
     };
     auto runReference = [&](int id) {
         referenceLog.push_back(id);
-        Spec own = specOf(id);
+        Plan own = planOf(id);
         if (own.effect == StopEarlier) reference.Stop(referenceTasks[own.target]);
         if (own.effect == StopSelf) reference.Stop(referenceTasks[id]);
         if (own.effect == StartAnother && referenceTasks.size() < limit) startReference();

@@ -10,7 +10,7 @@
 #include "presentation/galaxy/CumulativeDistributionFunction.h"
 #include "presentation/galaxy/FastMath.h"
 #include "presentation/galaxy/Galaxy.h"
-#include "presentation/galaxy/SpecRenderer.h"
+#include "presentation/galaxy/BlackBodyColours.h"
 
 using namespace Spirane::Scripts::Galaxy::DenseWave;
 

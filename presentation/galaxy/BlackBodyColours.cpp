@@ -1,4 +1,4 @@
-#include "presentation/galaxy/SpecRenderer.h"
+#include "presentation/galaxy/BlackBodyColours.h"
 
 #include <algorithm>
 #include <cmath>
