@@ -133,7 +133,6 @@ void Animation::Sample() {
 void Animation::Awake() { EnsureStates(); }
 
 void Animation::OnEnable() {
-    Media::EnsurePhase();
     Media::Enlist(Players(), this);
     if (_playAutomatically && _clip) Play();
 }

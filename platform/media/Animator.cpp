@@ -216,7 +216,6 @@ void Animator::Build() {
 void Animator::Rebind() { Build(); }
 
 void Animator::OnEnable() {
-    Media::EnsurePhase();
     Media::Enlist(Animators(), this);
     if (_controller && _clips.empty()) Build();
 }

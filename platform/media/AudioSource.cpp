@@ -202,7 +202,6 @@ void AudioSource::OnAfterDeserialize() {
 }
 
 void AudioSource::OnEnable() {
-    Media::EnsurePhase();
     Media::Enlist(Sources(), this);
     if (_playOnAwake && _clip) Play();
 }
@@ -315,7 +314,6 @@ void AudioListener::SetVolume(float volume) { Out().volume = std::clamp(Finite(v
 AudioListener* AudioListener::Current() { return Listeners().empty() ? nullptr : Listeners().front(); }
 
 void AudioListener::OnEnable() {
-    Media::EnsurePhase();
     Media::Enlist(Listeners(), this);
 }
 void AudioListener::OnDisable() { Media::Unlist(Listeners(), this); }

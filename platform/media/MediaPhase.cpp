@@ -9,20 +9,8 @@
 
 namespace Platform::Media {
 
-namespace {
-// Lives inside the engine's hook, so it expires with the engine that holds the hook.
-std::weak_ptr<int>& HookToken() {
-    static std::weak_ptr<int> token;
-    return token;
-}
-}  // namespace
-
-void EnsurePhase() {
-    Engine* engine = Engine::Current();
-    if (!engine || !HookToken().expired()) return;
-    auto token = std::make_shared<int>(0);
-    HookToken() = token;
-    engine->AddPhaseHook(EnginePhase::Media, [token] {
+void Install(Engine& engine) {
+    engine.AddPhaseHook(EnginePhase::Media, [] {
         Animator::AdvanceAll();
         Animation::AdvanceAll();
         ParticleSystem::AdvanceAll();

@@ -6,9 +6,9 @@
 
 namespace Platform::Media {
 
-// Installs the media phase on the running engine once: animation, then particles, then audio
-// advance every frame. Media components call it when they are enabled.
-void EnsurePhase();
+// Adds the media phase to the engine: animation, then particles, then audio advance every
+// frame. The host calls it once per engine it starts.
+void Install(Engine& engine);
 
 // Process-wide state that starts fresh with every engine (a restart of the game).
 template <class T> T& PerEngine() {

@@ -122,7 +122,6 @@ void ParticleSystem::Validate() {
 void ParticleSystem::OnAfterDeserialize() { Validate(); }
 
 void ParticleSystem::OnEnable() {
-    Media::EnsurePhase();
     Media::Enlist(Systems(), this);
     if (_main.playOnAwake) Play(false);
 }

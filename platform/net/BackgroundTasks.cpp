@@ -50,7 +50,6 @@ struct State {
 
     // Main thread only.
     uint64_t nextId = 0;
-    uint64_t hookedEngine = 0;
     std::unordered_map<uint64_t, Continuation> continuations;
 };
 
@@ -97,19 +96,12 @@ void Deliver() {
     if (!done.empty()) JoinFinished();
 }
 
-void EnsureHook() {
-    auto& s = S();
-    Engine* engine = Engine::Current();
-    if (!engine || s.hookedEngine == engine->Generation()) return;
-    s.hookedEngine = engine->Generation();
-    engine->AddPhaseHook(EnginePhase::Input, [] { Deliver(); });
-}
-
 }  // namespace
+
+void BackgroundTasks::Install(Engine& engine) { engine.AddPhaseHook(EnginePhase::Input, [] { Deliver(); }); }
 
 void BackgroundTasks::Start(std::function<void()> work, std::function<void()> onMainThread) {
     auto& s = S();
-    EnsureHook();
     JoinFinished();
     Engine* engine = Engine::Current();
     uint64_t id = ++s.nextId;

@@ -4,6 +4,10 @@
 #include <optional>
 #include <utility>
 
+namespace Platform {
+class Engine;
+}
+
 namespace Platform::Net {
 
 // Work on threads of its own, with its result handed back to the main thread: the continuation
@@ -15,6 +19,10 @@ namespace Platform::Net {
 class BackgroundTasks {
 public:
     BackgroundTasks() = delete;
+
+    // Delivers finished tasks' continuations in the engine's input phase; the host calls it once
+    // per engine it starts.
+    static void Install(Engine& engine);
 
     // Main thread only.
     static void Start(std::function<void()> work, std::function<void()> onMainThread);

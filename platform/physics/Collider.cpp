@@ -50,7 +50,6 @@ Collider::Collider() {
     auto& all = Registry();
     _registryIndex = all.size();
     all.push_back(this);
-    Physics::Install();
 }
 
 Collider::~Collider() {

@@ -52,7 +52,6 @@ struct PairEvent {
 };
 
 struct State {
-    uint64_t generation = 0;
     bool queriesHitTriggers = true;
     bool inPass = false;
     std::vector<Proxy> proxies;
@@ -222,18 +221,15 @@ void Deliver(EventKind kind, TouchingPair& t, bool sideA) {
 
 // ------------------------------------------------------------------------------ engine side
 
-void Physics::Install() {
-    Engine* engine = Engine::Current();
+void Physics::Install(Engine& engine) {
     auto& s = S();
-    if (!engine || s.generation == engine->Generation()) return;
-    s.generation = engine->Generation();
     s.touching.clear();
     s.next.clear();
     s.queriesHitTriggers = true;
     s.warnedQuery = false;
     s.fingersLastFrame.clear();
-    engine->AddPhaseHook(EnginePhase::Physics, [] { Simulate(); });
-    engine->AddPhaseHook(EnginePhase::Input, [] { DeliverPointerDown(); });
+    engine.AddPhaseHook(EnginePhase::Physics, [] { Simulate(); });
+    engine.AddPhaseHook(EnginePhase::Input, [] { DeliverPointerDown(); });
 }
 
 void Physics::Simulate() {

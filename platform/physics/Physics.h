@@ -8,6 +8,7 @@
 namespace Platform {
 
 class Collider;
+class Engine;
 class Rigidbody;
 class SceneObject;
 class Transform;
@@ -108,8 +109,8 @@ public:
     static constexpr uint32_t Everything() { return 0xFFFFFFFFu; }
 
     // Engine side. Install adds the contact pass to the engine's fixed step and the pointer
-    // check to its input phase, once per engine (colliders do it when they are made).
-    static void Install();
+    // check to its input phase; the host calls it once per engine it starts.
+    static void Install(Engine& engine);
     // One contact pass: begin, stay and end of contacts and triggers, through the hooks.
     static void Simulate();
     // Casts the frame's primary press (a touch that began, else the left mouse button going

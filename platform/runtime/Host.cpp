@@ -4,6 +4,9 @@
 #include "platform/core/ProjectSettings.h"
 #include "platform/input/Input.h"
 #include "platform/math/Random.h"
+#include "platform/media/MediaPhase.h"
+#include "platform/net/BackgroundTasks.h"
+#include "platform/physics/Physics.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/Camera.h"
 #include "platform/runtime/Application.h"
@@ -46,7 +49,10 @@ void Host::InstallModules() {
     Engine& e = *_engine;
     Input::Install(e);                   // 1. input, native messages
     UI::EventSystem::Install(e);         // 1. then the canvas pointer
+    Physics::Install(e);                 // 1. pointer down on colliders; 3. the contact pass
+    Net::BackgroundTasks::Install(e);    // 1. finished background work
     Services::ServiceClock::Install(e);  // 2. service callbacks, with the main-thread dispatch
+    Media::Install(e);                   // 6. animation, particles, audio
     Camera::Install(e);                  // 8. cameras
     GUISystem::Install(e);               // 8. then the immediate-mode GUI
 }
