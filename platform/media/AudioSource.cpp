@@ -9,6 +9,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/media/MediaPhase.h"
+#include "platform/runtime/ProcessState.h"
 #include "platform/runtime/Time.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/FieldVisitor.h"
@@ -34,7 +35,11 @@ struct OutputState {
     double carry = 0;
     int lastFrames = 0;
 };
-OutputState& Out() { return Media::PerEngine<OutputState>(); }
+OutputState& Out() {
+    static OutputState s;
+    return s;
+}
+VELKORIA_PROCESS_STATE("Platform.AudioOutput", [] { Out() = OutputState{}; });
 
 float Finite(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
 

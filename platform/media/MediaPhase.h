@@ -10,19 +10,6 @@ namespace Platform::Media {
 // frame. The host calls it once per engine it starts.
 void Install(Engine& engine);
 
-// Process-wide state that starts fresh with every engine (a restart of the game).
-template <class T> T& PerEngine() {
-    static T state;
-    static uint64_t generation = 0;
-    Engine* e = Engine::Current();
-    uint64_t g = e ? e->Generation() : 0;
-    if (g != generation) {
-        state = T();
-        generation = g;
-    }
-    return state;
-}
-
 // Adds a component to its kind's registry of enabled ones, once.
 template <class V, class T> void Enlist(V& list, T* item) {
     for (auto* x : list)

@@ -5,25 +5,20 @@
 #include <cstdint>
 
 #include "platform/core/Debug.h"
-#include "platform/runtime/Engine.h"
+#include "platform/runtime/ProcessState.h"
 #include "platform/runtime/Time.h"
 
 namespace Platform {
 
 namespace {
 struct LineState {
-    uint64_t generation = UINT64_MAX;
     std::vector<DebugLines::Line> lines;
 };
 LineState& S() {
     static LineState s;
-    uint64_t generation = Engine::Current() ? Engine::Current()->Generation() : 0;
-    if (s.generation != generation) {
-        s.generation = generation;
-        s.lines.clear();
-    }
     return s;
 }
+VELKORIA_PROCESS_STATE("Platform.DebugLines", [] { S().lines.clear(); });
 
 bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 }  // namespace

@@ -7,7 +7,7 @@
 #include "platform/core/Debug.h"
 #include "platform/core/EnumNames.h"
 #include "platform/media/AnimationClip.h"
-#include "platform/runtime/Engine.h"
+#include "platform/runtime/ProcessState.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/FieldVisitor.h"
 
@@ -28,7 +28,6 @@ std::vector<Light*>& EnabledLights() {
 }
 
 struct Settings {
-    uint64_t generation = UINT64_MAX;
     Color ambient{0.2f, 0.2f, 0.2f, 1.0f};
     bool fog = false;
     FogMode fogMode = FogMode::ExponentialSquared;
@@ -40,13 +39,9 @@ struct Settings {
 };
 Settings& CurrentSettings() {
     static Settings s;
-    uint64_t generation = Engine::Current() ? Engine::Current()->Generation() : 0;
-    if (s.generation != generation) {
-        s = Settings{};
-        s.generation = generation;
-    }
     return s;
 }
+VELKORIA_PROCESS_STATE("Platform.RenderSettings", [] { CurrentSettings() = Settings{}; });
 
 bool Finite(float v, const char* what) {
     if (std::isfinite(v)) return true;
