@@ -98,7 +98,7 @@ void Deliver() {
 
 }  // namespace
 
-void BackgroundTasks::Install(Engine& engine) { engine.AddPhaseHook(EnginePhase::Input, [] { Deliver(); }); }
+void BackgroundTasks::Install(Engine& engine) { engine.AddPhaseHook(EnginePhase::Dispatch, [] { Deliver(); }); }
 
 void BackgroundTasks::Start(std::function<void()> work, std::function<void()> onMainThread) {
     auto& s = S();

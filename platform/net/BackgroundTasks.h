@@ -20,7 +20,7 @@ class BackgroundTasks {
 public:
     BackgroundTasks() = delete;
 
-    // Delivers finished tasks' continuations in the engine's input phase; the host calls it once
+    // Delivers finished tasks' continuations with the engine's main-thread dispatch; the host calls it once
     // per engine it starts.
     static void Install(Engine& engine);
 

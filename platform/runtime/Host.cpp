@@ -50,8 +50,8 @@ void Host::InstallModules() {
     Input::Install(e);                   // 1. input, native messages
     UI::EventSystem::Install(e);         // 1. then the canvas pointer
     Physics::Install(e);                 // 1. pointer down on colliders; 3. the contact pass
-    Net::BackgroundTasks::Install(e);    // 1. finished background work
     Services::ServiceClock::Install(e);  // 2. service callbacks, with the main-thread dispatch
+    Net::BackgroundTasks::Install(e);    // 2. then finished background work
     Media::Install(e);                   // 6. animation, particles, audio
     Camera::Install(e);                  // 8. cameras
     GUISystem::Install(e);               // 8. then the immediate-mode GUI
