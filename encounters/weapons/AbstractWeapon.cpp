@@ -65,12 +65,12 @@ void AbstractWeapon::RenderBulletImpact(const ReservedObjectPtr& bulletImpact, c
         true);
 }
 
-bool AbstractWeapon::HasUsableSpeed(float speed) {
-    if (speed > 0.0f && std::isfinite(speed)) return true;
+float AbstractWeapon::DurationAtSpeed(const Platform::Vector3& target, float speed) {
+    if (speed > 0.0f && std::isfinite(speed)) return Platform::Magnitude(Position() - target) / speed;
     if (!_speedReported)
         Debug::LogError("Weapon " + ComponentExtensions::GetFullName(this) + " needs a speed above 0; its shots arrive at once");
     _speedReported = true;
-    return false;
+    return 0.0f;
 }
 
 void AbstractWeapon::ReleaseToPool(const ReservedObjectPtr& reserved) const {

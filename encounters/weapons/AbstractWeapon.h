@@ -73,9 +73,9 @@ protected:
         ThrowInvalidProjectile(projectile.get());
     }
 
-    // Whether a flight speed can time a shot; the first unusable one is reported, and its shots
-    // arrive at once instead of never.
-    bool HasUsableSpeed(float speed);
+    // Flight time from the weapon to the target at a speed. The first unusable speed is reported,
+    // and its shots arrive at once instead of never.
+    float DurationAtSpeed(const Platform::Vector3& target, float speed);
 
     // Gives a reserved part back unless it went back already (a reload takes back every part).
     void ReleaseToPool(const ReservedObjectPtr& reserved) const;

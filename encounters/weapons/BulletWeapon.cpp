@@ -46,8 +46,7 @@ void BulletWeapon::ShowIndicator(bool show) {
 }
 
 float BulletWeapon::GetDurationOfProjectileTo(const Platform::Vector3& target) {
-    if (!HasUsableSpeed(_speed)) return 0.0f;
-    return Platform::Magnitude(Position() - target) / _speed;
+    return DurationAtSpeed(target, _speed);
 }
 
 void BulletWeapon::IndicateProjectileStart() {

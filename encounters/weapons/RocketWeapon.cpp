@@ -37,8 +37,7 @@ void RocketWeapon::Fields(Platform::FieldVisitor& v) {
 }
 
 float RocketWeapon::GetDurationOfProjectileTo(const Platform::Vector3& target) {
-    if (!HasUsableSpeed(_speed)) return 0.0f;
-    return Platform::Magnitude(Position() - target) / _speed;
+    return DurationAtSpeed(target, _speed);
 }
 
 RocketWeapon::IProjectilePtr RocketWeapon::StartProjectile() {
