@@ -209,6 +209,7 @@ int main(int argc, char** argv) {
              return s;
          }, false, 0.5f, "Effects"},
         {"BulletPassBy", [&] { return sweep(0.3, 900, 350); }, false, 0, "Effects"},
+        {"TypeWriterKey", [&] { return noise(0.035, 5000, 1800, 0.008); }, false, 0, "Effects"},
     };
     bool ok = true;
     for (const Effect& e : effects) {
