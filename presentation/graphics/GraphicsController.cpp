@@ -15,6 +15,7 @@
 #include "presentation/controllers/DifficultyController.h"
 #include "presentation/effects/BorderParticles.h"
 #include "presentation/graphics/LevelScreens.h"
+#include "presentation/hud/LevelHUD.h"
 #include "presentation/script/MainFollowerRig.h"
 #include "progression/localization/LocalizationManager.h"
 #include "progression/saves/LevelSave.h"
@@ -78,7 +79,7 @@ std::vector<std::string> Collection(const char* key) {
 }  // namespace
 
 void GraphicsController::Load(ObjectPool* objectPool, ::Thornquill::CurveRuntime::FollowerController* followerController,
-                              ::Zephon::Audio::AudioController*,
+                              ::Zephon::Audio::AudioController* audioController,
                               std::shared_ptr<::Zephon::Logic::Controllers::DifficultyController> difficultyController,
                               bool isGalaxyCenter, bool indicateLevelProgress) {
     _objectPool = objectPool;
@@ -93,7 +94,8 @@ void GraphicsController::Load(ObjectPool* objectPool, ::Thornquill::CurveRuntime
         TransformExtensions::Reset(mapping->GetTransform());
         mapping->SetName("GraphicsMapping");
         _mapping = mapping;
-        if (auto* crosshair = mapping->GetTransform()->Find("Crosshair")) {
+        _levelProgressView = mapping->GetComponentInChildren<Behaviours::LevelProgressView>(false);
+        if (auto* crosshair = mapping->GetComponentInChildren<Behaviours::HUD::OnScreenCrosshair>(true)) {
             _onScreenCrosshair = crosshair->GetSceneObject();
             crosshair->GetSceneObject()->SetActive(false);
         }
@@ -107,6 +109,7 @@ void GraphicsController::Load(ObjectPool* objectPool, ::Thornquill::CurveRuntime
         loading->SetActive(false);
         _menuLoadingScreen = loading;
     }
+    if (auto* view = _levelProgressView.Get()) view->Load(this, audioController, objectPool, _difficultyController.get());
     if (objectPool)
         for (const auto& pool : PoolDeclarations()) objectPool->Require(pool.templateName, pool.count, "GraphicsController");
     _levelSave = ::Zephon::Logic::SaveSystem::SaveManager::CurrentSaveSlot()->GetCurrentLevelSave();
@@ -120,6 +123,8 @@ void GraphicsController::Update() {
     float end = _followerController->GlobalEndTime();
     // A timeline without an end has no progress.
     float progress = std::fabs(end) < 0.001f ? 0.0f : std::clamp(_followerController->GlobalTime() / end, 0.0f, 1.0f);
+    if (_indicateLevelProgress)
+        if (auto* view = _levelProgressView.Get()) view->SetProgress(progress);
     int percent = static_cast<int>(progress * 100.0f);
     if (percent == _lastPercent) return;
     _lastPercent = percent;
@@ -213,6 +218,11 @@ void GraphicsController::DrawOverdrawEffect(Platform::Vector2 direction, int tar
     else if (direction.y > 0.0f) edge = ScreenEdge::Top;
     // The edge flash itself belongs to the on-screen renderer; until it exists the edge is kept.
     if (edge != ScreenEdge::None) _lastOverdrawEdge = edge;
+}
+
+void GraphicsController::DrawFadingText(Platform::Vector3, const std::string&, Platform::Color, float, float) {
+    // The on-screen renderer draws it; until it is part of the mapping there is nothing to draw on.
+    if (!Enable3DText) return;
 }
 
 void GraphicsController::Clear() { _lastOverdrawEdge = ScreenEdge::None; }

@@ -31,6 +31,10 @@ namespace Zephon::Logic::SaveSystem {
 class LevelSave;
 }
 
+namespace Zephon::Graphics::Behaviours {
+class LevelProgressView;
+}
+
 namespace Zephon::Graphics {
 
 class IPauseMenu;
@@ -74,6 +78,9 @@ public:
     void SpawnCollectibles(Platform::Vector3 target, int count, float radius,
                            std::function<void(ReservedObjectPtr)> spawnedCollectibleCallback);
     void DrawOverdrawEffect(Platform::Vector2 direction, int targetGridIndex);
+    // A 3D text that fades out; nothing is drawn while 3D texts are off.
+    void DrawFadingText(Platform::Vector3 position, const std::string& text, Platform::Color color, float fadeDuration,
+                        float scale);
     // Destroys every tracked drawn item.
     void Clear();
 
@@ -86,6 +93,7 @@ private:
     Platform::Ref<ObjectPool> _objectPool;
     Platform::Ref<Platform::SceneObject> _mapping;
     Platform::Ref<Platform::SceneObject> _onScreenCrosshair;
+    Platform::Ref<Behaviours::LevelProgressView> _levelProgressView;
     DestructionHandler _destructionHandler;
     Platform::Ref<::Thornquill::CurveRuntime::FollowerController> _followerController;
     std::shared_ptr<::Zephon::Logic::Controllers::DifficultyController> _difficultyController;
