@@ -11,6 +11,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Texture2D.h"
 #include "platform/testing/World.h"
+#include "tests/presentation/ExpectNear.h"
 #include "presentation/effects/CameraEffects.h"
 #include "presentation/effects/SceneBehaviours.h"
 #include "presentation/effects/Shaker.h"
@@ -24,12 +25,6 @@ using Platform::Vector3;
 using Platform::Testing::World;
 
 namespace {
-
-void ExpectNear(const Vector3& a, const Vector3& b, float tolerance = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
 
 // The level's main follower as presentation sees it: a point riding the rail.
 class FakeRig : public Zephon::Graphics::IMainFollowerRig {
