@@ -221,8 +221,7 @@ void GraphicsController::DrawOverdrawEffect(Platform::Vector2 direction, int tar
 }
 
 void GraphicsController::DrawFadingText(Platform::Vector3, const std::string&, Platform::Color, float, float) {
-    // The on-screen renderer draws it; until it is part of the mapping there is nothing to draw on.
-    if (!Enable3DText) return;
+    // Drawn by the on-screen renderer once the mapping carries one; until then nothing shows.
 }
 
 void GraphicsController::Clear() { _lastOverdrawEdge = ScreenEdge::None; }
