@@ -421,8 +421,10 @@ void SteppedProgressBar::SetFillAmount(float amount) {
 
 float SteppedProgressBar::Shown() const {
     if (_steps <= 0) return 0.0f;
+    const float steps = static_cast<float>(_steps);
     const float fill = std::isfinite(_fillAmount) ? Mathf::Clamp01(_fillAmount) : 0.0f;
-    return Mathf::Clamp01((static_cast<float>(std::clamp(_currentStep, 0, _steps)) + fill) / static_cast<float>(_steps));
+    const float filledSteps = std::max(static_cast<float>(std::clamp(_currentStep, 0, _steps)), std::floor(fill * steps));
+    return Mathf::Clamp01(filledSteps / steps);
 }
 
 void SteppedProgressBar::Apply() {

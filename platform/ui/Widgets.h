@@ -188,7 +188,8 @@ private:
     Ref<SceneObject> _list;
 };
 
-// A bar of a number of steps: shows (current step + fill amount) / steps on a filled image.
+// A bar of a number of steps on a filled image: the fill amount is the bar's share, shown in
+// whole steps, and the current step fills at least that many steps.
 class SteppedProgressBar : public Behaviour {
 public:
     Ref<Image> fillImage;

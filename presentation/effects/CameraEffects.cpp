@@ -24,9 +24,13 @@ VELKORIA_COMPONENT(Zephon::Graphics::Behaviours::CameraShakeEffect);
 
 namespace {
 
-::Zephon::Graphics::Shaker* ShakerOfMainCameraParent() {
+// The shaker sits on the main camera or on its parent; the camera's own comes first, as the
+// ship and the warp-in shake that one.
+::Zephon::Graphics::Shaker* ShakerOfMainCamera() {
     Platform::Camera* camera = Platform::Camera::Main();
-    Platform::Transform* parent = camera ? camera->GetTransform()->Parent() : nullptr;
+    if (!camera) return nullptr;
+    if (auto* own = camera->GetComponent<::Zephon::Graphics::Shaker>()) return own;
+    Platform::Transform* parent = camera->GetTransform()->Parent();
     return parent ? parent->GetComponent<::Zephon::Graphics::Shaker>() : nullptr;
 }
 
@@ -38,7 +42,7 @@ void ShakerEffectEnabler::Fields(Platform::FieldVisitor& v) {
 }
 
 void ShakerEffectEnabler::OnInit() {
-    if (!Shaker) Shaker = ShakerOfMainCameraParent();
+    if (!Shaker) Shaker = ShakerOfMainCamera();
 }
 
 void ShakerEffectEnabler::OnEvent() {
@@ -48,7 +52,7 @@ void ShakerEffectEnabler::OnEvent() {
 void ShakerEffectDisabler::Fields(Platform::FieldVisitor& v) { v("Shaker", Shaker); }
 
 void ShakerEffectDisabler::OnInit() {
-    if (!Shaker) Shaker = ShakerOfMainCameraParent();
+    if (!Shaker) Shaker = ShakerOfMainCamera();
 }
 
 void ShakerEffectDisabler::OnEvent() {

@@ -97,6 +97,7 @@ private:
 // for a light.
 class DirectionalLightLookAtPlayer : public Platform::Behaviour {
 public:
+    void SetPositionOffset(const Platform::Vector3& offset) { _positionOffset = offset; }
     void Update() override;
     void Fields(Platform::FieldVisitor& v) override;
 

@@ -22,6 +22,8 @@ void Shaker::Shake(float shakeIntensity, float shakeDuration) {
     _elapsedTime = 0.0f;
     _localPosition = TargetTransform->LocalPosition();
     _localRotation = TargetTransform->LocalRotation();
+    _shakenPosition.reset();
+    _shakenRotation.reset();
     _shakeDuration = shakeDuration;
     _shakeIntensity = shakeIntensity;
     SetEnabled(true);
@@ -37,6 +39,12 @@ void Shaker::RestorePose() {
 
 void Shaker::LateUpdate() {
     Platform::Transform* target = TargetTransform.Get();
+    if (target && _shakenPosition && _shakenRotation &&
+        (target->LocalPosition() != *_shakenPosition || target->LocalRotation() != *_shakenRotation)) {
+        // Placed anew since the last step: that placement is the pose to come back to.
+        _localPosition = target->LocalPosition();
+        _localRotation = target->LocalRotation();
+    }
     // A shake without a duration ends at once (rather than never, at a time scale of 0).
     if (_elapsedTime >= 1.0f || _shakeDuration <= 0.0f || !target) {
         RestorePose();
@@ -51,6 +59,8 @@ void Shaker::LateUpdate() {
     float rz = Platform::Random::Range(-_shakeIntensity, _shakeIntensity);
     float rw = Platform::Random::Range(-_shakeIntensity, _shakeIntensity);
     target->SetLocalRotation(Platform::Quaternion(q.w + rw * 0.2f, q.x + rx * 0.2f, q.y + ry * 0.2f, q.z + rz * 0.2f));
+    _shakenPosition = target->LocalPosition();
+    _shakenRotation = target->LocalRotation();
     _elapsedTime += Platform::Time::DeltaTime() / _shakeDuration;
 }
 

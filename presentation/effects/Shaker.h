@@ -10,6 +10,8 @@ namespace Zephon::Graphics {
 
 // Shakes a transform by a random walk for a while and then puts its local pose back exactly.
 // The late tick runs only while the component is enabled: Shake enables it, the end disables it.
+// A target that something else places every frame (the main camera, placed by the ship's
+// movement) is shaken around where it was placed, and left there at the end.
 class Shaker : public Platform::Behaviour {
 public:
     Platform::Ref<Platform::Transform> TargetTransform;
@@ -30,6 +32,9 @@ private:
     float _shakeDuration = 0.0f;
     std::optional<Platform::Vector3> _localPosition;
     std::optional<Platform::Quaternion> _localRotation;
+    // The pose as the last shake step left it, to tell whether someone else has moved the target.
+    std::optional<Platform::Vector3> _shakenPosition;
+    std::optional<Platform::Quaternion> _shakenRotation;
 };
 
 }  // namespace Zephon::Graphics

@@ -16,6 +16,7 @@
 #include "presentation/controllers/DifficultyController.h"
 #include "presentation/effects/BorderParticles.h"
 #include "presentation/graphics/LevelScreens.h"
+#include "presentation/hud/LevelHUD.h"
 #include "presentation/onscreen/UIRendererBehaviour.h"
 #include "presentation/script/MainFollowerRig.h"
 #include "progression/localization/LocalizationManager.h"
@@ -80,7 +81,7 @@ std::vector<std::string> Collection(const char* key) {
 }  // namespace
 
 void GraphicsController::Load(ObjectPool* objectPool, ::Thornquill::CurveRuntime::FollowerController* followerController,
-                              ::Zephon::Audio::AudioController*,
+                              ::Zephon::Audio::AudioController* audioController,
                               std::shared_ptr<::Zephon::Logic::Controllers::DifficultyController> difficultyController,
                               bool isGalaxyCenter, bool indicateLevelProgress) {
     _objectPool = objectPool;
@@ -97,7 +98,8 @@ void GraphicsController::Load(ObjectPool* objectPool, ::Thornquill::CurveRuntime
         _mapping = mapping;
         _uiRendererBehaviour = mapping->GetComponentInChildren<UIRendererBehaviour>();
         if (_uiRendererBehaviour) _uiRendererBehaviour->Load(objectPool);
-        if (auto* crosshair = mapping->GetTransform()->Find("Crosshair")) {
+        _levelProgressView = mapping->GetComponentInChildren<Behaviours::LevelProgressView>(false);
+        if (auto* crosshair = mapping->GetComponentInChildren<Behaviours::HUD::OnScreenCrosshair>(true)) {
             _onScreenCrosshair = crosshair->GetSceneObject();
             crosshair->GetSceneObject()->SetActive(false);
         }
@@ -111,6 +113,7 @@ void GraphicsController::Load(ObjectPool* objectPool, ::Thornquill::CurveRuntime
         loading->SetActive(false);
         _menuLoadingScreen = loading;
     }
+    if (auto* view = _levelProgressView.Get()) view->Load(this, audioController, objectPool, _difficultyController.get());
     if (objectPool)
         for (const auto& pool : PoolDeclarations()) objectPool->Require(pool.templateName, pool.count, "GraphicsController");
     _levelSave = ::Zephon::Logic::SaveSystem::SaveManager::CurrentSaveSlot()->GetCurrentLevelSave();
@@ -124,6 +127,8 @@ void GraphicsController::Update() {
     float end = _followerController->GlobalEndTime();
     // A timeline without an end has no progress.
     float progress = std::fabs(end) < 0.001f ? 0.0f : std::clamp(_followerController->GlobalTime() / end, 0.0f, 1.0f);
+    if (_indicateLevelProgress)
+        if (auto* view = _levelProgressView.Get()) view->SetProgress(progress);
     int percent = static_cast<int>(progress * 100.0f);
     if (percent == _lastPercent) return;
     _lastPercent = percent;

@@ -35,6 +35,10 @@ namespace Zephon::Logic::SaveSystem {
 class LevelSave;
 }
 
+namespace Zephon::Graphics::Behaviours {
+class LevelProgressView;
+}
+
 namespace Zephon::Graphics {
 
 class IPauseMenu;
@@ -122,6 +126,7 @@ private:
     Platform::Ref<ObjectPool> _objectPool;
     Platform::Ref<Platform::SceneObject> _mapping;
     Platform::Ref<Platform::SceneObject> _onScreenCrosshair;
+    Platform::Ref<Behaviours::LevelProgressView> _levelProgressView;
     DestructionHandler _destructionHandler;
     Platform::Ref<::Thornquill::CurveRuntime::FollowerController> _followerController;
     std::shared_ptr<::Zephon::Logic::Controllers::DifficultyController> _difficultyController;

@@ -9,6 +9,7 @@
 #include "platform/render/Primitives.h"
 #include "platform/render/Renderer.h"
 #include "platform/testing/World.h"
+#include "tests/presentation/ExpectNear.h"
 #include "presentation/effects/AmbientEffects.h"
 #include "presentation/effects/CameraEffects.h"
 #include "presentation/effects/Shaker.h"
@@ -21,12 +22,6 @@ using Platform::Vector3;
 using Platform::Testing::World;
 
 namespace {
-
-void ExpectNear(const Vector3& a, const Vector3& b, float tolerance = 1e-3f) {
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
 
 // Notes the fog switch as the camera's render hooks see it after the components before it.
 class FogProbe : public Platform::Behaviour {
