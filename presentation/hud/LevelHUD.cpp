@@ -1,5 +1,7 @@
 #include "presentation/hud/LevelHUD.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
 #include <cstdlib>
 
@@ -120,9 +122,9 @@ float TimedSpriteBehaviour::AnimationSpeedFor(float time) {
 
 std::string TimedSpriteBehaviour::FormatTenths(float time) {
     const int tenths = Platform::Mathf::RoundToInt(time * 10.0f);
-    std::string text = std::to_string(std::abs(tenths) / 10);
-    if (tenths % 10 != 0) text += "." + std::to_string(std::abs(tenths) % 10);
-    return tenths < 0 ? "-" + text : text;
+    const int whole = std::abs(tenths) / 10, rest = std::abs(tenths) % 10;
+    const char* sign = tenths < 0 ? "-" : "";
+    return rest != 0 ? fmt::format("{}{}.{}", sign, whole, rest) : fmt::format("{}{}", sign, whole);
 }
 
 void TimedSpriteBehaviour::SetTime(float time) {

@@ -51,11 +51,15 @@ def read_png(path):
 w, h, px = read_png(sys.argv[1])
 assert (w, h) == (1280, 720), f"the screenshot is {w}x{h}, not the window's 1280x720"
 # The ground beside the rail: the plank runs down the middle and the sparks rise on the left.
-sky, ground = px(w // 2, h // 20), px(w - w // 20, h - h // 20)
 def near(a, b, d=12): return all(abs(x - y) <= d for x, y in zip(a, b))
-# The camera's background above the horizon, the dark ground below it.
+sky = px(w // 2, h // 20)
+# The camera's background above the horizon, the dark ground below it. A window's clock is real
+# time, so on a loaded machine the ship is further along and a prop may stand on one spot:
+# most spots along the right-hand ground must show the ground.
 assert near(sky, (13, 18, 41)), f"the sky is {sky}, not the camera's background"
-assert near(ground, (46, 56, 51), 25), f"the ground is {ground}"
+spots = [px(w - w // 20, h - h // 20 - k * h // 16) for k in range(6)]
+grounds = [s for s in spots if near(s, (46, 56, 51), 25)]
+assert len(grounds) >= 4, f"the ground is {spots}"
 # Some props in saturated colours of their materials, in the middle band of the picture.
 colours = set()
 for y in range(h // 4, 3 * h // 4, 4):
