@@ -1,6 +1,5 @@
 #include "level/controllers/LevelControllers.h"
 
-#include "platform/core/Debug.h"
 #include "platform/scene/ComponentRegistry.h"
 
 namespace Zephon::Logic::Controllers {
@@ -9,7 +8,5 @@ VELKORIA_COMPONENT(Zephon::Logic::Controllers::LogicController);
 VELKORIA_COMPONENT(Zephon::Logic::Controllers::CollectibleController);
 VELKORIA_COMPONENT(Zephon::Logic::Controllers::StoryController);
 VELKORIA_COMPONENT(Zephon::Logic::Controllers::LevelPerformanceProfiler);
-
-void LogicController::PlayerDead() { Platform::Debug::Log("Player dead"); }
 
 }  // namespace Zephon::Logic::Controllers

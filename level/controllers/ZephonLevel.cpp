@@ -97,7 +97,7 @@ void ZephonLevel::Awake() {
     auto time = std::make_shared<TimeController>();
     auto reload = std::make_shared<ReloadController>(levelRoot, this, rail, time, story);
     auto* timeline = levelRoot->GetComponentInChildren<FollowerController>(false);
-    auto transition = std::make_shared<TransitionController>();
+    auto transition = std::make_shared<TransitionController>(_levelIntroStory.Get(), _levelExitStory.Get());
     auto* profiler = AddController<LevelPerformanceProfiler>(levelRoot, "Level Performance Profiler");
     story->GetSceneObject()->GetTransform()->SetParent(GetTransform(), true);
 
@@ -133,6 +133,9 @@ Platform::Routine ZephonLevel::LoadLevelDeferred(Platform::Ref<ZephonLevel> self
         c.AudioController()->Load(c.ObjectPool());
         c.GraphicsController()->Load(c.ObjectPool(), c.FollowerController(), c.AudioController(), self->_difficulty,
                                      isGalaxyCenter, self->_indicateLevelProgress);
+        c.CollectibleController()->Load(c.ObjectPool(), c.GraphicsController(), levelRoot->GetTransform());
+        c.LogicController()->Load(c.ObjectPool(), c.GraphicsController(), c.ReloadController(), c.FollowerController(),
+                                  c.CollectibleController(), c.TimeController(), self->_difficulty, isGalaxyCenter);
         c.ObjectPool()->RequireAllPoolUsers(
             {levelRoot->GetTransform(), mainFollower->GetTransform(), self->GetTransform()});
         if (auto* timeline = c.FollowerController()) timeline->Load({levelRoot, mainFollower->GetSceneObject()});

@@ -15,6 +15,7 @@
 #include "presentation/controllers/DifficultyController.h"
 #include "presentation/effects/BorderParticles.h"
 #include "presentation/graphics/LevelScreens.h"
+#include "presentation/reload/ReloadManager.h"
 #include "presentation/script/MainFollowerRig.h"
 #include "progression/localization/LocalizationManager.h"
 #include "progression/saves/LevelSave.h"
@@ -101,6 +102,7 @@ void GraphicsController::Load(ObjectPool* objectPool, ::Thornquill::CurveRuntime
     if (auto* reloadManager = InstantiateTemplate("General/ReloadManager")) {
         reloadManager->GetTransform()->SetParent(nullptr, true);
         _reloadManager = reloadManager;
+        if (auto* manager = reloadManager->GetComponent<Behaviours::ReloadManager>()) manager->Load(followerController);
     }
     if (auto* loading = InstantiateTemplate("General/MenuLoadingScreen")) {
         loading->GetTransform()->SetParent(nullptr, true);
@@ -162,9 +164,26 @@ void GraphicsController::ShowPauseButton(bool show) {
     if (auto* pauseMenu = FindPauseMenu()) pauseMenu->ShowPauseButton(show);
 }
 
-void GraphicsController::ShowReloadScreen(bool, int, std::function<void(bool)> onFinishCallback) {
-    // Until the reload screen exists the decision comes at once: no revival.
-    if (onFinishCallback) onFinishCallback(false);
+void GraphicsController::ShowReloadScreen(bool hasPlayerFailed, int retryCount,
+                                          std::function<void(bool)> onFinishCallback) {
+    auto* manager = _reloadManager ? _reloadManager->GetComponent<Behaviours::ReloadManager>() : nullptr;
+    if (!manager) {
+        // Without the screen the reload must still go on: no revival.
+        if (onFinishCallback) onFinishCallback(false);
+        return;
+    }
+    if (!hasPlayerFailed) {
+        manager->ShowForManualReload(std::move(onFinishCallback));
+        return;
+    }
+    std::string text;
+    if (!_retryTexts.empty())
+        text = _retryTexts[static_cast<size_t>(Platform::Random::Range(0, static_cast<int>(_retryTexts.size())))];
+    manager->ShowForFail(text, retryCount, std::move(onFinishCallback));
+}
+
+void GraphicsController::HideReloadScreen() {
+    if (auto* manager = _reloadManager ? _reloadManager->GetComponent<Behaviours::ReloadManager>() : nullptr) manager->Hide();
 }
 
 void GraphicsController::ShowMenuLoadingScreen() {
