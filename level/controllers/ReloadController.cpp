@@ -91,14 +91,15 @@ void ReloadController::ReloadLevel(bool hasPlayerFailed, bool resetRetryCount, s
     _isReloading = true;
     StaticRoutine::Instance()->StopAllRoutines();
     if (_timeController) _timeController->SetTimeScale(0.0f);
-    auto* graphics = _scriptContainer ? _scriptContainer->GraphicsController() : nullptr;
+    auto container = _scriptContainer.lock();
+    auto* graphics = container ? container->GraphicsController() : nullptr;
     if (graphics) graphics->ShowPauseButton(false);
     _retryCount = resetRetryCount ? 0 : _retryCount + 1;
 
     Scheduler::Instance().Clear();
-    if (_scriptContainer) {
-        if (auto* pool = _scriptContainer->ObjectPool()) pool->ReleaseAll();
-        if (auto* timeline = _scriptContainer->FollowerController()) timeline->Clear();
+    if (container) {
+        if (auto* pool = container->ObjectPool()) pool->ReleaseAll();
+        if (auto* timeline = container->FollowerController()) timeline->Clear();
     }
     if (graphics) graphics->Clear();
 
@@ -117,8 +118,9 @@ void ReloadController::ReloadLevel(bool hasPlayerFailed, bool resetRetryCount, s
 
 void ReloadController::OnDecision(bool revivePlayer, bool hasPlayerFailed, const std::function<void()>& onDecisionCallback,
                                   std::function<void()> loadedCallback) {
-    if (revivePlayer && _scriptContainer)
-        if (auto* collectibles = _scriptContainer->CollectibleController()) collectibles->StoreForRevive();
+    auto container = _scriptContainer.lock();
+    if (revivePlayer && container)
+        if (auto* collectibles = container->CollectibleController()) collectibles->StoreForRevive();
     if (onDecisionCallback) onDecisionCallback();
     StaticRoutine::Instance()->StartRoutine(
         LoadLevelDeferred(shared_from_this(), std::move(loadedCallback), hasPlayerFailed && !revivePlayer, revivePlayer));
@@ -127,7 +129,7 @@ void ReloadController::OnDecision(bool revivePlayer, bool hasPlayerFailed, const
 Platform::Routine ReloadController::LoadLevelDeferred(std::shared_ptr<ReloadController> self,
                                                       std::function<void()> loadedCallback, bool waitForMinimum,
                                                       bool revivePlayer) {
-    auto container = self->_scriptContainer;
+    auto container = self->_scriptContainer.lock();
     auto* timeline = container ? container->FollowerController() : nullptr;
     Platform::Ref<::Thornquill::CurveRuntime::FollowerController> timelineRef = timeline;
     float timeBeforeReload = timeline ? timeline->GlobalTime() : 0.0f;
@@ -142,12 +144,16 @@ Platform::Routine ReloadController::LoadLevelDeferred(std::shared_ptr<ReloadCont
     co_await Platform::Wait::EndOfFrame();
 
     Platform::Ref<Platform::SceneObject> levelRootRef = levelRoot;
-    co_await ReloadableLevel::Reload(self->_reloadableLevel, [container, levelRootRef] {
+    // Built before the co_await: a temporary with captures inside its operand would be destroyed
+    // twice by this compiler.
+    std::function<void()> inject = [container, levelRootRef] {
         std::vector<Platform::SceneObject*> initRoots;
         if (auto* root = levelRootRef.Get()) initRoots.push_back(root);
         if (auto* follower = MainFollower::Instance()) initRoots.push_back(follower->GetSceneObject());
         ScriptUtility().InitializeAllScripts(container.get(), initRoots);
-    });
+    };
+    Platform::Routine rebuild = ReloadableLevel::Reload(self->_reloadableLevel, std::move(inject));
+    co_await std::move(rebuild);
     // Memory of the destroyed part is freed by its owners at once; there is nothing to collect.
     co_await Platform::Wait::EndOfFrame();
 

@@ -53,8 +53,9 @@ public:
     ReloadController(Platform::SceneObject* levelRoot, ZephonLevel* level, std::shared_ptr<RailController> railController,
                      std::shared_ptr<TimeController> timeController, Platform::Behaviour* storyController);
 
-    void SetScriptContainer(std::shared_ptr<::Zephon::Data::ZephonScriptContainer> container) {
-        _scriptContainer = std::move(container);
+    // Kept weakly: the container holds this controller.
+    void SetScriptContainer(const std::shared_ptr<::Zephon::Data::ZephonScriptContainer>& container) {
+        _scriptContainer = container;
     }
     bool IsReloading() const { return _isReloading; }
     bool IsReloadingAllowed() const { return _isReloadingAllowed; }
@@ -77,7 +78,7 @@ private:
     std::shared_ptr<RailController> _railController;
     std::shared_ptr<TimeController> _timeController;
     Platform::Ref<Platform::Behaviour> _storyController;
-    std::shared_ptr<::Zephon::Data::ZephonScriptContainer> _scriptContainer;
+    std::weak_ptr<::Zephon::Data::ZephonScriptContainer> _scriptContainer;
     bool _isReloading = false;
     bool _isReloadingAllowed = true;
     int _retryCount = 0;

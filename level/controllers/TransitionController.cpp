@@ -93,8 +93,12 @@ Platform::Routine TransitionController::Intro(std::shared_ptr<TransitionControll
         intro->SetActive(true);
     }
     co_await self->PlayStoryAndWait(self->_levelIntroStory.Get(), c_storyMinTime);
-    if (warpIn) co_await WarpIntroLevelBehaviour::EndIntro(warpIn);
-    else co_await Platform::Wait::Seconds(WarpIntroLevelBehaviour::c_transitionToTarget);
+    if (warpIn) {
+        Platform::Routine endIntro = WarpIntroLevelBehaviour::EndIntro(warpIn);
+        co_await std::move(endIntro);
+    } else {
+        co_await Platform::Wait::Seconds(WarpIntroLevelBehaviour::c_transitionToTarget);
+    }
     if (auto* intro = self->_levelIntroTransition.Get()) intro->SetActive(false);
     SetMovementEnabled(true);
 }
@@ -119,7 +123,10 @@ Platform::Routine TransitionController::Exit(std::shared_ptr<TransitionControlle
         warpOut->IsMoving = isMoving;
     }
     if (auto* audio = self->_audioController.Get()) audio->StopLevelMusic();
-    if (warpOut) co_await WarpExitLevelBehaviour::BeginExit(warpOut);
+    if (warpOut) {
+        Platform::Routine beginExit = WarpExitLevelBehaviour::BeginExit(warpOut);
+        co_await std::move(beginExit);
+    }
 
     Platform::Ref<::Zephon::Logic::Behaviours::DisengageableTimeController> railClock;
     if (auto* root = self->_mainContainer.Get()) {

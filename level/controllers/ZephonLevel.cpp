@@ -104,6 +104,7 @@ void ZephonLevel::Awake() {
     _scriptContainer = std::make_shared<::Zephon::Data::ZephonScriptContainer>(
         mainContainer, pool, audio, graphics, logic, reload, transition, time, rail, timeline, collectibles, story,
         _difficulty, profiler);
+    reload->SetScriptContainer(_scriptContainer);
     mainFollower->Load(timeline);
     GatherInputReceivers();
     AsyncInput::ClearGestureReceivers();

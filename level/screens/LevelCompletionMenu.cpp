@@ -13,6 +13,8 @@
 #include "platform/core/SceneObject.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/FieldVisitor.h"
+#include "platform/scene/Instantiate.h"
+#include "platform/scene/Resources.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/Bindings.h"
@@ -167,6 +169,17 @@ void LevelCompletionMenu::Show(std::function<void()> reloadAction) {
     SetActive(_contiueButtonUltraHard, _continueInUltraHard);
 }
 
+// The one set on the screen, else one in the loaded scenes, else the menus' own template.
+::Zephon::Neighbours::ILoadingScreenMenu* LevelCompletionMenu::FindLoadingScreen() {
+    if (auto* loading = _loadingScreenMenu.Get()) return loading;
+    if (auto* loading = Platform::FindObjectOfType<::Zephon::Neighbours::ILoadingScreenMenu>(true)) return loading;
+    if (!Platform::Resources::Exists(c_loadingScreenTemplate)) return nullptr;
+    auto* screen = Platform::Instantiate(Platform::Resources::Load<Platform::Template>(c_loadingScreenTemplate));
+    auto* loading = screen ? screen->GetComponentInChildren<::Zephon::Neighbours::ILoadingScreenMenu>(true) : nullptr;
+    if (!loading && screen) Platform::Object::Destroy(screen);
+    return loading;
+}
+
 void LevelCompletionMenu::Continue() {
     _isShown = false;
     GetSceneObject()->SetActive(false);
@@ -174,7 +187,7 @@ void LevelCompletionMenu::Continue() {
     auto* logic = _logicController.Get();
     switch (type) {
         case LevelUnlockType::NewLevel:
-            if (auto* loading = _loadingScreenMenu.Get()) {
+            if (auto* loading = FindLoadingScreen()) {
                 loading->ShowAndLoad(_unlockedLevel->LevelName(), _continueInUltraHard);
                 return;
             }

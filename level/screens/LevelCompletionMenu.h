@@ -32,6 +32,7 @@ class LevelCompletionMenu : public Platform::Behaviour, public ::Zephon::Logic::
 public:
     using LevelUnlockType = ::Zephon::Logic::SaveSystem::LevelUnlockType;
     static constexpr const char* c_noCollectiblesText = "<#FFFFFFFF>-</color>";
+    static constexpr const char* c_loadingScreenTemplate = "Menus/LoadingScreen";
 
     void Fields(Platform::FieldVisitor& v) override;
     void Load(const ::Zephon::Data::ZephonScriptContainer* scriptContainer) override;
@@ -51,6 +52,7 @@ public:
 
 private:
     bool IsFinished() const;
+    ::Zephon::Neighbours::ILoadingScreenMenu* FindLoadingScreen();
     bool IsUltraHard() const;
     bool IsGalaxyCenter() const;
 

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "foundation/stagecore/gestures/ShapeKind.h"
+#include "foundation/stagecore/timers/Scheduler.h"
+#include "level/controllers/Checkpoint.h"
+#include "level/controllers/CheckpointController.h"
+#include "level/controllers/CollectibleController.h"
+#include "level/controllers/LevelControllers.h"
+#include "level/controllers/LogicController.h"
+#include "level/controllers/ReloadController.h"
+#include "level/controllers/TimeController.h"
+#include "level/controllers/TransitionController.h"
+#include "level/controllers/WarpBehaviours.h"
+#include "level/controllers/ZephonLevel.h"
+#include "level/rail/MainFollower.h"
+#include "level/screens/LevelCompletionMenu.h"
+#include "level/screens/PauseMenu.h"
+#include "level/ship/PlayerBehaviour.h"
+#include "platform/core/SceneObject.h"
+#include "platform/runtime/Time.h"
+#include "platform/scene/Content.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/services/Analytics.h"
+#include "platform/testing/World.h"
+#include "presentation/controllers/RailController.h"
+#include "presentation/graphics/Destruction.h"
+#include "presentation/reload/ReloadScreen.h"
+#include "progression/neighbours/MenuServices.h"
+#include "progression/saves/GalaxySaveSlot.h"
+#include "progression/saves/LevelSave.h"
+#include "progression/saves/SaveManager.h"
+#include "progression/store/PurchaseManager.h"
+#include "spline/curves/FollowerController.h"
+#include "spline/curves/MainContainer.h"
+
+using namespace Zephon::Logic::Controllers;
+using Platform::SceneObject;
+using Platform::Testing::World;
+using Zephon::Logic::Behaviours::PlayerBehaviour;
+using Zephon::MenuLogic::TargetScene;
+using Zephon::MenuLogic::LevelCompletion::LevelCompletionMenu;
+using Zephon::Neighbours::MenuServices;
+using Zephon::RailRuntime::MainFollower;
+
+namespace {
+
+// The ship's destruction as a player sees it takes a tenth of a second of game time and then
+// reports; used where the ship carries no destruction renderer of its own.
+class ReportingDestruction : public Platform::Behaviour, public Zephon::Graphics::AbstractDestructionRenderer {
+public:
+    void Render() override {
+        Platform::Ref<ReportingDestruction> self = this;
+        Thornquill::StageCore::Timers::Scheduler::Instance().StartAfter(
+            0.1f,
+            [self] {
+                if (!self) return;
+                auto* ship = self->GetComponent<PlayerBehaviour>();
+                self->GetSceneObject()->SetActive(false);
+                if (ship) ship->WasDestroyed();
+            },
+            true);
+    }
+};
+
+struct Level {
+    World& w;
+    ZephonLevel* level = nullptr;
+    std::shared_ptr<Zephon::Data::ZephonScriptContainer> c;
+    SceneObject* root = nullptr;
+    PlayerBehaviour* ship = nullptr;
+
+    explicit Level(World& world, std::string_view scene = "TestLevel") : w(world) {
+        w.LoadScene(scene);
+        level = Platform::FindObjectOfType<ZephonLevel>();
+        c = level ? level->ScriptContainer() : nullptr;
+        root = c ? c->MainContainer()->GetSceneObject() : nullptr;
+        ship = MainFollower::Instance() ? MainFollower::Instance()->Player() : nullptr;
+        if (ship && !ship->GetSceneObject()->GetComponent<Zephon::Graphics::AbstractDestructionRenderer>())
+            ship->GetSceneObject()->AddComponent<ReportingDestruction>();
+        w.StepSeconds(4.6f);  // the intro
+    }
+    float RailTime() const { return c->FollowerController()->GlobalTime(); }
+    ReloadController& Reload() const { return *c->ReloadController(); }
+    CollectibleController& Collectibles() const { return *c->CollectibleController(); }
+    // Steps frames until the condition holds, at most the given seconds of frames.
+    bool StepUntil(const std::function<bool()>& condition, float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60.0f) + 1; ++i) {
+            if (condition()) return true;
+            w.Step();
+        }
+        return condition();
+    }
+    void SwipeUp() { level->OnAsyncShape({Thornquill::StageCore::Input::Shapes::ShapeKind::LineUp}, {}); }
+    static SceneObject* Find(std::string_view path) { return SceneObject::Find(path); }
+    static std::string RevivalPath() { return "ReloadManager(Clone)/RevivalScreen"; }
+    bool RevivalShown() const {
+        auto* o = Find(RevivalPath());
+        return o && o->ActiveInHierarchy();
+    }
+    LevelCompletionMenu* Completion() const {
+        auto* exit = c->TransitionController()->ExitTransition();
+        auto* warp = exit ? exit->GetComponent<Zephon::Logic::Behaviours::WarpExitLevelBehaviour>() : nullptr;
+        return warp ? warp->CompletionMenu() : nullptr;
+    }
+    std::string CompletionPath(const std::string& button) const {
+        return "LevelTransitions/" + c->TransitionController()->ExitTransition()->Name() +
+               "/CompletionCanvas/CompletionScreen/Panel/" + button;
+    }
+};
+
+// Where each text begins a line of the log, each after the one before; -1 for one missing there.
+std::vector<int> LogOrder(const World& w, const std::vector<std::string>& texts) {
+    std::vector<int> at;
+    size_t from = 0;
+    const auto& logs = w.Logs();
+    for (const auto& text : texts) {
+        int found = -1;
+        for (size_t i = from; i < logs.size(); ++i)
+            if (logs[i].message.rfind(text, 0) == 0) {
+                found = static_cast<int>(i);
+                from = i + 1;
+                break;
+            }
+        at.push_back(found);
+    }
+    return at;
+}
+
+// A menu scene that only records that it was loaded.
+void RegisterMenuStandIn() {
+    Platform::SceneManager::RegisterSceneBuilder("mainmenu", [](Platform::Scene&) { SceneObject::Create("Menu Root"); });
+}
+
+}  // namespace
+
+TEST(LevelLifeTest, AFailureReloadsFromTheCheckpointAfterTheSkippedRevivalOffer) {
+    World w;
+    Level l(w);
+    ASSERT_TRUE(l.c && l.ship) << ::testing::PrintToString(w.Errors());
+    l.Collectibles().SetShardletCount(5);
+    l.Collectibles().SetCurrentScore(2);
+    ASSERT_TRUE(l.StepUntil([&] { return w.HasLog("Passed checkpoint @8"); }, 15.0f));
+    l.Collectibles().SetCurrentScore(4);
+
+    // Staying in its cell, the ship meets the block at 180 units: 12 s of rail.
+    ASSERT_TRUE(l.StepUntil([&] { return l.RevivalShown(); }, 15.0f)) << ::testing::PrintToString(w.Errors());
+    EXPECT_NEAR(l.RailTime(), 180.0f / 15.0f, 0.2f);
+    EXPECT_TRUE(l.Reload().IsReloading());
+    EXPECT_EQ(Platform::Time::TimeScale(), 0.0f);
+
+    ASSERT_TRUE(w.Press(Level::RevivalPath() + "/SkipButton"));
+    float skipped = Platform::Time::RealtimeSinceStartup();
+    ASSERT_TRUE(l.StepUntil([&] { return !l.Reload().IsReloading(); }, 5.0f));
+    // The fade-in of 0.2 s, then at least 1.5 s of real time for the rebuild.
+    EXPECT_GE(Platform::Time::RealtimeSinceStartup() - skipped, 0.2f + ReloadController::c_minReloadTimeWhenFailed);
+
+    for (int at : LogOrder(w, {"Collision between: ", "Kill player", "player destroyed",
+                               "Game over: loading last checkpoint", "Loading last checkpoint @8",
+                               "Destroying current level...", "Reloading level...", "finished reloading level...",
+                               "Hide reload screen.."}))
+        EXPECT_GE(at, 0) << ::testing::PrintToString(w.Logs().size());
+    EXPECT_EQ(l.Reload().RetryCount(), 1);
+    EXPECT_NEAR(l.RailTime(), 8.0f, 0.05f);
+    EXPECT_EQ(l.Collectibles().CurrentScore(), 2);
+    EXPECT_EQ(Platform::Time::TimeScale(), 1.0f);
+    EXPECT_NE(l.root->GetTransform()->Find("Dynamic Level (Reloaded)"), nullptr);
+    EXPECT_EQ(l.root->GetTransform()->Find("Dynamics"), nullptr);
+    EXPECT_TRUE(l.ship->GetSceneObject()->ActiveSelf());
+
+    // The rebuilt checkpoint is passed again without a second report, and the rail goes on.
+    w.StepSeconds(1.0f);
+    EXPECT_EQ(w.CountLogs("Passed checkpoint @8"), 1);
+    EXPECT_GT(l.RailTime(), 8.5f);
+    EXPECT_TRUE(w.Errors().empty()) << ::testing::PrintToString(w.Errors());
+}
