@@ -21,6 +21,7 @@
 #include "level/screens/PauseMenu.h"
 #include "level/ship/PlayerBehaviour.h"
 #include "platform/core/SceneObject.h"
+#include "platform/render/Light.h"
 #include "platform/runtime/Time.h"
 #include "platform/scene/Content.h"
 #include "platform/scene/SceneManager.h"
@@ -175,5 +176,185 @@ TEST(LevelLifeTest, AFailureReloadsFromTheCheckpointAfterTheSkippedRevivalOffer)
     w.StepSeconds(1.0f);
     EXPECT_EQ(w.CountLogs("Passed checkpoint @8"), 1);
     EXPECT_GT(l.RailTime(), 8.5f);
+    EXPECT_TRUE(w.Errors().empty()) << ::testing::PrintToString(w.Errors());
+}
+
+TEST(LevelLifeTest, ABoughtRevivalResumesASecondBeforeTheDeathWithTheScoreOfThatMoment) {
+    World w;
+    Level l(w);
+    ASSERT_TRUE(l.c && l.ship);
+    l.Collectibles().SetShardletCount(5);
+    l.Collectibles().SetCurrentScore(1);
+    ASSERT_TRUE(l.StepUntil([&] { return w.HasLog("Passed checkpoint @8"); }, 15.0f));
+    l.Collectibles().SetCurrentScore(3);
+    ASSERT_TRUE(l.StepUntil([&] { return l.RevivalShown(); }, 15.0f));
+    float death = l.RailTime();
+    const int gems = Zephon::MenuLogic::Store::PurchaseManager::GetAvailableGems();
+
+    // The second press comes while the first is handled: it charges nothing and reloads nothing.
+    ASSERT_TRUE(w.Press(Level::RevivalPath() + "/ReviveButton"));
+    w.Press(Level::RevivalPath() + "/ReviveButton");
+    EXPECT_EQ(Zephon::MenuLogic::Store::PurchaseManager::GetAvailableGems(), gems - 1);
+    ASSERT_TRUE(l.StepUntil([&] { return !l.Reload().IsReloading(); }, 3.0f));
+    EXPECT_EQ(w.CountLogs("Destroying current level..."), 1);
+    EXPECT_NEAR(l.RailTime(), death - 1.0f, 0.01f);
+    EXPECT_EQ(l.Collectibles().CurrentScore(), 3);
+    EXPECT_EQ(l.Reload().RetryCount(), 1);
+    EXPECT_FALSE(l.RevivalShown());
+
+    // The rail accelerates from standstill over a second; the ship passes the block unharmed.
+    EXPECT_LT(l.c->RailController()->RailTimeScale(), 0.1f);
+    w.StepSeconds(0.5f);
+    EXPECT_NEAR(l.c->RailController()->RailTimeScale(), 0.5f, 0.1f);
+    w.StepSeconds(0.6f);
+    EXPECT_FLOAT_EQ(l.c->RailController()->RailTimeScale(), 1.0f);
+    EXPECT_TRUE(l.ship->IsInvincible());
+    w.StepSeconds(1.7f);
+    EXPECT_GT(l.RailTime(), death + 0.3f);
+    EXPECT_TRUE(l.ship->IsInvincible());
+    w.StepSeconds(0.3f);
+    EXPECT_FALSE(l.ship->IsInvincible());
+    EXPECT_EQ(w.CountLogs("Kill player"), 1);
+    EXPECT_EQ(Zephon::MenuLogic::Store::PurchaseManager::GetAvailableGems(), gems - 1);
+    EXPECT_TRUE(w.Errors().empty()) << ::testing::PrintToString(w.Errors());
+}
+
+namespace {
+
+// Rides a level out of the block's way to the end of its rail and the completion screen.
+LevelCompletionMenu* RideToCompletion(Level& l) {
+    l.SwipeUp();
+    int exits = l.w.CountLogs("Transition to next level");
+    if (!l.StepUntil([&] { return l.w.CountLogs("Transition to next level") > exits; }, 40.0f)) return nullptr;
+    auto* menu = l.Completion();
+    if (!menu || !l.StepUntil([&] { return menu->IsShown(); }, 6.0f)) return nullptr;
+    return menu;
+}
+
+// A level of the table with a level after it, played on TestLevel's content.
+constexpr const char* c_firstLevel = "frozenzone_level1";
+void RegisterFirstLevel() {
+    Platform::SceneManager::RegisterSceneBuilder(c_firstLevel, [](Platform::Scene& scene) {
+        Platform::Content::LoadSceneFile(std::string(VELKORIA_SOURCE_DIR) + "/content/scenes/TestLevel.json", scene);
+    });
+}
+
+class LoadingScreenProbe : public Platform::Behaviour, public Zephon::Neighbours::ILoadingScreenMenu {
+public:
+    std::vector<std::pair<std::string, bool>> loads;
+    void ShowAndLoad(const std::string& levelName, bool ultraHard) override { loads.emplace_back(levelName, ultraHard); }
+};
+
+std::shared_ptr<Zephon::Logic::SaveSystem::LevelSave> SaveOf(const std::string& world, const std::string& level) {
+    return Zephon::Logic::SaveSystem::SaveManager::CurrentSaveSlot()->GetLevelSaveFor(world, level);
+}
+
+}  // namespace
+
+TEST(LevelLifeTest, TheEndOfTheRailWarpsOutAndTheLastLevelOnlyContinuesToTheCredits) {
+    RegisterMenuStandIn();
+    World w;
+    Level l(w);
+    ASSERT_TRUE(l.c);
+    l.SwipeUp();
+    ASSERT_TRUE(l.StepUntil([&] { return w.HasLog("Transition to next level"); }, 40.0f));
+    EXPECT_TRUE(w.HasLogContaining("End rail: "));
+    auto* exit = l.c->TransitionController()->ExitTransition();
+    ASSERT_NE(exit, nullptr);
+    auto* warp = exit->GetComponent<Zephon::Logic::Behaviours::WarpExitLevelBehaviour>();
+    ASSERT_NE(warp, nullptr);
+    // The gate opens while the ship slows down; then the level root goes dark for the exit story.
+    w.StepSeconds(0.3f);
+    EXPECT_TRUE(warp->Enabled());
+    EXPECT_TRUE(l.root->ActiveSelf());
+    w.StepSeconds(1.4f);
+    EXPECT_FALSE(l.root->ActiveSelf());
+    EXPECT_FALSE(Platform::RenderSettings::Fog());
+    auto* menu = l.Completion();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(menu->IsShown());
+    ASSERT_TRUE(l.StepUntil([&] { return menu->IsShown(); }, 3.5f));
+    EXPECT_FALSE(l.c->TransitionController()->IsInActiveTransition());
+
+    auto save = SaveOf("FarOuterSpace", "TestLevel");
+    EXPECT_EQ(save->CompletionPercentage(), 100);
+    EXPECT_TRUE(save->IsUnlocked());
+    ASSERT_TRUE(menu->GetUnlockedLevel().has_value());
+    EXPECT_EQ(menu->GetUnlockedLevel()->UnlockType(), Zephon::Logic::SaveSystem::LevelUnlockType::FinsihedUltraHard);
+    const auto& events = Platform::Services::Analytics::Events();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().name, "levelComplete");
+    EXPECT_EQ(std::get<std::string>(events.back().parameters.at("levelname")), "TestLevel");
+    EXPECT_EQ(std::get<int>(events.back().parameters.at("retries")), 0);
+
+    // The end of the game offers only to continue.
+    EXPECT_EQ(Level::Find(l.CompletionPath("RetryButton")), nullptr);
+    EXPECT_EQ(Level::Find(l.CompletionPath("MenuButton")), nullptr);
+    menu->RestartLevel();
+    menu->ExitToMenu();
+    EXPECT_TRUE(menu->IsShown());
+    ASSERT_TRUE(w.Press(l.CompletionPath("ContinueButton")));
+    w.Step();
+    EXPECT_EQ(MenuServices::TargetScene(), TargetScene::CreditsForUltraHard);
+    EXPECT_EQ(Platform::SceneManager::GetActiveScene()->Name(), "mainmenu");
+    EXPECT_EQ(Platform::Time::TimeScale(), 1.0f);
+    EXPECT_TRUE(w.Errors().empty()) << ::testing::PrintToString(w.Errors());
+}
+
+TEST(LevelLifeTest, ACompletedLevelUnlocksTheNextAndRetriesFromTheStart) {
+    RegisterFirstLevel();
+    World w;
+    Level l(w, c_firstLevel);
+    ASSERT_TRUE(l.c);
+    auto* menu = RideToCompletion(l);
+    ASSERT_NE(menu, nullptr) << ::testing::PrintToString(w.Errors());
+    EXPECT_EQ(SaveOf("FrozenZone", c_firstLevel)->CompletionPercentage(), 100);
+    ASSERT_TRUE(menu->GetUnlockedLevel().has_value());
+    EXPECT_EQ(menu->GetUnlockedLevel()->UnlockType(), Zephon::Logic::SaveSystem::LevelUnlockType::NewLevel);
+    EXPECT_TRUE(SaveOf("FrozenZone", "frozenzone_level2")->IsUnlocked());
+
+    ASSERT_TRUE(w.Press(l.CompletionPath("RetryButton")));
+    EXPECT_FALSE(menu->IsShown());
+    EXPECT_TRUE(l.root->ActiveSelf());
+    // A restart waits for no minimum: the short fades and a few frames.
+    ASSERT_TRUE(l.StepUntil([&] { return !l.Reload().IsReloading(); }, 1.0f));
+    EXPECT_EQ(l.Reload().RetryCount(), 0);
+    EXPECT_LT(l.RailTime(), 0.1f);
+    EXPECT_TRUE(Platform::RenderSettings::Fog());
+    w.StepSeconds(0.5f);
+    EXPECT_GT(l.RailTime(), 0.0f);
+    EXPECT_TRUE(l.ship->GetPlayerData().IsMovementEnabled);
+
+    // The second end of the rail records again and shows the screen again.
+    ASSERT_EQ(RideToCompletion(l), menu);
+    EXPECT_EQ(w.CountLogs("Transition to next level"), 2);
+    int completions = 0;
+    for (const auto& e : Platform::Services::Analytics::Events()) completions += e.name == "levelComplete";
+    EXPECT_EQ(completions, 2);
+    EXPECT_TRUE(w.Errors().empty()) << ::testing::PrintToString(w.Errors());
+}
+
+TEST(LevelLifeTest, TheCompletionScreenContinuesIntoTheNextLevelOrExitsToTheMainMenu) {
+    RegisterFirstLevel();
+    RegisterMenuStandIn();
+    World w;
+    {
+        Level l(w, c_firstLevel);
+        auto* probe = SceneObject::Create("Loading Screen")->AddComponent<LoadingScreenProbe>();
+        auto* menu = RideToCompletion(l);
+        ASSERT_NE(menu, nullptr);
+        ASSERT_TRUE(w.Press(l.CompletionPath("ContinueButton")));
+        EXPECT_EQ(probe->loads, (std::vector<std::pair<std::string, bool>>{{"frozenzone_level2", false}}));
+        EXPECT_FALSE(menu->IsShown());
+    }
+    {
+        Level l(w, c_firstLevel);
+        auto* menu = RideToCompletion(l);
+        ASSERT_NE(menu, nullptr);
+        ASSERT_TRUE(w.Press(l.CompletionPath("MenuButton")));
+        w.Step();
+        EXPECT_EQ(MenuServices::TargetScene(), TargetScene::MainMenu);
+        EXPECT_EQ(Platform::SceneManager::GetActiveScene()->Name(), "mainmenu");
+    }
     EXPECT_TRUE(w.Errors().empty()) << ::testing::PrintToString(w.Errors());
 }
