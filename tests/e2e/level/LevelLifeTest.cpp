@@ -21,12 +21,15 @@
 #include "level/screens/PauseMenu.h"
 #include "level/ship/PlayerBehaviour.h"
 #include "platform/core/SceneObject.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/runtime/Time.h"
 #include "platform/scene/Content.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/services/Analytics.h"
 #include "platform/testing/World.h"
+#include "platform/ui/Widgets.h"
+#include "presentation/graphics/GraphicsController.h"
 #include "presentation/controllers/RailController.h"
 #include "presentation/graphics/Destruction.h"
 #include "presentation/reload/ReloadScreen.h"
@@ -74,8 +77,9 @@ struct Level {
     SceneObject* root = nullptr;
     PlayerBehaviour* ship = nullptr;
 
+    // An empty scene name takes the level already loaded.
     explicit Level(World& world, std::string_view scene = "TestLevel") : w(world) {
-        w.LoadScene(scene);
+        if (!scene.empty()) w.LoadScene(scene);
         level = Platform::FindObjectOfType<ZephonLevel>();
         c = level ? level->ScriptContainer() : nullptr;
         root = c ? c->MainContainer()->GetSceneObject() : nullptr;
@@ -357,4 +361,81 @@ TEST(LevelLifeTest, TheCompletionScreenContinuesIntoTheNextLevelOrExitsToTheMain
         EXPECT_EQ(Platform::SceneManager::GetActiveScene()->Name(), "mainmenu");
     }
     EXPECT_TRUE(w.Errors().empty()) << ::testing::PrintToString(w.Errors());
+}
+
+namespace {
+const std::string c_pause = "GraphicsMapping/PauseMenu/";
+// The cover's fade after a restart, which takes the taps until it is gone.
+float ReloadScreenFadeOut() { return Zephon::Graphics::Behaviours::ReloadScreen::c_manualReloadFadeoutDuration + 0.05f; }
+bool WindowShown() {
+    auto* o = SceneObject::Find(c_pause + "Window");
+    return o && o->ActiveInHierarchy();
+}
+}  // namespace
+
+TEST(LevelLifeTest, ThePauseMenuResumesRestartsAndExits) {
+    RegisterMenuStandIn();
+    World w;
+    w.LoadScene("TestLevel");
+    w.Step(3);
+    // During the intro the restart button is there but cannot be pressed.
+    ASSERT_TRUE(w.Press(c_pause + "PauseButton"));
+    ASSERT_TRUE(WindowShown());
+    auto* restart = SceneObject::Find(c_pause + "Window/Panel/RestartButton")->GetComponent<Platform::UI::Button>();
+    EXPECT_FALSE(restart->Interactable());
+    ASSERT_TRUE(w.Press(c_pause + "Window/Panel/ResumeButton"));
+    EXPECT_FALSE(WindowShown());
+
+    Level l(w, "");
+    w.StepSeconds(2.0f);
+    ASSERT_GT(l.RailTime(), 0.0f);
+    // Pausing twice is one pause: one resume brings time back.
+    ASSERT_TRUE(w.Press(c_pause + "PauseButton"));
+    l.c->GraphicsController()->ShowPauseMenu();
+    float before = l.RailTime();
+    EXPECT_EQ(Platform::Time::TimeScale(), 0.0f);
+    EXPECT_TRUE(restart->Interactable());
+    EXPECT_NE(SceneObject::Find(c_pause + "ResumeButton"), nullptr);
+    EXPECT_EQ(SceneObject::Find(c_pause + "PauseButton"), nullptr);
+    w.StepSeconds(1.0f);
+    EXPECT_FLOAT_EQ(l.RailTime(), before);
+    ASSERT_TRUE(w.Press(c_pause + "ResumeButton"));
+    EXPECT_EQ(Platform::Time::TimeScale(), 1.0f);
+    w.StepSeconds(0.5f);
+    EXPECT_GT(l.RailTime(), before);
+
+    // Restart: time runs again before the level goes back to its start, without the failure's wait.
+    ASSERT_TRUE(w.Press(c_pause + "PauseButton"));
+    ASSERT_TRUE(w.Press(c_pause + "Window/Panel/RestartButton"));
+    EXPECT_FALSE(l.c->TimeController()->IsPaused());
+    EXPECT_TRUE(l.Reload().IsReloading());
+    ASSERT_TRUE(l.StepUntil([&] { return !l.Reload().IsReloading(); }, 0.8f));
+    EXPECT_LT(l.RailTime(), 0.1f);
+    EXPECT_EQ(l.Reload().RetryCount(), 1);
+    EXPECT_TRUE(w.HasLog("Loading last checkpoint @0"));
+    EXPECT_NE(SceneObject::Find(c_pause + "PauseButton"), nullptr);
+    w.StepSeconds(ReloadScreenFadeOut());
+
+    // The menu: the target is stored and the menu scene replaces the level.
+    ASSERT_TRUE(w.Press(c_pause + "PauseButton"));
+    ASSERT_TRUE(w.Press(c_pause + "Window/Panel/MenuButton"));
+    w.Step();
+    EXPECT_EQ(MenuServices::TargetScene(), TargetScene::MainMenu);
+    EXPECT_EQ(Platform::SceneManager::GetActiveScene()->Name(), "mainmenu");
+    EXPECT_EQ(Platform::Time::TimeScale(), 1.0f);
+    EXPECT_TRUE(w.Errors().empty()) << ::testing::PrintToString(w.Errors());
+}
+
+TEST(LevelLifeTest, TheShimsOfSharingComeDownWhenTheCaptureFails) {
+    World w;
+    Level l(w);
+    // Without a camera to capture there is no screenshot to share.
+    Platform::Object::DestroyImmediate(MainFollower::Instance()->MainCamera()->GetSceneObject());
+    ASSERT_TRUE(w.Press(c_pause + "PauseButton"));
+    ASSERT_TRUE(w.Press(c_pause + "Window/Panel/ShareButton"));
+    w.Step(2);
+    EXPECT_TRUE(w.HasLogContaining("Sharing a screenshot failed"));
+    auto* shim = l.c->GraphicsController()->Mapping()->GetTransform()->Find("PauseMenu/Shim")->GetSceneObject();
+    EXPECT_FALSE(shim->ActiveSelf());
+    EXPECT_TRUE(WindowShown());
 }
