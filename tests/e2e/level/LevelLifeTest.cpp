@@ -439,3 +439,22 @@ TEST(LevelLifeTest, TheShimsOfSharingComeDownWhenTheCaptureFails) {
     EXPECT_FALSE(shim->ActiveSelf());
     EXPECT_TRUE(WindowShown());
 }
+
+TEST(LevelLifeTest, AReloadIsRefusedDuringTheIntroAndWhileAnotherRuns) {
+    World w;
+    w.LoadScene("TestLevel");
+    w.Step(3);
+    auto& reload = *Platform::FindObjectOfType<ZephonLevel>()->ScriptContainer()->ReloadController();
+    reload.ReloadLevel(true, false, nullptr, nullptr);
+    EXPECT_TRUE(w.HasLog("Reloading is not allowed at the moment"));
+    EXPECT_FALSE(reload.IsReloading());
+    EXPECT_EQ(reload.RetryCount(), 0);
+
+    Level l(w, "");
+    l.c->LogicController()->GameOver();
+    l.c->LogicController()->GameOver();
+    EXPECT_EQ(w.CountLogs("Tried to reload a level twice"), 1);
+    EXPECT_EQ(reload.RetryCount(), 1);
+    ASSERT_TRUE(l.StepUntil([&] { return !reload.IsReloading(); }, 3.0f));
+    EXPECT_EQ(w.CountLogs("Destroying current level..."), 1);
+}
