@@ -233,6 +233,9 @@ void ZephonLevel::OnAsyncShape(const std::vector<ShapeKind>& possibleShapes,
 
 void ZephonLevel::Update() {
     if (!_scriptContainer || !Platform::Input::GetButtonDown("Pause")) return;
+    // The pause window lives below the level root: while the exit keeps the root dark it could
+    // neither be seen nor closed, and the game would stay paused.
+    if (_mainContainer && !_mainContainer->GetSceneObject()->ActiveInHierarchy()) return;
     if (auto* graphics = _scriptContainer->GraphicsController()) graphics->ShowPauseMenu();
 }
 

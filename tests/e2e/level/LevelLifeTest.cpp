@@ -274,6 +274,10 @@ TEST(LevelLifeTest, TheEndOfTheRailWarpsOutAndTheLastLevelOnlyContinuesToTheCred
     w.StepSeconds(1.4f);
     EXPECT_FALSE(l.root->ActiveSelf());
     EXPECT_FALSE(Platform::RenderSettings::Fog());
+    // The pause key does nothing while the pause window is dark with the level root.
+    w.Input().KeyPress(Platform::KeyCode::Escape);
+    w.Step();
+    EXPECT_FALSE(l.c->TimeController()->IsPaused());
     auto* menu = l.Completion();
     ASSERT_NE(menu, nullptr);
     EXPECT_FALSE(menu->IsShown());
