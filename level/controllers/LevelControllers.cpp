@@ -1,6 +1,5 @@
 #include "level/controllers/LevelControllers.h"
 
-#include "platform/core/Debug.h"
 #include "platform/scene/ComponentRegistry.h"
 
 namespace Zephon::Logic::Controllers {
@@ -8,7 +7,5 @@ namespace Zephon::Logic::Controllers {
 VELKORIA_COMPONENT(Zephon::Logic::Controllers::LogicController);
 VELKORIA_COMPONENT(Zephon::Logic::Controllers::CollectibleController);
 VELKORIA_COMPONENT(Zephon::Logic::Controllers::LevelPerformanceProfiler);
-
-void LogicController::PlayerDead() { Platform::Debug::Log("Player dead"); }
 
 }  // namespace Zephon::Logic::Controllers

@@ -23,6 +23,7 @@
 #include "presentation/graphics/GraphicsController.h"
 #include "presentation/performance/CameraLayerCulling.h"
 #include "presentation/performance/PerformanceManager.h"
+#include "presentation/performance/StaticBatching.h"
 #include "presentation/script/ZephonScriptContainer.h"
 #include "progression/localization/LocalizationManager.h"
 #include "progression/options/OptionsPersistence.h"
@@ -80,6 +81,9 @@ void ZephonLevel::Awake() {
     Platform::SceneObject* levelRoot = mainContainer->GetSceneObject();
     ::Zephon::Localization::LocalizationManager::RefreshLocalizationTextsFor(GetSceneObject());
     ::Zephon::Localization::LocalizationManager::RefreshLocalizationTextsFor(levelRoot);
+    StaticBatchingManager::BatchAll(mainContainer);
+    if (auto* particles = levelRoot->GetComponent<::Zephon::Utilities::ParticleSystemTemplatizationRuntimeBehaviour>())
+        particles->LoadParticleSystems();
 
     _difficulty = ChooseDifficulty(_bundleName);
     MainFollower::Require(mainContainer, *_difficulty, _cameraFarClippingOverride);
@@ -97,13 +101,14 @@ void ZephonLevel::Awake() {
     auto time = std::make_shared<TimeController>();
     auto reload = std::make_shared<ReloadController>(levelRoot, this, rail, time, story);
     auto* timeline = levelRoot->GetComponentInChildren<FollowerController>(false);
-    auto transition = std::make_shared<TransitionController>();
+    auto transition = std::make_shared<TransitionController>(_levelIntroStory.Get(), _levelExitStory.Get());
     auto* profiler = AddController<LevelPerformanceProfiler>(levelRoot, "Level Performance Profiler");
     story->GetSceneObject()->GetTransform()->SetParent(GetTransform(), true);
 
     _scriptContainer = std::make_shared<::Zephon::Data::ZephonScriptContainer>(
         mainContainer, pool, audio, graphics, logic, reload, transition, time, rail, timeline, collectibles, story,
         _difficulty, profiler);
+    reload->SetScriptContainer(_scriptContainer);
     mainFollower->Load(timeline);
     GatherInputReceivers();
     AsyncInput::ClearGestureReceivers();
@@ -133,6 +138,9 @@ Platform::Routine ZephonLevel::LoadLevelDeferred(Platform::Ref<ZephonLevel> self
         c.AudioController()->Load(c.ObjectPool());
         c.GraphicsController()->Load(c.ObjectPool(), c.FollowerController(), c.AudioController(), self->_difficulty,
                                      isGalaxyCenter, self->_indicateLevelProgress);
+        c.CollectibleController()->Load(c.ObjectPool(), c.GraphicsController(), levelRoot->GetTransform());
+        c.LogicController()->Load(c.ObjectPool(), c.GraphicsController(), c.ReloadController(), c.FollowerController(),
+                                  c.CollectibleController(), c.TimeController(), self->_difficulty, isGalaxyCenter);
         c.ObjectPool()->RequireAllPoolUsers(
             {levelRoot->GetTransform(), mainFollower->GetTransform(), self->GetTransform()});
         if (auto* timeline = c.FollowerController()) timeline->Load({levelRoot, mainFollower->GetSceneObject()});
@@ -229,6 +237,9 @@ void ZephonLevel::OnAsyncShape(const std::vector<ShapeKind>& possibleShapes,
 
 void ZephonLevel::Update() {
     if (!_scriptContainer || !Platform::Input::GetButtonDown("Pause")) return;
+    // The pause window lives below the level root: while the exit keeps the root dark it could
+    // neither be seen nor closed, and the game would stay paused.
+    if (_mainContainer && !_mainContainer->GetSceneObject()->ActiveInHierarchy()) return;
     if (auto* graphics = _scriptContainer->GraphicsController()) graphics->ShowPauseMenu();
 }
 

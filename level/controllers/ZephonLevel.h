@@ -56,8 +56,8 @@ private:
 
     std::string _bundleName;
     Platform::Ref<::Zephon::Logic::Behaviours::CustomLevelIntro> _customLevelIntro;
-    std::string _levelIntroStory;
-    std::string _levelExitStory;
+    Platform::Ref<Platform::Behaviour> _levelIntroStory;
+    Platform::Ref<Platform::Behaviour> _levelExitStory;
     float _cameraFarClippingOverride = 0.0f;
     bool _indicateLevelProgress = true;
     bool _useAtmosphericScattering = false;

@@ -18,6 +18,7 @@
 #include "presentation/graphics/LevelScreens.h"
 #include "presentation/hud/LevelHUD.h"
 #include "presentation/onscreen/UIRendererBehaviour.h"
+#include "presentation/reload/ReloadManager.h"
 #include "presentation/script/MainFollowerRig.h"
 #include "progression/localization/LocalizationManager.h"
 #include "progression/saves/LevelSave.h"
@@ -107,6 +108,7 @@ void GraphicsController::Load(ObjectPool* objectPool, ::Thornquill::CurveRuntime
     if (auto* reloadManager = InstantiateTemplate("General/ReloadManager")) {
         reloadManager->GetTransform()->SetParent(nullptr, true);
         _reloadManager = reloadManager;
+        if (auto* manager = reloadManager->GetComponent<Behaviours::ReloadManager>()) manager->Load(followerController);
     }
     if (auto* loading = InstantiateTemplate("General/MenuLoadingScreen")) {
         loading->GetTransform()->SetParent(nullptr, true);
@@ -171,9 +173,26 @@ void GraphicsController::ShowPauseButton(bool show) {
     if (auto* pauseMenu = FindPauseMenu()) pauseMenu->ShowPauseButton(show);
 }
 
-void GraphicsController::ShowReloadScreen(bool, int, std::function<void(bool)> onFinishCallback) {
-    // Until the reload screen exists the decision comes at once: no revival.
-    if (onFinishCallback) onFinishCallback(false);
+void GraphicsController::ShowReloadScreen(bool hasPlayerFailed, int retryCount,
+                                          std::function<void(bool)> onFinishCallback) {
+    auto* manager = _reloadManager ? _reloadManager->GetComponent<Behaviours::ReloadManager>() : nullptr;
+    if (!manager) {
+        // Without the screen the reload must still go on: no revival.
+        if (onFinishCallback) onFinishCallback(false);
+        return;
+    }
+    if (!hasPlayerFailed) {
+        manager->ShowForManualReload(std::move(onFinishCallback));
+        return;
+    }
+    std::string text;
+    if (!_retryTexts.empty())
+        text = _retryTexts[static_cast<size_t>(Platform::Random::Range(0, static_cast<int>(_retryTexts.size())))];
+    manager->ShowForFail(text, retryCount, std::move(onFinishCallback));
+}
+
+void GraphicsController::HideReloadScreen() {
+    if (auto* manager = _reloadManager ? _reloadManager->GetComponent<Behaviours::ReloadManager>() : nullptr) manager->Hide();
 }
 
 void GraphicsController::ShowMenuLoadingScreen() {

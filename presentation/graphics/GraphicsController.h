@@ -77,7 +77,7 @@ public:
     void ShowPauseMenu();
     void ShowPauseButton(bool show);
     void ShowReloadScreen(bool hasPlayerFailed, int retryCount, std::function<void(bool)> onFinishCallback);
-    void HideReloadScreen() {}
+    void HideReloadScreen();
     void ShowMenuLoadingScreen();
     void HandleDestruction(Platform::SceneObject* destroyableSceneObject) const;
     void SpawnCollectibles(Platform::Vector3 target, int count, float radius,

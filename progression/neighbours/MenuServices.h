@@ -7,7 +7,12 @@
 // - Zephon::MenuLogic::MenuBehaviour, the root component of the menu scene, derives from
 //   Zephon::Neighbours::IMenuRoot. The store and options screens lie below it and find it with
 //   MenuServices::FindMenuRoot; inside a level there is none and they only close.
+// - Zephon::MenuLogic::MenuBehaviour::TargetScene reads and writes MenuServices::TargetScene, which
+//   the level sets before it loads "mainmenu".
+// - The menus' loading screen derives from ILoadingScreenMenu; the level's completion screen
+//   continues into the next level through it.
 #include <cstdint>
+#include <string>
 
 #include "platform/core/EnumNames.h"
 
@@ -50,9 +55,22 @@ public:
     virtual void ShowCredits(MenuLogic::TargetScene targetScene) = 0;
 };
 
+// The loading screen that leaves one scene for a level.
+class ILoadingScreenMenu {
+public:
+    virtual ~ILoadingScreenMenu() = default;
+    virtual void ShowAndLoad(const std::string& levelName, bool ultraHard) = 0;
+};
+
 class MenuServices {
 public:
     MenuServices() = delete;
+
+    // Where the menu scene starts when it is loaded next: process-wide, SaveSlotSelection at
+    // start, never reset by the menus.
+    static MenuLogic::TargetScene TargetScene();
+    static void SetTargetScene(MenuLogic::TargetScene targetScene);
+    static void ResetTargetScene();
 
     // The menu root on the component's own object or its nearest ancestor that has one; nothing
     // when there is none (inside a level).

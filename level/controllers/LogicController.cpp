@@ -1,0 +1,70 @@
+#include "level/controllers/LogicController.h"
+
+#include "foundation/stagecore/persistence/Persistence.h"
+#include "foundation/stagecore/timers/Scheduler.h"
+#include "level/controllers/CheckpointController.h"
+#include "level/controllers/CollectibleController.h"
+#include "level/controllers/ReloadController.h"
+#include "level/controllers/TimeController.h"
+#include "level/rail/MainFollower.h"
+#include "level/ship/PlayerBehaviour.h"
+#include "platform/core/Debug.h"
+#include "platform/scene/SceneManager.h"
+#include "presentation/controllers/DifficultyController.h"
+#include "presentation/graphics/GraphicsController.h"
+
+namespace Zephon::Logic::Controllers {
+
+LogicController::LogicController() = default;
+LogicController::~LogicController() = default;
+
+void LogicController::Load(::Thornquill::StageCore::ObjectPooling::ObjectPool*,
+                           ::Zephon::Graphics::GraphicsController* graphicsController,
+                           std::shared_ptr<ReloadController> reloadController,
+                           ::Thornquill::CurveRuntime::FollowerController* followerController,
+                           CollectibleController* collectibleController, std::shared_ptr<TimeController> timeController,
+                           std::shared_ptr<DifficultyController> difficultyController, bool isGalaxyCenter) {
+    _graphicsController = graphicsController;
+    _collectibleController = collectibleController;
+    _timeController = std::move(timeController);
+    _checkpointController = std::make_unique<CheckpointController>(
+        collectibleController, std::move(reloadController), followerController, std::move(difficultyController),
+        graphicsController);
+    _isGalaxyCenter = isGalaxyCenter;
+}
+
+void LogicController::CollectedCollectible() {
+    if (auto* collectibles = _collectibleController.Get()) collectibles->CollectedCollectible();
+}
+
+void LogicController::GameOver() {
+    Platform::Debug::Log("Game over: loading last checkpoint");
+    if (_checkpointController) _checkpointController->LoadLastCheckpoint(true, false);
+}
+
+void LogicController::PlayerDead() { GameOver(); }
+
+void LogicController::KillPlayer() {
+    auto* follower = ::Zephon::RailRuntime::MainFollower::Instance();
+    if (follower && follower->Player()) follower->Player()->Kill();
+}
+
+void LogicController::CheckpointPassed(float time) {
+    if (_checkpointController) _checkpointController->CheckpointPassed(time);
+}
+
+void LogicController::ResetToStart(bool resetRetryCount) {
+    if (_checkpointController) _checkpointController->ResetToStart(resetRetryCount);
+}
+
+void LogicController::ExitToMainMenu(::Zephon::MenuLogic::TargetScene targetScene) {
+    if (auto* graphics = _graphicsController.Get()) graphics->ShowMenuLoadingScreen();
+    ::Thornquill::StageCore::SaveSystem::Persistence::PersistNow();
+    if (_timeController) _timeController->Resume();
+    ::Thornquill::StageCore::Timers::Scheduler::Instance().Clear();
+    if (_timeController) _timeController->SetTimeScale(1.0f);
+    ::Zephon::Neighbours::MenuServices::SetTargetScene(targetScene);
+    Platform::SceneManager::LoadScene(c_menuSceneName);
+}
+
+}  // namespace Zephon::Logic::Controllers

@@ -1,0 +1,61 @@
+#pragma once
+#include <memory>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "progression/neighbours/MenuServices.h"
+
+namespace Thornquill::CurveRuntime {
+class FollowerController;
+}
+namespace Thornquill::StageCore::ObjectPooling {
+class ObjectPool;
+}
+namespace Zephon::Graphics {
+class GraphicsController;
+}
+
+namespace Zephon::Logic::Controllers {
+
+class CheckpointController;
+class CollectibleController;
+class DifficultyController;
+class ReloadController;
+class TimeController;
+
+// The level-wide facade that zones, weapons, the ship and the level's screens call: failure,
+// checkpoints, restart and the way back to the menus.
+class LogicController : public Platform::Behaviour {
+public:
+    static constexpr const char* c_menuSceneName = "mainmenu";
+
+    LogicController();
+    ~LogicController() override;
+
+    void Load(::Thornquill::StageCore::ObjectPooling::ObjectPool* objectPool,
+              ::Zephon::Graphics::GraphicsController* graphicsController,
+              std::shared_ptr<ReloadController> reloadController,
+              ::Thornquill::CurveRuntime::FollowerController* followerController,
+              CollectibleController* collectibleController, std::shared_ptr<TimeController> timeController,
+              std::shared_ptr<DifficultyController> difficultyController, bool isGalaxyCenter);
+
+    void CollectedCollectible();
+    void GameOver();
+    void PlayerDead();
+    void KillPlayer();
+    void CheckpointPassed(float time);
+    void ResetToStart(bool resetRetryCount);
+    void ExitToMainMenu(::Zephon::MenuLogic::TargetScene targetScene);
+
+    bool IsGalaxyCenter() const { return _isGalaxyCenter; }
+    CheckpointController* GetCheckpointController() const { return _checkpointController.get(); }
+
+private:
+    Platform::Ref<CollectibleController> _collectibleController;
+    Platform::Ref<::Zephon::Graphics::GraphicsController> _graphicsController;
+    std::shared_ptr<TimeController> _timeController;
+    std::unique_ptr<CheckpointController> _checkpointController;
+    bool _isGalaxyCenter = false;
+};
+
+}  // namespace Zephon::Logic::Controllers
