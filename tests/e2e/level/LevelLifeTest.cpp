@@ -33,7 +33,6 @@
 #include "platform/ui/Widgets.h"
 #include "presentation/graphics/GraphicsController.h"
 #include "presentation/controllers/RailController.h"
-#include "presentation/graphics/Destruction.h"
 #include "presentation/reload/ReloadScreen.h"
 #include "progression/neighbours/MenuServices.h"
 #include "progression/saves/GalaxySaveSlot.h"
@@ -54,24 +53,6 @@ using Zephon::RailRuntime::MainFollower;
 
 namespace {
 
-// The ship's destruction as a player sees it takes a tenth of a second of game time and then
-// reports; used where the ship carries no destruction renderer of its own.
-class ReportingDestruction : public Platform::Behaviour, public Zephon::Graphics::AbstractDestructionRenderer {
-public:
-    void Render() override {
-        Platform::Ref<ReportingDestruction> self = this;
-        Thornquill::StageCore::Timers::Scheduler::Instance().StartAfter(
-            0.1f,
-            [self] {
-                if (!self) return;
-                auto* ship = self->GetComponent<PlayerBehaviour>();
-                self->GetSceneObject()->SetActive(false);
-                if (ship) ship->WasDestroyed();
-            },
-            true);
-    }
-};
-
 struct Level {
     World& w;
     ZephonLevel* level = nullptr;
@@ -86,8 +67,6 @@ struct Level {
         c = level ? level->ScriptContainer() : nullptr;
         root = c ? c->MainContainer()->GetSceneObject() : nullptr;
         ship = MainFollower::Instance() ? MainFollower::Instance()->Player() : nullptr;
-        if (ship && !ship->GetSceneObject()->GetComponent<Zephon::Graphics::AbstractDestructionRenderer>())
-            ship->GetSceneObject()->AddComponent<ReportingDestruction>();
         w.StepSeconds(4.6f);  // the intro
     }
     float RailTime() const { return c->FollowerController()->GlobalTime(); }
