@@ -217,4 +217,32 @@ void GraphicsController::DrawOverdrawEffect(Platform::Vector2 direction, int tar
 
 void GraphicsController::Clear() { _lastOverdrawEdge = ScreenEdge::None; }
 
+// Until the on-screen renderer draws them, the drawing operations hand out live handles of
+// items that show nothing, so callers keep their ownership rules.
+GraphicsController::GraphicsObjectPtr GraphicsController::DrawDot(Platform::Vector3, float, float, bool) {
+    return std::make_shared<GraphicsObject>();
+}
+GraphicsController::GraphicsObjectPtr GraphicsController::DrawDangerDot(Platform::Vector3, float) {
+    return std::make_shared<GraphicsObject>();
+}
+GraphicsController::GraphicsObjectPtr GraphicsController::DrawDotTutorial(Platform::Vector3, float) {
+    return std::make_shared<GraphicsObject>();
+}
+GraphicsController::GraphicsObjectPtr GraphicsController::DrawPlayerShape(ShapeKind) {
+    return std::make_shared<GraphicsObject>();
+}
+std::vector<GraphicsController::GraphicsObjectPtr> GraphicsController::DrawShapes(Platform::Vector3,
+                                                                                  const std::vector<ShapeKind>& shapes,
+                                                                                  float, float, float, bool) {
+    std::vector<GraphicsObjectPtr> out;
+    for (size_t i = 0; i <= shapes.size(); ++i) out.push_back(std::make_shared<GraphicsObject>());
+    return out;
+}
+std::shared_ptr<LineGraphicsObject> GraphicsController::DrawLine(float, Platform::Color, std::vector<Platform::Vector2>) {
+    return std::make_shared<LineGraphicsObject>();
+}
+void GraphicsController::DrawShootSuccessText(Platform::Transform*, float) {}
+void GraphicsController::DrawTargetSuccessAnimation(Platform::Vector3, float) {}
+void GraphicsController::DrawTargetFailedAnimation(Platform::Vector3, float) {}
+
 }  // namespace Zephon::Graphics

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/stagecore/extensions/IResetableBehaviour.h"
+#include "foundation/stagecore/gestures/ShapeKind.h"
 #include "foundation/stagecore/pooling/ReservedObject.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
@@ -76,6 +77,23 @@ public:
     void DrawOverdrawEffect(Platform::Vector2 direction, int targetGridIndex);
     // Destroys every tracked drawn item.
     void Clear();
+
+    // Drawing operations of the offensive encounters. Each returns the handle the caller owns.
+    using GraphicsObjectPtr = std::shared_ptr<GraphicsObject>;
+    using ShapeKind = ::Thornquill::StageCore::Input::Shapes::ShapeKind;
+    GraphicsObjectPtr DrawDot(Platform::Vector3 position, float dotDuration, float introTime, bool disableTimer);
+    GraphicsObjectPtr DrawDangerDot(Platform::Vector3 position, float dotDuration);
+    GraphicsObjectPtr DrawDotTutorial(Platform::Vector3 position, float dotDuration);
+    GraphicsObjectPtr DrawPlayerShape(ShapeKind shape);
+    // One handle per shape in the given order, then one for the whole stack.
+    std::vector<GraphicsObjectPtr> DrawShapes(Platform::Vector3 position, const std::vector<ShapeKind>& shapes,
+                                              float drawShapeFor, float introDuration, float overlapDuration,
+                                              bool disableTimer);
+    std::shared_ptr<LineGraphicsObject> DrawLine(float lineThickness, Platform::Color color,
+                                                 std::vector<Platform::Vector2> points);
+    void DrawShootSuccessText(Platform::Transform* targetTransform, float railTimeScale);
+    void DrawTargetSuccessAnimation(Platform::Vector3 position, float duration);
+    void DrawTargetFailedAnimation(Platform::Vector3 position, float duration);
 
     ScreenEdge LastOverdrawEdge() const { return _lastOverdrawEdge; }
     Platform::SceneObject* Mapping() const { return _mapping.Get(); }
