@@ -4,6 +4,7 @@
 
 #include "encounters/weapons/executors/IContiniousWeaponExecutor.h"
 #include "encounters/weapons/executors/ISingleShotExecutor.h"
+#include "encounters/zones/offensive/ShapeKindNames.h"
 #include "encounters/zones/offensive/ShootingTargets.h"
 #include "foundation/stagecore/math/MathfExtensions.h"
 #include "foundation/stagecore/pooling/IPoolUser.h"

@@ -84,6 +84,9 @@ public:
     GraphicsObjectPtr DrawDot(Platform::Vector3 position, float dotDuration, float introTime, bool disableTimer);
     GraphicsObjectPtr DrawDangerDot(Platform::Vector3 position, float dotDuration);
     GraphicsObjectPtr DrawDotTutorial(Platform::Vector3 position, float dotDuration);
+    // direction: a grid direction's value (Left 0, Right 1, Up 2, Down 3, DualLeft 4, ...).
+    GraphicsObjectPtr DrawSwipeTutorial(Platform::Vector3 position, int direction);
+    GraphicsObjectPtr DrawTriangleDownSwipeTutorial(Platform::Vector3 position);
     GraphicsObjectPtr DrawPlayerShape(ShapeKind shape);
     // One handle per shape in the given order, then one for the whole stack.
     std::vector<GraphicsObjectPtr> DrawShapes(Platform::Vector3 position, const std::vector<ShapeKind>& shapes,

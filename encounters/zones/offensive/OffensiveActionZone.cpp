@@ -6,6 +6,7 @@
 
 #include "encounters/ship/ShootingComponent.h"
 #include "encounters/zones/offensive/EnemyHooks.h"
+#include "encounters/zones/offensive/ShapeKindNames.h"
 #include "foundation/stagecore/extensions/ComponentExtensions.h"
 #include "foundation/stagecore/extensions/SceneObjectExtensions.h"
 #include "foundation/stagecore/pooling/PoolUserUtility.h"

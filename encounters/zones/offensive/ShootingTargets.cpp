@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "encounters/zones/offensive/EnemyHooks.h"
+#include "encounters/zones/offensive/ShapeKindNames.h"
 #include "foundation/stagecore/timers/Scheduler.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
@@ -11,18 +12,6 @@
 #include "platform/scene/FieldVisitor.h"
 #include "presentation/audio/AudioController.h"
 #include "presentation/graphics/GraphicsController.h"
-
-VELKORIA_ENUM_NAMES(::Thornquill::StageCore::Input::Shapes::ShapeKind,
-                    {::Thornquill::StageCore::Input::Shapes::ShapeKind::HorizontalLine, "HorizontalLine"},
-                    {::Thornquill::StageCore::Input::Shapes::ShapeKind::VerticalLine, "VerticalLine"},
-                    {::Thornquill::StageCore::Input::Shapes::ShapeKind::TriangleUp, "TriangleUp"},
-                    {::Thornquill::StageCore::Input::Shapes::ShapeKind::TriangleDown, "TriangleDown"},
-                    {::Thornquill::StageCore::Input::Shapes::ShapeKind::Flash, "Flash"},
-                    {::Thornquill::StageCore::Input::Shapes::ShapeKind::Circle, "Circle"},
-                    {::Thornquill::StageCore::Input::Shapes::ShapeKind::LineLeft, "LineLeft"},
-                    {::Thornquill::StageCore::Input::Shapes::ShapeKind::LineRight, "LineRight"},
-                    {::Thornquill::StageCore::Input::Shapes::ShapeKind::LineUp, "LineUp"},
-                    {::Thornquill::StageCore::Input::Shapes::ShapeKind::LineDown, "LineDown"});
 
 namespace Zephon::Logic::Utils {
 
@@ -226,6 +215,30 @@ void ShapeShootingTarget::ShowInternal() {
         if (handle) handle->Destroy();
     _shapeGraphics = _graphicsController->DrawShapes(*aim, _shapes, _timePerShape, c_outroDuration, c_overlapDuration,
                                                      _enableTutorial);
+    if (_enableTutorial && !_shapes.empty()) ScheduleHint(_shapes.front());
+}
+
+void ShapeShootingTarget::ScheduleHint(ShapeKind shape) {
+    RemoveHint();
+    // Grid directions by value: Right 1, Down 3.
+    constexpr int c_right = 1, c_down = 3;
+    if (shape != ShapeKind::TriangleDown && shape != ShapeKind::VerticalLine && shape != ShapeKind::HorizontalLine)
+        return;
+    std::weak_ptr<ShootingTargetBase> weak = weak_from_this();
+    _startTutorialTask = Scheduler::Instance().StartAfter(
+        c_tutorialDelay,
+        [weak, shape] {
+            auto self = std::static_pointer_cast<ShapeShootingTarget>(weak.lock());
+            if (!self || !self->_graphicsController) return;
+            auto aim = self->AimPoint();
+            if (!aim) return;
+            DestroyHandle(self->_shapeTutorialGraphics);
+            auto* graphics = self->_graphicsController.Get();
+            self->_shapeTutorialGraphics = shape == ShapeKind::TriangleDown ? graphics->DrawTriangleDownSwipeTutorial(*aim)
+                                           : shape == ShapeKind::VerticalLine ? graphics->DrawSwipeTutorial(*aim, c_down)
+                                                                              : graphics->DrawSwipeTutorial(*aim, c_right);
+        },
+        false);
 }
 
 std::optional<ShapeShootingTarget::NextShapeInfo> ShapeShootingTarget::NextShape() const {
@@ -258,7 +271,10 @@ void ShapeShootingTarget::OnShapeInternal(ShapeKind drawn) {
             RemoveHint();
         } else {
             next->Info.ShapeGraphics->Destroy();
-            if (_enableTutorial) RemoveHint();
+            if (_enableTutorial) {
+                RemoveHint();
+                if (auto following = NextShape()) ScheduleHint(following->Info.Shape);
+            }
             _isFirstShape = false;
             _onElapsedSinceLastShape = -c_overlapDuration;
             status = ShootingTargetStatus::SucceededPartial;

@@ -187,6 +187,7 @@ protected:
 private:
     std::optional<NextShapeInfo> NextShape() const;
     void RemoveHint();
+    void ScheduleHint(ShapeKind shape);
 
     Platform::Ref<::Zephon::Graphics::GraphicsController> _graphicsController;
     std::vector<ShapeKind> _shapes;

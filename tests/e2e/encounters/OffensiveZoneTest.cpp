@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "encounters/ship/ShootingComponent.h"
+#include "encounters/weapons/executors/AutomaticContiniousExecutor.h"
+#include "encounters/weapons/executors/SingleShotExecutor.h"
+#include "encounters/zones/offensive/OffensiveActionZone.h"
+#include "foundation/stagecore/pooling/ObjectPool.h"
+#include "level/controllers/ZephonLevel.h"
+#include "level/rail/MainFollower.h"
+#include "level/ship/PlayerBehaviour.h"
+#include "platform/core/SceneObject.h"
+#include "platform/math/Random.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
+#include "platform/runtime/Time.h"
+#include "platform/testing/World.h"
+#include "presentation/controllers/RailController.h"
+#include "presentation/graphics/Destruction.h"
+#include "presentation/script/ZephonScriptContainer.h"
+
+using Platform::SceneObject;
+using Platform::Vector2;
+using Platform::Vector3;
+using Platform::Testing::World;
+using Zephon::Logic::ActionZones::OffensiveAction::OffensiveActionZone;
+using Zephon::Logic::ActionZones::OffensiveAction::Patterns::ShootingTargetBase;
+using Zephon::Logic::Behaviours::ShipComponents::ShootingComponent;
+using Zephon::RailRuntime::MainFollower;
+
+namespace {
+
+// Stands in for an enemy's explosion: counts the hand-overs.
+class DestructionProbe : public Platform::Behaviour, public Zephon::Graphics::AbstractDestructionRenderer {
+public:
+    int renders = 0;
+    void Render() override { ++renders; }
+};
+
+struct Encounter {
+    World w;
+    Zephon::Logic::Controllers::ZephonLevel* level = nullptr;
+    OffensiveActionZone* zone = nullptr;
+    ShootingComponent* shooting = nullptr;
+    std::shared_ptr<Zephon::Logic::Controllers::RailController> rail;
+
+    Encounter() {
+        w.LoadScene("sample_encounters");
+        level = Platform::FindObjectOfType<Zephon::Logic::Controllers::ZephonLevel>();
+        zone = Platform::FindObjectOfType<OffensiveActionZone>();
+        if (level) rail = level->ScriptContainer()->RailController();
+    }
+    Platform::Camera* Camera() const { return MainFollower::Instance()->MainCamera(); }
+    void AddProbes() {
+        for (const auto& pattern : zone->Patterns())
+            for (const auto& enemy : pattern->GetRealEnemies()) enemy.Enemy->AddComponent<DestructionProbe>();
+    }
+    static int Renders(SceneObject* enemy) { return enemy->GetComponent<DestructionProbe>()->renders; }
+    // Runs until the zone has started and its pattern shows its targets.
+    bool RunToPattern(int index, float limit = 30.0f) {
+        for (float t = 0; t < limit; t += w.Clock().Step()) {
+            if (zone->IsStarted() && zone->CurrentPatternIndex() == index && zone->PatternBehaviour() &&
+                !zone->CurrentTargets().empty() && zone->CurrentTargets().front()->IsShown())
+                return true;
+            w.Step();
+        }
+        return false;
+    }
+    Vector2 ViewportOf(const ShootingTargetBase& target) const {
+        Vector3 v = Camera()->WorldToViewportPoint(*target.Position());
+        return {v.x, v.y};
+    }
+    // A finger drags through the points at a player's pace: one sample per frame, with a little
+    // jitter, pressed at the first and lifted at the last.
+    void Draw(const std::vector<Vector2>& corners, float seconds, float jitterPixels) {
+        std::vector<Vector2> path;
+        int frames = std::max(2, static_cast<int>(seconds / w.Clock().Step()));
+        float total = 0;
+        for (size_t i = 1; i < corners.size(); ++i) total += glm::distance(corners[i - 1], corners[i]);
+        for (int f = 0; f <= frames; ++f) {
+            float along = total * static_cast<float>(f) / static_cast<float>(frames);
+            size_t i = 1;
+            while (i + 1 < corners.size() && along > glm::distance(corners[i - 1], corners[i])) {
+                along -= glm::distance(corners[i - 1], corners[i]);
+                ++i;
+            }
+            float segment = glm::distance(corners[i - 1], corners[i]);
+            Vector2 p = glm::mix(corners[i - 1], corners[i], segment > 0 ? std::min(1.0f, along / segment) : 1.0f);
+            Vector2 screen = World::ViewportToScreen(p);
+            screen += Vector2(Platform::Random::Range(-jitterPixels, jitterPixels),
+                              Platform::Random::Range(-jitterPixels, jitterPixels));
+            path.push_back(screen);
+        }
+        auto& input = w.Input();
+        int finger = input.FreeFingerId();
+        input.TouchDown(path[0], finger, 0);
+        for (size_t i = 1; i < path.size(); ++i) input.TouchMove(path[i], finger, static_cast<int>(i));
+        input.TouchUp(finger, static_cast<int>(path.size()) - 1);
+        w.Step(static_cast<int>(path.size()));
+    }
+};
+
+}  // namespace
+
+TEST(OffensiveZoneTest, TapsAtTheDotsDestroyTheirEnemiesAndTheZoneRunsOnToTheNextPattern) {
+    Encounter e;
+    ASSERT_TRUE(e.level && e.zone && e.rail) << ::testing::PrintToString(e.w.Errors());
+    ASSERT_TRUE(e.RunToPattern(0));
+    ASSERT_EQ(e.zone->Patterns().size(), 3u);
+    e.AddProbes();
+    auto* ship = MainFollower::Instance()->Player();
+    e.shooting = ship->GetSceneObject()->GetComponent<ShootingComponent>();
+    ASSERT_NE(e.shooting, nullptr);
+    EXPECT_TRUE(ship->GetPlayerData().IsOffensive);
+    EXPECT_NEAR(e.rail->RailTimeScale(), 0.05f, 1e-4f);  // the slow-down took 0.2 s, as the first targeting
+    auto* gun = ship->GetSceneObject()->GetTransform()->Find("Gun")->GetSceneObject()
+                    ->GetComponent<Zephon::Logic::Weapons::Executors::AutomaticContiniousExecutor>();
+    ASSERT_NE(gun, nullptr);
+
+    auto targets = e.zone->CurrentTargets();
+    ASSERT_EQ(targets.size(), 2u);
+    SceneObject* left = targets[0]->Enemy();
+    SceneObject* right = targets[1]->Enemy();
+
+    // A tap far from both dots hits nothing.
+    e.w.Tap({0.5f, 0.05f});
+    e.w.Step();
+    EXPECT_EQ(e.zone->CurrentTargets().size(), 2u);
+    EXPECT_FALSE(gun->IsFiring());
+
+    // The tap on the left dot: shot in the checking frame's slot, destroyed at its end.
+    e.w.Tap(e.ViewportOf(*targets[0]));
+    e.w.Step(2);
+    EXPECT_EQ(e.zone->CurrentTargets().size(), 1u);
+    EXPECT_TRUE(gun->IsFiring());
+    EXPECT_EQ(Encounter::Renders(left), 0);
+    e.w.StepSeconds(0.25f);
+    EXPECT_FALSE(gun->IsFiring());
+    EXPECT_EQ(Encounter::Renders(left), 1);
+    EXPECT_TRUE(left->ActiveSelf());  // the pattern deactivates its enemies when it succeeds
+    // The bullets arrive: impacts out of the pool.
+    e.w.StepSeconds(0.4f);
+    EXPECT_FALSE(e.shooting->ObjectPool()->IsEmpty("Weapons/PlayerBulletImpact"));
+
+    e.w.Tap(e.ViewportOf(*targets[1]));
+    e.w.Step(2);
+    EXPECT_TRUE(e.zone->CurrentTargets().empty());
+    // Finish 0.2 s after the check: enemies off, camera zoom, success text; next pattern after 0.3 s.
+    e.w.StepSeconds(0.25f);
+    EXPECT_FALSE(left->ActiveSelf());
+    EXPECT_FALSE(right->ActiveSelf());
+    EXPECT_EQ(Encounter::Renders(right), 1);
+    EXPECT_EQ(e.zone->CurrentPatternIndex(), 1);
+    EXPECT_FALSE(e.zone->PatternBehaviour());
+    EXPECT_TRUE(e.RunToPattern(1, 1.0f));
+    EXPECT_TRUE(e.w.Errors().empty()) << ::testing::PrintToString(e.w.Errors());
+}
