@@ -157,3 +157,99 @@ TEST(OffensiveZoneTest, TapsAtTheDotsDestroyTheirEnemiesAndTheZoneRunsOnToTheNex
     EXPECT_TRUE(e.RunToPattern(1, 1.0f));
     EXPECT_TRUE(e.w.Errors().empty()) << ::testing::PrintToString(e.w.Errors());
 }
+
+namespace {
+
+Zephon::Logic::Weapons::Executors::SingleShotExecutor* Launcher(const char* shape) {
+    auto* ship = MainFollower::Instance()->Player();
+    auto* t = ship->GetSceneObject()->GetTransform()->Find(std::string("Shape_") + shape);
+    return t ? t->GetSceneObject()->GetComponent<Zephon::Logic::Weapons::Executors::SingleShotExecutor>() : nullptr;
+}
+
+std::vector<Vector2> CircleAround(Vector2 centre, float radius, int corners) {
+    std::vector<Vector2> points;
+    for (int i = 0; i <= corners; ++i) {
+        float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(corners);
+        points.emplace_back(centre.x + radius * std::cos(a), centre.y + radius * std::sin(a) * 16.0f / 9.0f);
+    }
+    return points;
+}
+
+// Clears the tap pattern by tapping each dot.
+void ClearTapPattern(Encounter& e) {
+    for (const auto& target : std::vector(e.zone->CurrentTargets())) {
+        e.w.Tap(e.ViewportOf(*target));
+        e.w.Step();
+    }
+}
+
+}  // namespace
+
+TEST(OffensiveZoneTest, DrawnShapesShootInOrderTheDangerousEnemyIsLeftAloneAndTheRailComesBack) {
+    Encounter e;
+    ASSERT_TRUE(e.zone);
+    ASSERT_TRUE(e.RunToPattern(0));
+    e.AddProbes();
+    ClearTapPattern(e);
+    ASSERT_TRUE(e.RunToPattern(1, 2.0f));
+    auto target = e.zone->CurrentTargets().front();
+    SceneObject* enemy = target->Enemy();
+    auto* line = Launcher("HorizontalLine");
+    auto* circle = Launcher("Circle");
+    ASSERT_TRUE(line && circle);
+
+    // A circle first is out of order: nothing happens.
+    e.Draw(CircleAround({0.5f, 0.45f}, 0.12f, 12), 0.6f, 2.0f);
+    e.w.Step();
+    EXPECT_TRUE(circle->TrajectoryHandler()->Trajectories().empty());
+
+    // The horizontal line, drawn across in a third of a second with a shaky finger: a partial
+    // success, one rocket, the enemy stays.
+    e.Draw({{0.25f, 0.4f}, {0.75f, 0.41f}}, 0.3f, 3.0f);
+    e.w.Step();
+    EXPECT_EQ(line->TrajectoryHandler()->Trajectories().size(), 1u);
+    EXPECT_EQ(e.zone->CurrentTargets().size(), 1u);
+    e.w.StepSeconds(1.0f);
+    EXPECT_EQ(Encounter::Renders(enemy), 0);
+    EXPECT_TRUE(line->TrajectoryHandler()->Trajectories().empty());
+
+    // Then the circle: the rocket's flight decides when the enemy is destroyed.
+    e.Draw(CircleAround({0.5f, 0.45f}, 0.12f, 12), 0.6f, 2.0f);
+    e.w.Step();
+    ASSERT_EQ(circle->TrajectoryHandler()->Trajectories().size(), 1u);
+    EXPECT_TRUE(e.zone->CurrentTargets().empty());
+    float flight = circle->GetDurationOfShotTo(enemy->GetTransform()->Position());
+    EXPECT_GE(flight, 0.3f);
+    e.w.StepSeconds(flight - 0.05f);
+    EXPECT_EQ(Encounter::Renders(enemy), 0);
+    e.w.StepSeconds(0.15f);
+    EXPECT_EQ(Encounter::Renders(enemy), 1);
+
+    // The danger pattern: shoot the fighter, leave the dangerous one; it succeeds by itself.
+    ASSERT_TRUE(e.RunToPattern(2, 3.0f));
+    auto targets = e.zone->CurrentTargets();
+    ASSERT_EQ(targets.size(), 2u);
+    EXPECT_FALSE(targets[0]->IsDangerous());
+    EXPECT_TRUE(targets[1]->IsDangerous());
+    e.w.Tap(e.ViewportOf(*targets[0]));
+    e.w.Step();
+    EXPECT_EQ(e.zone->CurrentTargets().size(), 1u);
+    // More than 0.5 s of the pattern passes: the pattern succeeds, the zone ends, the rail
+    // blends back to full speed over 0.5 s of game time.
+    e.w.StepSeconds(1.0f);
+    EXPECT_FALSE(e.zone->IsStarted());
+    EXPECT_FALSE(MainFollower::Instance()->Player()->GetPlayerData().IsOffensive);
+    EXPECT_FALSE(targets[1]->Enemy()->ActiveSelf());
+    EXPECT_EQ(Encounter::Renders(targets[1]->Enemy()), 0);  // left alone, never shot
+    e.w.StepSeconds(2.0f);
+    EXPECT_FLOAT_EQ(e.rail->RailTimeScale(), 1.0f);
+
+    // Every projectile and impact is back in its pool.
+    e.w.StepSeconds(2.0f);
+    auto* pool = MainFollower::Instance()->Player()->GetSceneObject()->GetComponent<ShootingComponent>()->ObjectPool();
+    for (const char* name : {"Weapons/PlayerBullet", "Weapons/PlayerBulletImpact", "Weapons/PlayerRocket",
+                             "Weapons/PlayerRocketImpact"})
+        EXPECT_TRUE(pool->IsEmpty(name)) << name;
+    EXPECT_FALSE(e.w.HasLog("Kill player"));
+    EXPECT_TRUE(e.w.Errors().empty()) << ::testing::PrintToString(e.w.Errors());
+}
