@@ -17,6 +17,7 @@
 #include "platform/render/Screen.h"
 #include "platform/runtime/Time.h"
 #include "platform/testing/World.h"
+#include "presentation/controllers/DifficultyController.h"
 #include "presentation/controllers/RailController.h"
 #include "presentation/graphics/Destruction.h"
 #include "presentation/script/ZephonScriptContainer.h"
@@ -58,6 +59,15 @@ struct Encounter {
             for (const auto& enemy : pattern->GetRealEnemies()) enemy.Enemy->AddComponent<DestructionProbe>();
     }
     static int Renders(SceneObject* enemy) { return enemy->GetComponent<DestructionProbe>()->renders; }
+    // Steps until the condition holds; the real seconds it took, or a negative number.
+    template <class F> float StepUntil(F condition, float limit) {
+        float start = Platform::Time::RealtimeSinceStartup();
+        while (!condition()) {
+            if (Platform::Time::RealtimeSinceStartup() - start > limit) return -1.0f;
+            w.Step();
+        }
+        return Platform::Time::RealtimeSinceStartup() - start;
+    }
     // Runs until the zone has started and its pattern shows its targets.
     bool RunToPattern(int index, float limit = 30.0f) {
         for (float t = 0; t < limit; t += w.Clock().Step()) {
@@ -253,3 +263,108 @@ TEST(OffensiveZoneTest, DrawnShapesShootInOrderTheDangerousEnemyIsLeftAloneAndTh
     EXPECT_FALSE(e.w.HasLog("Kill player"));
     EXPECT_TRUE(e.w.Errors().empty()) << ::testing::PrintToString(e.w.Errors());
 }
+
+TEST(OffensiveZoneTest, AMissedTimeBudgetFailsThePatternAndTheEnemyShootsTheShipDown) {
+    Encounter e;
+    ASSERT_TRUE(e.zone);
+    ASSERT_TRUE(e.RunToPattern(0));
+    float factor = e.level->ScriptContainer()->DifficultyController()->OffensiveTimeFactor();
+    float budget = 2.0f * factor + 1.5f;
+    auto* ship = MainFollower::Instance()->Player();
+    SceneObject* gunner = e.zone->CurrentTargets()[0]->Enemy();
+    auto* enemyGun = gunner->GetComponentInChildren<Zephon::Logic::Weapons::Executors::AutomaticContiniousExecutor>();
+    ASSERT_NE(enemyGun, nullptr);
+
+    e.w.StepSeconds(budget - 0.1f);
+    EXPECT_TRUE(e.zone->PatternBehaviour());
+    EXPECT_TRUE(ship->GetPlayerData().IsMovementEnabled);
+    // Over budget: failed, nothing shot; the finish 0.2 s later stages the enemy's fire.
+    e.w.StepSeconds(0.15f + 0.25f);
+    EXPECT_FALSE(e.zone->PatternBehaviour());
+    EXPECT_FALSE(ship->GetPlayerData().IsMovementEnabled);
+    EXPECT_FALSE(ship->GetPlayerData().IsOffensive);
+    EXPECT_TRUE(e.w.HasLogContaining("Finish: "));
+    e.w.StepSeconds(0.55f);  // 0.5 s of real time: time slows, the rail stops, the enemy fires
+    EXPECT_NEAR(Platform::Time::TimeScale(), 0.3f, 1e-4f);
+    EXPECT_EQ(e.rail->RailTimeScale(), 0.0f);
+    EXPECT_TRUE(enemyGun->IsFiring());
+    EXPECT_FALSE(e.w.HasLog("Kill player"));
+    e.w.StepSeconds(0.5f / 0.3f + 0.05f);  // a further 0.5 s of game time at 0.3
+    EXPECT_TRUE(e.w.HasLog("Kill player"));
+    EXPECT_FALSE(enemyGun->IsFiring());
+    // A failed zone never calls back: it stays started and on its first pattern.
+    EXPECT_TRUE(e.zone->IsStarted());
+    EXPECT_EQ(e.zone->CurrentPatternIndex(), 0);
+}
+
+TEST(OffensiveZoneTest, TappingTheDangerousEnemyBlowsItUpAndEndsTheAttempt) {
+    Encounter e;
+    ASSERT_TRUE(e.zone);
+    ASSERT_TRUE(e.RunToPattern(0));
+    e.AddProbes();
+    ClearTapPattern(e);
+    ASSERT_TRUE(e.RunToPattern(1, 2.0f));
+    e.Draw({{0.25f, 0.4f}, {0.75f, 0.4f}}, 0.3f, 2.0f);
+    e.Draw(CircleAround({0.5f, 0.45f}, 0.12f, 12), 0.6f, 2.0f);
+    ASSERT_TRUE(e.RunToPattern(2, 3.0f));
+    auto targets = e.zone->CurrentTargets();
+    SceneObject* danger = targets[1]->Enemy();
+    SceneObject* fighter = targets[0]->Enemy();
+    Vector2 dot = e.ViewportOf(*targets[1]);
+
+    // The dangerous dot takes only taps within 0.05 of it.
+    e.w.Tap(dot + Vector2(0.08f, 0.0f));
+    e.w.Step();
+    EXPECT_EQ(e.zone->CurrentTargets().size(), 2u);
+    e.w.Tap(dot + Vector2(0.03f, 0.0f));
+    e.w.Step();
+    auto* ship = MainFollower::Instance()->Player();
+    e.w.StepSeconds(0.25f);  // the finish step
+    EXPECT_FALSE(ship->GetPlayerData().IsMovementEnabled);
+    EXPECT_EQ(ship->GetPlayerData().CameraTarget.Get(), danger->GetTransform());
+    EXPECT_EQ(Encounter::Renders(danger), 0);
+    // 1 s of game time (stretched by the last pattern's slow motion): it explodes; the pattern's
+    // enemies vanish 0.1 s of game time later, the ship dies 1.5 s of real time after the blast.
+    float scaledAtFinish = Platform::Time::TimeSinceStart();
+    ASSERT_GT(e.StepUntil([&] { return Encounter::Renders(danger) == 1; }, 5.0f), 0.0f);
+    EXPECT_NEAR(Platform::Time::TimeSinceStart() - scaledAtFinish, 1.0f, 0.05f);
+    EXPECT_GT(e.StepUntil([&] { return !fighter->ActiveSelf(); }, 1.0f), 0.0f);
+    EXPECT_FALSE(e.w.HasLog("Kill player"));
+    e.w.StepSeconds(1.3f);
+    EXPECT_FALSE(e.w.HasLog("Kill player"));
+    e.w.StepSeconds(0.15f);
+    EXPECT_TRUE(e.w.HasLog("Kill player"));
+}
+
+// The sampler turns a touch that travels less than 0.5 cm into a tap: what that is in pixels
+// depends on the screen's density.
+struct TapThresholdCase {
+    float dpi;
+    float travelCm;
+    bool hits;
+};
+
+class OffensiveTapThresholdTest : public ::testing::TestWithParam<TapThresholdCase> {};
+
+TEST_P(OffensiveTapThresholdTest, ATouchThatWandersLessThanHalfACentimetreIsATapOnTheDot) {
+    const auto c = GetParam();
+    Encounter e;
+    ASSERT_TRUE(e.zone);
+    ASSERT_TRUE(e.RunToPattern(0));
+    Platform::Screen::SetDpi(c.dpi);
+    auto target = e.zone->CurrentTargets()[0];
+    Vector2 at = World::ViewportToScreen(e.ViewportOf(*target));
+    float pixels = c.travelCm / 2.54f * c.dpi;
+    auto& input = e.w.Input();
+    input.TouchDown(at, 0, 0);
+    input.TouchMove(at + Vector2(pixels * 0.5f, 0.0f), 0, 1);
+    input.TouchMove(at + Vector2(pixels, 0.0f), 0, 2);
+    input.TouchUp(0, 2);
+    e.w.Step(4);
+    EXPECT_EQ(e.zone->CurrentTargets().size(), c.hits ? 1u : 2u) << c.dpi << " dpi, " << c.travelCm << " cm";
+}
+
+INSTANTIATE_TEST_SUITE_P(Densities, OffensiveTapThresholdTest,
+                         ::testing::Values(TapThresholdCase{160, 0.4f, true}, TapThresholdCase{160, 0.6f, false},
+                                           TapThresholdCase{320, 0.45f, true}, TapThresholdCase{320, 0.6f, false},
+                                           TapThresholdCase{480, 0.3f, true}, TapThresholdCase{480, 0.7f, false}));
