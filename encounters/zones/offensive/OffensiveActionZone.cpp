@@ -175,13 +175,22 @@ void OffensiveActionZone::StartAction(std::function<void()> actionFinishedAction
     _shootingComponent = FindShootingComponent();
     if (_shootingComponent) _shootingComponent->StartShootingMode();
     _currentPatternIndex = 0;
+    ScheduleTargeting(TimeToStopRailInSeconds);
+}
+
+void OffensiveActionZone::ScheduleTargeting(float after) {
     Platform::Ref<OffensiveActionZone> self = this;
     Keep(Scheduler::Instance().StartAfter(
-        TimeToStopRailInSeconds,
+        after,
         [self] {
             if (self) self->TargetingStep();
         },
         false));
+}
+
+TargetPattern* OffensiveActionZone::CurrentPattern() const {
+    if (_currentPatternIndex < 0 || static_cast<size_t>(_currentPatternIndex) >= _patterns.size()) return nullptr;
+    return _patterns[static_cast<size_t>(_currentPatternIndex)].Get();
 }
 
 void OffensiveActionZone::TargetingStep() {
@@ -190,7 +199,7 @@ void OffensiveActionZone::TargetingStep() {
                         std::to_string(_patterns.size()) + " patterns but requested more.");
         return;
     }
-    TargetPattern* pattern = _patterns[static_cast<size_t>(_currentPatternIndex)].Get();
+    TargetPattern* pattern = CurrentPattern();
     if (!pattern) {
         Debug::LogError("Tried targeting for destroyed sceneObject");
         return;
@@ -271,9 +280,7 @@ void OffensiveActionZone::BuildTargets(TargetPattern* pattern) {
 
 std::optional<ShootingTargetPatternResult> OffensiveActionZone::PerFrameCheck() {
     if (!_defaultPatternBehaviour) return std::nullopt;
-    TargetPattern* pattern = static_cast<size_t>(_currentPatternIndex) < _patterns.size()
-                                 ? _patterns[static_cast<size_t>(_currentPatternIndex)].Get()
-                                 : nullptr;
+    TargetPattern* pattern = CurrentPattern();
     _defaultPatternBehaviour->OnUpdate();
     std::vector<Patterns::TargetCheckResult> results;
     for (auto& result : _defaultPatternBehaviour->GetStatusAndReset())
@@ -327,9 +334,7 @@ std::optional<ShootingTargetPatternResult> OffensiveActionZone::PerFrameCheck() 
 
 void OffensiveActionZone::RunFinisher(Finisher* finisher, const ShootingTargetPatternResult& result) {
     if (!finisher) return;
-    TargetPattern* pattern = static_cast<size_t>(_currentPatternIndex) < _patterns.size()
-                                 ? _patterns[static_cast<size_t>(_currentPatternIndex)].Get()
-                                 : nullptr;
+    TargetPattern* pattern = CurrentPattern();
     finisher->Finish(result, pattern, pattern ? pattern->GetRealEnemies() : std::vector<EnemyWithShapes>{});
 }
 
@@ -344,9 +349,7 @@ void OffensiveActionZone::FinishStep(ShootingTargetPatternResult result) {
         RunFinisher(FailFinisher(), result);
         return;
     }
-    TargetPattern* pattern = static_cast<size_t>(_currentPatternIndex) < _patterns.size()
-                                 ? _patterns[static_cast<size_t>(_currentPatternIndex)].Get()
-                                 : nullptr;
+    TargetPattern* pattern = CurrentPattern();
     if (pattern && !pattern->IsWarpOnly()) {
         auto* follower = MainFollower::Instance();
         if (_graphicsController && follower && follower->Player())
@@ -377,13 +380,7 @@ void OffensiveActionZone::NextPatternStep() {
     auto* follower = MainFollower::Instance();
     if (follower && follower->Player()) follower->Player()->GetPlayerData().CameraOffset = Platform::Vector3(0.0f);
     if (static_cast<size_t>(_currentPatternIndex) < _patterns.size()) {
-        Platform::Ref<OffensiveActionZone> self = this;
-        Keep(Scheduler::Instance().StartAfter(
-            c_timeBetweenPatterns,
-            [self] {
-                if (self) self->TargetingStep();
-            },
-            false));
+        ScheduleTargeting(c_timeBetweenPatterns);
         return;
     }
     _isStarted = false;

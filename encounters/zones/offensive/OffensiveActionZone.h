@@ -116,6 +116,8 @@ private:
     void FillFinishers();
     ::Zephon::Logic::Behaviours::ShipComponents::ShootingComponent* FindShootingComponent() const;
     void ResetPatternState();
+    void ScheduleTargeting(float after);
+    TargetPattern* CurrentPattern() const;
     void TargetingStep();
     void BuildTargets(TargetPattern* pattern);
     std::optional<ShootingTargetPatternResult> PerFrameCheck();

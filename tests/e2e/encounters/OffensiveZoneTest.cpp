@@ -21,6 +21,7 @@
 #include "presentation/controllers/RailController.h"
 #include "presentation/graphics/Destruction.h"
 #include "presentation/script/ZephonScriptContainer.h"
+#include "tests/encounters/offensive/OffensiveProbes.h"
 
 using Platform::SceneObject;
 using Platform::Vector2;
@@ -29,16 +30,10 @@ using Platform::Testing::World;
 using Zephon::Logic::ActionZones::OffensiveAction::OffensiveActionZone;
 using Zephon::Logic::ActionZones::OffensiveAction::Patterns::ShootingTargetBase;
 using Zephon::Logic::Behaviours::ShipComponents::ShootingComponent;
+using OffensiveTests::DestructionProbe;
 using Zephon::RailRuntime::MainFollower;
 
 namespace {
-
-// Stands in for an enemy's explosion: counts the hand-overs.
-class DestructionProbe : public Platform::Behaviour, public Zephon::Graphics::AbstractDestructionRenderer {
-public:
-    int renders = 0;
-    void Render() override { ++renders; }
-};
 
 struct Encounter {
     World w;
@@ -185,23 +180,23 @@ std::vector<Vector2> CircleAround(Vector2 centre, float radius, int corners) {
     return points;
 }
 
-// Clears the tap pattern by tapping each dot.
-void ClearTapPattern(Encounter& e) {
+// Starts the zone, puts probes on its enemies and clears the tap pattern by tapping each dot;
+// true once the shape pattern shows.
+bool RunToShapePattern(Encounter& e) {
+    if (!e.zone || !e.RunToPattern(0)) return false;
+    e.AddProbes();
     for (const auto& target : std::vector(e.zone->CurrentTargets())) {
         e.w.Tap(e.ViewportOf(*target));
         e.w.Step();
     }
+    return e.RunToPattern(1, 2.0f);
 }
 
 }  // namespace
 
 TEST(OffensiveZoneTest, DrawnShapesShootInOrderTheDangerousEnemyIsLeftAloneAndTheRailComesBack) {
     Encounter e;
-    ASSERT_TRUE(e.zone);
-    ASSERT_TRUE(e.RunToPattern(0));
-    e.AddProbes();
-    ClearTapPattern(e);
-    ASSERT_TRUE(e.RunToPattern(1, 2.0f));
+    ASSERT_TRUE(RunToShapePattern(e));
     auto target = e.zone->CurrentTargets().front();
     SceneObject* enemy = target->Enemy();
     auto* line = Launcher("HorizontalLine");
@@ -299,11 +294,7 @@ TEST(OffensiveZoneTest, AMissedTimeBudgetFailsThePatternAndTheEnemyShootsTheShip
 
 TEST(OffensiveZoneTest, TappingTheDangerousEnemyBlowsItUpAndEndsTheAttempt) {
     Encounter e;
-    ASSERT_TRUE(e.zone);
-    ASSERT_TRUE(e.RunToPattern(0));
-    e.AddProbes();
-    ClearTapPattern(e);
-    ASSERT_TRUE(e.RunToPattern(1, 2.0f));
+    ASSERT_TRUE(RunToShapePattern(e));
     e.Draw({{0.25f, 0.4f}, {0.75f, 0.4f}}, 0.3f, 2.0f);
     e.Draw(CircleAround({0.5f, 0.45f}, 0.12f, 12), 0.6f, 2.0f);
     ASSERT_TRUE(e.RunToPattern(2, 3.0f));

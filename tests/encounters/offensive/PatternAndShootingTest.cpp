@@ -19,6 +19,7 @@
 #include "presentation/graphics/Destruction.h"
 #include "presentation/graphics/GraphicsController.h"
 #include "presentation/script/ZephonScriptContainer.h"
+#include "tests/encounters/offensive/OffensiveProbes.h"
 
 using namespace Zephon::Logic::ActionZones::OffensiveAction;
 using namespace Zephon::Logic::ActionZones::OffensiveAction::Patterns;
@@ -29,14 +30,9 @@ using Platform::Testing::World;
 using Zephon::Logic::Behaviours::ShipComponents::ShootingComponent;
 using Zephon::RailRuntime::MainFollower;
 using K = ShapeKind;
+using OffensiveTests::DestructionProbe;
 
 namespace {
-
-class DestructionProbe : public Platform::Behaviour, public Zephon::Graphics::AbstractDestructionRenderer {
-public:
-    int renders = 0;
-    void Render() override { ++renders; }
-};
 
 // The sample level loaded and its rail running: a real camera, ship and graphics controller.
 struct Level {
@@ -78,16 +74,7 @@ TEST_P(TapRadiusTest, ATapReachesADotWithinItsRadius) {
     const auto c = GetParam();
     Level l;
     SceneObject* enemy = l.EnemyAt({0.5f, 0.5f}, c.dangerous);
-    class Shield : public Platform::Behaviour, public Zephon::Logic::ActionZones::Enemies::IShieldedEnemy {
-    public:
-        bool active = false;
-        bool IsShieldActive() const override { return active; }
-        void ActivateShield(bool, float) override { active = true; }
-        void DeactivateShield() override { active = false; }
-        void OnUpdate() override {}
-        std::optional<ShootingTargetStatus> GetStatusAndReset() override { return std::nullopt; }
-    };
-    Shield* shield = c.shielded ? SceneObject::Create("Shield", enemy->GetTransform())->AddComponent<Shield>() : nullptr;
+    auto* shield = c.shielded ? SceneObject::Create("Shield", enemy->GetTransform())->AddComponent<OffensiveTests::TestShield>() : nullptr;
     auto target = std::make_shared<DotShootingTarget>(l.graphics, nullptr, enemy, false, 1.0f);
     DefaultPatternBehaviour behaviour(l.graphics, {target});
     behaviour.Show({target});

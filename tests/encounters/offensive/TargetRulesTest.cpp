@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "encounters/zones/offensive/EnemyHooks.h"
+#include "tests/encounters/offensive/OffensiveProbes.h"
 #include "encounters/zones/offensive/ShootingTargets.h"
 #include "platform/core/SceneObject.h"
 #include "platform/runtime/Time.h"
@@ -16,28 +17,9 @@ using Platform::Testing::World;
 using Zephon::Logic::ActionZones::Enemies::DangerEnemyBehaviour;
 using Zephon::Logic::ActionZones::Enemies::IShieldedEnemy;
 using K = ShapeKind;
+using OffensiveTests::TestShield;
 
 namespace {
-
-// A shield whose expiry the test decides.
-class TestShield : public Platform::Behaviour, public IShieldedEnemy {
-public:
-    bool active = false;
-    int breaks = 0;
-    std::optional<ShootingTargetStatus> status;
-    bool IsShieldActive() const override { return active; }
-    void ActivateShield(bool, float) override { active = true; }
-    void DeactivateShield() override {
-        active = false;
-        ++breaks;
-    }
-    void OnUpdate() override {}
-    std::optional<ShootingTargetStatus> GetStatusAndReset() override {
-        auto s = status;
-        status.reset();
-        return s;
-    }
-};
 
 // Steps frames until the target reports, up to a limit; the scaled seconds it took.
 float SecondsUntilReport(World& w, ShootingTargetBase& target, float limit, std::optional<TargetCheckResult>& out) {

@@ -16,6 +16,7 @@
 #include "platform/testing/World.h"
 #include "presentation/graphics/Destruction.h"
 #include "presentation/script/ZephonScriptContainer.h"
+#include "tests/encounters/offensive/OffensiveProbes.h"
 
 using namespace Zephon::Logic::ActionZones::OffensiveAction;
 using namespace Zephon::Logic::ActionZones::OffensiveAction::Patterns;
@@ -26,29 +27,10 @@ using Zephon::Logic::ActionZones::Enemies::IShieldedEnemy;
 using Zephon::Logic::ActionZones::Enemies::LoadedEnemy;
 using Zephon::Logic::Behaviours::ShipComponents::ShootingComponent;
 using Zephon::RailRuntime::MainFollower;
+using Probe = OffensiveTests::DestructionProbe;
+using Shield = OffensiveTests::TestShield;
 
 namespace {
-
-class Probe : public Platform::Behaviour, public Zephon::Graphics::AbstractDestructionRenderer {
-public:
-    int renders = 0;
-    void Render() override { ++renders; }
-};
-
-class Shield : public Platform::Behaviour, public IShieldedEnemy {
-public:
-    bool active = false;
-    std::optional<ShootingTargetStatus> status;
-    bool IsShieldActive() const override { return active; }
-    void ActivateShield(bool, float) override { active = true; }
-    void DeactivateShield() override { active = false; }
-    void OnUpdate() override {}
-    std::optional<ShootingTargetStatus> GetStatusAndReset() override {
-        auto s = status;
-        status.reset();
-        return s;
-    }
-};
 
 // A zone built in code inside the running sample level; the level's own zone is far ahead.
 struct ZoneRig {
