@@ -7,6 +7,7 @@
 #include "level/controllers/ZephonLevel.h"
 #include "platform/core/SceneObject.h"
 #include "platform/testing/World.h"
+#include "presentation/controllers/RailController.h"
 #include "presentation/script/ZephonScriptContainer.h"
 
 namespace {
@@ -27,6 +28,8 @@ struct Encounter {
         level->ScriptContainer()->ReloadController()->SetIsReloadingAllowed(false);
         for (int f = 0; f < 60 && !zone->PatternBehaviour(); ++f) world.Step();
         world.Step(30);
+        // As inside a battle zone: the rail stands, so a long run never reaches the level's end.
+        level->ScriptContainer()->RailController()->SetRailTimeScale(0.0f);
     }
 };
 
