@@ -5,7 +5,6 @@
 #include "encounters/zones/offensive/OffensiveActionZone.h"
 #include "foundation/stagecore/extensions/ComponentExtensions.h"
 #include "foundation/stagecore/timers/Scheduler.h"
-#include "level/controllers/LogicController.h"
 #include "level/controllers/LevelControllers.h"
 #include "level/controllers/TimeController.h"
 #include "level/rail/MainFollower.h"
@@ -70,8 +69,7 @@ void OffensiveActionZoneFinisher::Load(const ::Zephon::Data::ZephonScriptContain
 }
 
 void OffensiveActionZoneFinisher::KillPlayer() {
-    if (auto* logic = _logicController.Get()) logic->KillPlayer();
-    else if (auto* ship = Ship()) ship->Kill();
+    if (auto* ship = Ship()) ship->Kill();
 }
 
 void DefaultSuccessFinisher::Finish(const ShootingTargetPatternResult&, TargetPattern* pattern,

@@ -2,6 +2,7 @@
 // Stand-ins the offensive tests put on enemies: an explosion that counts its hand-overs and a
 // shield whose expiry the test decides.
 #include <optional>
+#include <vector>
 
 #include "encounters/zones/offensive/EnemyHooks.h"
 #include "platform/core/Component.h"
@@ -9,10 +10,11 @@
 
 namespace OffensiveTests {
 
-class DestructionProbe : public Platform::Behaviour, public Zephon::Graphics::AbstractDestructionRenderer {
+class DestructionProbe : public Zephon::Graphics::AbstractDestructionRenderer {
 public:
     int renders = 0;
     void Render() override { ++renders; }
+    std::vector<Thornquill::StageCore::ObjectPooling::SpecificPoolUserInfo> GetPoolInfos() override { return {}; }
 };
 
 class TestShield : public Platform::Behaviour, public Zephon::Logic::ActionZones::Enemies::IShieldedEnemy {
