@@ -8,6 +8,8 @@
 //   Zephon::Neighbours::IMenuRoot. The store and options screens lie below it and find it with
 //   MenuServices::FindMenuRoot; inside a level there is none and they only close.
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "platform/core/EnumNames.h"
 
@@ -50,9 +52,22 @@ public:
     virtual void ShowCredits(MenuLogic::TargetScene targetScene) = 0;
 };
 
+// The loading screen that carries a scene change into a level; the level hides it (IMenu::Hide)
+// once it is ready.
+class ILoadingScreen : public MenuLogic::IMenu {
+public:
+    // False when the load is refused (logged); nothing changed then.
+    virtual bool ShowAndLoad(const std::string& sceneName, bool ultraHardMode) = 0;
+};
+
 class MenuServices {
 public:
     MenuServices() = delete;
+
+    // The loading screen of the running scene change, or nothing.
+    static ILoadingScreen* CurrentLoadingScreen();
+    // Registered by the menus; an empty function restores the default (none).
+    static void SetLoadingScreenProvider(std::function<ILoadingScreen*()> provider);
 
     // The menu root on the component's own object or its nearest ancestor that has one; nothing
     // when there is none (inside a level).
