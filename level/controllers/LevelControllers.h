@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "foundation/stagecore/extensions/IResetableBehaviour.h"
+#include "level/story/StoryController.h"
 #include "platform/core/Component.h"
 
 namespace Zephon::Logic::Controllers {
@@ -20,15 +21,6 @@ public:
 class CollectibleController : public Platform::Behaviour, public ::Thornquill::StageCore::IResetableBehaviour {
 public:
     void OnReset() override {}
-};
-
-class StoryController : public Platform::Behaviour, public ::Thornquill::StageCore::IResetableBehaviour {
-public:
-    void Load(std::shared_ptr<DifficultyController> difficulty) { _difficulty = std::move(difficulty); }
-    void OnReset() override {}
-
-private:
-    std::shared_ptr<DifficultyController> _difficulty;
 };
 
 class LevelPerformanceProfiler : public Platform::Behaviour {};
