@@ -1,7 +1,9 @@
 #include "menus/screens/CreditsScreen.h"
 
 #include "foundation/stagecore/timers/Scheduler.h"
+#include "level/story/StorySegment.h"
 #include "menus/screens/MenuBehaviour.h"
+#include "menus/story/MenuStoryHandler.h"
 #include "platform/core/SceneObject.h"
 #include "platform/runtime/Time.h"
 #include "platform/scene/ComponentRegistry.h"
@@ -13,6 +15,8 @@
 
 using Thornquill::StageCore::Timers::Scheduler;
 using Zephon::MenuLogic::MenuBehaviour;
+using Zephon::MenuLogic::MenuStoryHandler;
+using Zephon::Story::StorySegment;
 using Zephon::MenuLogic::TargetScene;
 
 void CreditsScreen::Fields(Platform::FieldVisitor& v) {
@@ -21,6 +25,11 @@ void CreditsScreen::Fields(Platform::FieldVisitor& v) {
     v("_textToScroll", _textToScroll);
     v("_creditsText", _creditsText);
     v("_targetSpeed", _targetSpeed);
+    v("_storyHandler", _storyHandler);
+    v("_gameFinishedStory", _gameFinishedStory);
+    v("_gameFailedStory", _gameFailedStory);
+    v("_gameSuccessStory", _gameSuccessStory);
+    v("_gameUltraHardSuccessStory", _gameUltraHardSuccessStory);
 }
 
 void CreditsScreen::Show(TargetScene targetScene) {
@@ -28,6 +37,7 @@ void CreditsScreen::Show(TargetScene targetScene) {
         text->SetText(_creditsText ? _creditsText->Text() : std::string());
         text->ForceMeshUpdate();
     }
+    if (auto* handler = MenuBehaviour::StoryHandlerOf(_storyHandler.Get())) handler->Load();
     GetSceneObject()->SetActive(true);
     _shouldScroll = false;
     Platform::Ref<CreditsScreen> self(this);
@@ -48,12 +58,24 @@ void CreditsScreen::Begin(TargetScene targetScene) {
     _shouldScroll = false;
     _showThanksMessage = false;
     if (auto* skip = _skipButton.Get()) skip->SetActive(false);
+    std::vector<StorySegment*> ending;
     switch (targetScene) {
         case TargetScene::CreditsForUltraHard:
-        case TargetScene::CreditsForSuccess:
-        case TargetScene::CreditsForFail: StartCredits(true); break;
-        default: StartCredits(false); break;
+            ending = {_gameFinishedStory.Get(), _gameSuccessStory.Get(), _gameUltraHardSuccessStory.Get()};
+            break;
+        case TargetScene::CreditsForSuccess: ending = {_gameFinishedStory.Get(), _gameSuccessStory.Get()}; break;
+        case TargetScene::CreditsForFail: ending = {_gameFinishedStory.Get(), _gameFailedStory.Get()}; break;
+        default: StartCredits(false); return;
     }
+    MenuStoryHandler* handler = MenuBehaviour::StoryHandlerOf(_storyHandler.Get());
+    if (!handler) {
+        StartCredits(true);
+        return;
+    }
+    Platform::Ref<CreditsScreen> self(this);
+    handler->PlayStory(std::move(ending), [self] {
+        if (auto* screen = self.Get()) screen->StartCredits(true);
+    });
 }
 
 void CreditsScreen::StartCredits(bool showThanksMessage) {
@@ -87,6 +109,10 @@ void CreditsScreen::HideAndShowThanksScreen() {
 
 void CreditsScreen::Hide() {
     _shouldScroll = false;
+    // Hidden during the ending's story (the options, say): the story must not end on credits
+    // that are gone.
+    if (auto* handler = MenuBehaviour::StoryHandlerOf(_storyHandler.Get()); handler && handler->IsPlaying())
+        handler->Load();
     GetSceneObject()->SetActive(false);
 }
 

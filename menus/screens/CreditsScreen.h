@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
@@ -12,6 +13,12 @@ class TextAsset;
 namespace Platform::UI {
 class Canvas;
 class Text;
+}
+namespace Zephon::MenuLogic {
+class MenuStoryHandler;
+}
+namespace Zephon::Story {
+class StorySegment;
 }
 
 // The ending the player reached as a story, then the credits scrolling up; after an ending
@@ -36,6 +43,11 @@ private:
     Platform::Ref<Platform::UI::Text> _textToScroll;
     std::shared_ptr<Platform::TextAsset> _creditsText;
     float _targetSpeed = 10.0f;
+    Platform::Ref<Zephon::MenuLogic::MenuStoryHandler> _storyHandler;
+    Platform::Ref<Zephon::Story::StorySegment> _gameFinishedStory;
+    Platform::Ref<Zephon::Story::StorySegment> _gameFailedStory;
+    Platform::Ref<Zephon::Story::StorySegment> _gameSuccessStory;
+    Platform::Ref<Zephon::Story::StorySegment> _gameUltraHardSuccessStory;
     bool _shouldScroll = false;
     bool _showThanksMessage = false;
 };

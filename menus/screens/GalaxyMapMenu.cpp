@@ -1,7 +1,9 @@
 #include "menus/screens/GalaxyMapMenu.h"
 
 #include "foundation/stagecore/timers/Scheduler.h"
+#include "level/story/StorySegment.h"
 #include "menus/screens/MenuBehaviour.h"
+#include "menus/story/MenuStoryHandler.h"
 #include "platform/core/SceneObject.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
@@ -112,6 +114,12 @@ void GalaxyMapMenu::Fields(Platform::FieldVisitor& v) {
     v("_galaxyShardletProgress", _galaxyShardletProgress);
     v("_galaxyShardletProgressUltraHard", _galaxyShardletProgressUltraHard);
     v("_backgroundImage", _backgroundImage);
+    v("_storyHandler", _storyHandler);
+    v("_finishedPrefinalWorldStory", _finishedPrefinalWorldStory);
+    v("_finishedGalaxyCenterWorldStory", _finishedGalaxyCenterWorldStory);
+    v("_notCollectedAllShardsStory", _notCollectedAllShardsStory);
+    v("_notCollectedAllNovasStory", _notCollectedAllNovasStory);
+    v("_notFinishedStory", _notFinishedStory);
 }
 
 void GalaxyMapMenu::Awake() { Show(false); }
@@ -197,7 +205,21 @@ void GalaxyMapMenu::Update() {
 }
 
 void GalaxyMapMenu::CheckStory() {
-    // The story prompts of the map are told by the menu story handler.
+    auto slot = SaveManager::CurrentSaveSlot();
+    const WorldSave finalWorld = slot->GetWorldSave(WorldLevelManager::GetFinalLevelWorld());
+    const WorldSave centre = slot->GetWorldSave(WorldLevelManager::GetGalaxyCenterWorld());
+    std::vector<Story::StorySegment*> segments;
+    if (finalWorld.IsUnlocked() && finalWorld.Progress() <= 0 && centre.Progress() < 100)
+        segments.push_back(_finishedPrefinalWorldStory.Get());
+    if (_isGalaxyCenterUnlocked && centre.Progress() >= 100 && finalWorld.Progress() < 100)
+        segments.push_back(_finishedGalaxyCenterWorldStory.Get());
+    if (finalWorld.Progress() > 0 && !_isGalaxyCenterUnlocked) segments.push_back(_notFinishedStory.Get());
+    if (!segments.empty()) PlayStory(std::move(segments));
+}
+
+void GalaxyMapMenu::PlayStory(std::vector<Story::StorySegment*> segments) {
+    if (auto* handler = MenuBehaviour::StoryHandlerOf(_storyHandler.Get()))
+        handler->PlayStory(std::move(segments), [] {});
 }
 
 const GalaxyWorldConfiguration* GalaxyMapMenu::FindUnlocked(const std::string& worldKey) const {
@@ -211,8 +233,14 @@ void GalaxyMapMenu::ShowLevelSelect(const std::string& worldKey) {
     if (!world || GetRendererOpacity(world->WorldRoot()) < 0.1f) return;
     auto slot = SaveManager::CurrentSaveSlot();
     if (!slot->GetWorldSave(worldKey).IsUnlocked()) return;
-    if (worldKey == WorldLevelManager::GetGalaxyCenterWorld() && !_isGalaxyCenterUnlocked) return;
-    if (worldKey == WorldLevelManager::GetFarOuterSpaceWorld() && !_isFarOuterSpaceUnlocked) return;
+    if (worldKey == WorldLevelManager::GetGalaxyCenterWorld() && !_isGalaxyCenterUnlocked) {
+        PlayStory({_notCollectedAllShardsStory.Get()});
+        return;
+    }
+    if (worldKey == WorldLevelManager::GetFarOuterSpaceWorld() && !_isFarOuterSpaceUnlocked) {
+        PlayStory({_notCollectedAllNovasStory.Get()});
+        return;
+    }
     auto* root = MenuBehaviour::Above(*this);
     Hide();
     if (!root) return;
@@ -249,6 +277,9 @@ void GalaxyMapMenu::ShowZoomAnimation(float transitionTime, std::function<void()
 
 void GalaxyMapMenu::Hide() {
     Scheduler::Instance().Clear();
+    // The clear took the story's timers; a prompt left on screen would never end.
+    if (auto* handler = MenuBehaviour::StoryHandlerOf(_storyHandler.Get()); handler && handler->IsPlaying())
+        handler->Load();
     GetSceneObject()->SetActive(false);
 }
 

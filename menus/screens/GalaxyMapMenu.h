@@ -23,6 +23,12 @@ class SchedulerTask;
 namespace Zephon::Logic::SaveSystem {
 class WorldSave;
 }
+namespace Zephon::Story {
+class StorySegment;
+}
+namespace Zephon::MenuLogic {
+class MenuStoryHandler;
+}
 
 namespace Zephon::MenuLogic::GalaxyMap {
 
@@ -102,6 +108,7 @@ public:
 private:
     void ShowImmediate();
     void CheckStory();
+    void PlayStory(std::vector<Story::StorySegment*> segments);
     void SetTextOpacities(float opacity);
     const GalaxyWorldConfiguration* FindUnlocked(const std::string& worldKey) const;
 
@@ -110,6 +117,12 @@ private:
     Platform::Ref<Platform::UI::Text> _galaxyShardletProgress;
     Platform::Ref<Platform::UI::Text> _galaxyShardletProgressUltraHard;
     Platform::Ref<Platform::UI::Image> _backgroundImage;
+    Platform::Ref<MenuStoryHandler> _storyHandler;
+    Platform::Ref<Story::StorySegment> _finishedPrefinalWorldStory;
+    Platform::Ref<Story::StorySegment> _finishedGalaxyCenterWorldStory;
+    Platform::Ref<Story::StorySegment> _notCollectedAllShardsStory;
+    Platform::Ref<Story::StorySegment> _notCollectedAllNovasStory;
+    Platform::Ref<Story::StorySegment> _notFinishedStory;
 
     std::vector<GalaxyWorldConfiguration> _unlockedGalaxyWorlds;
     bool _isGalaxyCenterUnlocked = false;

@@ -9,6 +9,7 @@
 #include "menus/screens/LoadingScreenMenu.h"
 #include "menus/screens/MainMenu.h"
 #include "menus/screens/SaveSlotMenu.h"
+#include "menus/story/MenuStoryHandler.h"
 #include "platform/input/Input.h"
 #include "platform/media/AudioSource.h"
 #include "platform/runtime/Application.h"
@@ -77,6 +78,10 @@ Platform::Routine MenuLoader::LoadMenu() {
 
 MenuBehaviour* MenuBehaviour::Above(const Platform::Component& screen) {
     return screen.GetComponentInParent<MenuBehaviour>();
+}
+
+MenuStoryHandler* MenuBehaviour::StoryHandlerOf(MenuStoryHandler* own) {
+    return own ? own : Platform::FindObjectOfType<MenuStoryHandler>();
 }
 
 void MenuBehaviour::Awake() {

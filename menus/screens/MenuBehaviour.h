@@ -15,6 +15,8 @@ class AudioSource;
 
 namespace Zephon::MenuLogic {
 
+class MenuStoryHandler;
+
 // Plays the click sound for every button and every toggle that is no tab below an object.
 class UIAudioBehaviour : public Platform::Behaviour {
 public:
@@ -68,6 +70,9 @@ public:
 
     // The menu root above a screen, or nullptr.
     static MenuBehaviour* Above(const Platform::Component& screen);
+    // A screen's own story handler, else the one the menu scene keeps beside the root (a screen
+    // made from a template cannot name objects of the scene), or nullptr.
+    static MenuStoryHandler* StoryHandlerOf(MenuStoryHandler* own);
 
 private:
     static MenuLogic::TargetScene s_targetScene;

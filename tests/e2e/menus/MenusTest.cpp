@@ -27,63 +27,15 @@
 #include "progression/options/OptionsPersistence.h"
 #include "progression/saves/SaveManager.h"
 #include "progression/saves/WorldLevelManager.h"
+#include "tests/e2e/menus/MenusFixture.h"
 
-using Platform::SceneObject;
-using Platform::Testing::World;
+using namespace MenusTest;
 using Zephon::Logic::SaveSystem::SaveManager;
 using Zephon::Logic::SaveSystem::WorldLevelManager;
 using Zephon::MenuLogic::MenuBehaviour;
 using Zephon::MenuLogic::TargetScene;
 using Zephon::MenuLogic::LoadingScreen::LoadingScreenMenu;
 
-namespace {
-
-SceneObject* Find(const std::string& path) { return SceneObject::Find(path); }
-
-bool Shown(const std::string& path) {
-    SceneObject* o = Find(path);
-    return o && o->ActiveInHierarchy();
-}
-
-std::string TextAt(const std::string& path) {
-    SceneObject* o = Find(path);
-    auto* text = o ? o->GetComponent<Platform::UI::Text>() : nullptr;
-    return text ? text->GetText() : "<none>";
-}
-
-// The screens shown below the menu root, by name.
-std::vector<std::string> ShownScreens() {
-    std::vector<std::string> out;
-    SceneObject* root = Find("MenuRoot");
-    if (!root) return out;
-    for (int i = 0; i < root->GetTransform()->ChildCount(); ++i) {
-        SceneObject* child = root->GetTransform()->GetChild(i)->GetSceneObject();
-        if (child->ActiveSelf() && child->GetComponent<Zephon::MenuLogic::IMenu>()) out.push_back(child->Name());
-    }
-    return out;
-}
-
-// Starts the game as the app does and runs until the start-up scene has gone.
-void StartGame(World& w) {
-    w.LoadScene("startup");
-    w.Step(3);
-}
-
-// Every level of the table unlocked in the slot, with every shard and nova collected so that
-// the special worlds open.
-void UnlockEverything(int slotIndex) {
-    auto slot = SaveManager::GetSlotAt(slotIndex);
-    for (const auto& level : WorldLevelManager::GetAllLevelInfos()) {
-        auto save = slot->GetLevelSaveFor(level->WorldName(), level->LevelName());
-        save->SetIsUnlocked(true);
-        save->SetShardsCollected(level->ShardletCount());
-        save->SetNovasCollected(level->ShardletCount());
-        save->SetCompletionPercentage(level->LevelName() == "TestLevel" ? -1 : 100);
-    }
-    SaveManager::SaveNow();
-}
-
-}  // namespace
 
 TEST(MenusTest, AFreshGameStartsOnTheSaveSlotsAndAChosenSlotLeadsToTheMainMenu) {
     World w;
@@ -264,7 +216,8 @@ TEST(MenusTest, CreditsAfterTheLastWorldEndOnTheThanksScreenThenTheMainMenu) {
     w.LoadScene("mainmenu");
     ASSERT_EQ(ShownScreens(), std::vector<std::string>{"CreditsScreen"});
     EXPECT_FALSE(Shown("MenuRoot/CreditsScreen/SkipButton"));
-    w.StepSeconds(0.2f);
+    EXPECT_FALSE(ToldParts(w).empty()) << "the ending's story first";
+    w.Step();
     EXPECT_TRUE(Shown("MenuRoot/CreditsScreen/SkipButton")) << ::testing::PrintToString(w.Errors());
     auto* credits = Platform::FindObjectOfType<CreditsScreen>();
     ASSERT_TRUE(credits && credits->IsScrolling());
