@@ -8,6 +8,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/FieldVisitor.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/ui/Bindings.h"
 #include "platform/ui/Graphic.h"
 #include "progression/localization/LocalizationManager.h"
@@ -89,9 +90,26 @@ void MainMenu::Continue() {
     const bool isNew = SaveManager::CurrentSaveSlot()->IsNew();
     Hide();
     if (!root) return;
-    if (isNew) root->StartLevelDirectly("intro_cinematic", false, false);
+    if (isNew) StartNewGame(*root);
     else if (IsGalaxyMapWorld(toContinue->WorldName())) root->ShowGalaxyMap(true);
     else root->StartLevelDirectly(toContinue->LevelName(), false, false);
+}
+
+void MainMenu::StartNewGame(MenuBehaviour& root) {
+    if (Platform::SceneManager::SceneExists(c_introScene)) {
+        root.StartLevelDirectly(c_introScene, false, false);
+        return;
+    }
+    // Without the intro the game begins where the intro would have led: the first level.
+    const auto& worlds = WorldLevelManager::GetWorldNames();
+    const auto* levels = worlds.empty() ? nullptr : WorldLevelManager::GetLevelInfos(worlds.front());
+    if (!levels || levels->empty()) {
+        Platform::Debug::LogError("Could not continue game, as no level was available");
+        root.ShowMainMenu();
+        return;
+    }
+    Platform::Debug::Log("The intro scene is missing; the new game starts at the first level");
+    root.StartLevelDirectly(levels->front()->LevelName(), false, false);
 }
 
 void MainMenu::GoToGalaxyMap() {

@@ -15,10 +15,14 @@ class Text;
 
 namespace Zephon::MenuLogic {
 
+class MenuBehaviour;
+
 // The home screen of a save slot: continue, the galaxy map, the store, the slots, the options
 // and the achievements. While shown it is the only receiver of taps and strokes.
 class MainMenu : public Platform::Behaviour, public IMenu, public Thornquill::StageCore::Input::IAsyncInputReceiver {
 public:
+    static constexpr const char* c_introScene = "intro_cinematic";
+
     void Fields(Platform::FieldVisitor& v) override;
 
     void Show();
@@ -37,6 +41,8 @@ public:
                       const std::vector<Platform::Vector2>& touchSamples) override;
 
 private:
+    // The intro scene, or the first level when the content has no intro.
+    void StartNewGame(MenuBehaviour& root);
     void ShowDeveloperText(const std::string& message);
 
     Platform::Ref<Platform::UI::Text> _inputPluginText;

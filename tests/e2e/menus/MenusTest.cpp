@@ -51,9 +51,20 @@ TEST(MenusTest, AFreshGameStartsOnTheSaveSlotsAndAChosenSlotLeadsToTheMainMenu) 
     EXPECT_EQ(ShownScreens(), std::vector<std::string>{"MainMenu"});
     EXPECT_EQ(TextAt("MenuRoot/MainMenu/ContinueButton/Label"), "New game");
     // A brand-new slot: the first level is unlocked at once; map and store wait for the second.
-    EXPECT_TRUE(SaveManager::CurrentSaveSlot()->GetLevelSaveFor("FrozenZone", "frozenzone_level1")->IsUnlocked());
+    EXPECT_TRUE(SaveManager::CurrentSaveSlot()->GetLevelSaveFor("FrozenZone", "TestLevel")->IsUnlocked());
+    EXPECT_FALSE(SaveManager::CurrentSaveSlot()->GetLevelSaveFor("FrozenZone", "frozenzone_level1")->IsUnlocked());
     EXPECT_FALSE(Shown("MenuRoot/MainMenu/GalaxyMapButton"));
     EXPECT_FALSE(Shown("MenuRoot/MainMenu/StoreButton"));
+    EXPECT_TRUE(w.Errors().empty()) << ::testing::PrintToString(w.Errors());
+
+    // The content has no intro scene: the new game begins at the first level instead.
+    ASSERT_TRUE(w.Press("MenuRoot/MainMenu/ContinueButton"));
+    EXPECT_TRUE(w.HasLog("The intro scene is missing; the new game starts at the first level"));
+    EXPECT_TRUE(w.HasLog("Try load level @ TestLevel"));
+    EXPECT_TRUE(w.HasLog("Loading scene: TestLevel"));
+    w.Step(2);
+    EXPECT_EQ(Platform::SceneManager::GetActiveScene()->Name(), "TestLevel");
+    EXPECT_NE(Platform::FindObjectOfType<Zephon::Logic::Controllers::ZephonLevel>(), nullptr);
     EXPECT_TRUE(w.Errors().empty()) << ::testing::PrintToString(w.Errors());
 }
 
@@ -73,22 +84,26 @@ TEST(MenusTest, TheGalaxyMapLeadsThroughTheLevelPagesIntoTestLevel) {
     using Zephon::MenuLogic::GalaxyMap::GalaxyMapMenu;
     w.Tap(Platform::Vector2(0.02f, 0.5f));
     EXPECT_EQ(GalaxyMapMenu::GetRendererOpacity(Find("MenuRoot/GalaxyMap/Worlds/FarOuterSpace")), 1.0f);
-    ASSERT_TRUE(w.Press("MenuRoot/GalaxyMap/Worlds/FarOuterSpace/Button"));
+    ASSERT_TRUE(w.Press("MenuRoot/GalaxyMap/Worlds/FrozenZone/Button"));
 
     ASSERT_EQ(ShownScreens(), std::vector<std::string>{"LevelSelect"});
     const std::string pages = "MenuRoot/LevelSelect/Pagination/";
-    EXPECT_EQ(TextAt(pages + "Content/Page/Title"), "The Last Frontier");
-    EXPECT_EQ(Find(pages + "Header")->GetComponent<Platform::UI::RectTransform>()->sizeDelta, Platform::Vector2(132, 66));
+    auto title = [&](int index) {
+        SceneObject* page = Find(pages + "Content")->GetTransform()->GetChild(index)->GetSceneObject();
+        return page->GetTransform()->Find("Title")->GetSceneObject()->GetComponent<Platform::UI::Text>()->GetText();
+    };
+    EXPECT_EQ(title(0), "Test Level");
+    EXPECT_EQ(Find(pages + "Header")->GetComponent<Platform::UI::RectTransform>()->sizeDelta, Platform::Vector2(6 * 66, 66))
+        << "one tab per level";
+    EXPECT_EQ(TextAt(pages + "Content/Page/Progress"), "Progress: <#961A00>0%") << "never completed shows 0";
+    EXPECT_FALSE(Shown("MenuRoot/LevelSelect/StartUltraHardButton")) << "not completed in normal mode";
     EXPECT_FALSE(Shown("MenuRoot/LevelSelect/PreviousButton"));
     ASSERT_TRUE(w.Press("MenuRoot/LevelSelect/NextButton"));
     EXPECT_TRUE(Shown("MenuRoot/LevelSelect/PreviousButton"));
-    EXPECT_FALSE(Shown("MenuRoot/LevelSelect/NextButton"));
-    SceneObject* page = Find("MenuRoot/LevelSelect/Pagination/Content")->GetTransform()->GetChild(1)->GetSceneObject();
-    EXPECT_TRUE(page->ActiveSelf());
-    EXPECT_EQ(page->GetTransform()->Find("Title")->GetSceneObject()->GetComponent<Platform::UI::Text>()->GetText(), "Test Level");
-    EXPECT_EQ(page->GetTransform()->Find("Progress")->GetSceneObject()->GetComponent<Platform::UI::Text>()->GetText(),
-              "Progress: <#961A00>0%") << "never completed shows 0";
-    EXPECT_FALSE(Shown("MenuRoot/LevelSelect/StartUltraHardButton")) << "not completed in normal mode";
+    EXPECT_EQ(title(1), "First Contact");
+    EXPECT_TRUE(Shown("MenuRoot/LevelSelect/StartUltraHardButton")) << "completed in normal mode";
+    ASSERT_TRUE(w.Press("MenuRoot/LevelSelect/PreviousButton"));
+    EXPECT_FALSE(Shown("MenuRoot/LevelSelect/PreviousButton"));
 
     ASSERT_TRUE(w.Press("MenuRoot/LevelSelect/StartButton"));
     EXPECT_TRUE(w.HasLog("Try load level @ TestLevel") == false) << "the galaxy zoom plays first";
@@ -109,10 +124,10 @@ TEST(MenusTest, ALevelWithoutAScenePutsTheLevelSelectBackInsteadOfAStuckLoadingS
     Platform::PlayerPrefs::SetInt("SaveManager.SelectedSlot", 1);
     StartGame(w);
     auto* root = Platform::FindObjectOfType<MenuBehaviour>();
-    root->ShowLevelSelect("FrozenZone");
+    root->ShowLevelSelect("StationX");
     ASSERT_TRUE(w.Press("MenuRoot/LevelSelect/StartButton"));
     w.StepSeconds(2.1f);
-    EXPECT_TRUE(w.HasLog("The scene of frozenzone_level1 is missing and cannot be loaded"));
+    EXPECT_TRUE(w.HasLog("The scene of stationx_level1 is missing and cannot be loaded"));
     EXPECT_EQ(LoadingScreenMenu::CurrentLoadingScreen(), nullptr);
     EXPECT_EQ(ShownScreens(), std::vector<std::string>{"LevelSelect"});
     EXPECT_EQ(Platform::SceneManager::GetActiveScene()->Name(), "mainmenu");
@@ -122,10 +137,10 @@ TEST(MenusTest, QuittingAndStartingAgainKeepsTheSlotItsProgressAndTheOptions) {
     World w;
     StartGame(w);
     ASSERT_TRUE(w.Press("MenuRoot/SaveSlotSelection/Slot3/SelectButton"));
-    auto save = SaveManager::CurrentSaveSlot()->GetLevelSaveFor("FrozenZone", "frozenzone_level2");
+    auto save = SaveManager::CurrentSaveSlot()->GetLevelSaveFor("FrozenZone", "frozenzone_level1");
     save->SetIsUnlocked(true);
     save->SetCompletionPercentage(100);
-    SaveManager::CurrentSaveSlot()->GetLevelSaveFor("FrozenZone", "frozenzone_level1")->SetCompletionPercentage(100);
+    SaveManager::CurrentSaveSlot()->GetLevelSaveFor("FrozenZone", "TestLevel")->SetCompletionPercentage(100);
     Zephon::MenuLogic::Options::OptionsPersistence::Options().SetMusicVolume(0.25f);
     SaveManager::SaveNow();
 

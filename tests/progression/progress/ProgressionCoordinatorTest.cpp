@@ -81,9 +81,9 @@ const Case c_cases[] = {
     {"outerspace_level1", false, LevelUnlockType::NewLevel, "OuterSpace", "outerspace_boss", {"outerspace_boss"}, {}},
     {"outerspace_boss", true, LevelUnlockType::FinishedNormal, "", "", {}, {"EpicWin"}},
     {"galaxycenter_level1", false, LevelUnlockType::NewWorld, "", "", {}, {"SuperweaponDiscovered"}},
-    // The development level closes the table, so far outer space ends with it.
-    {"farouterspace_level1", true, LevelUnlockType::NewLevel, "FarOuterSpace", "TestLevel", {"TestLevel"}, {}},
-    {"TestLevel", true, LevelUnlockType::FinsihedUltraHard, "", "", {}, {"ASuprsingEnemy"}},
+    // The development level opens the table, ahead of the first world's own levels.
+    {"TestLevel", false, LevelUnlockType::NewLevel, "FrozenZone", "frozenzone_level1", {"frozenzone_level1"}, {}},
+    {"farouterspace_level1", true, LevelUnlockType::FinsihedUltraHard, "", "", {}, {"ASuprsingEnemy"}},
 };
 
 class UnlockTable : public ProgressionTest, public ::testing::WithParamInterface<Case> {};
