@@ -9,6 +9,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/TextMesh.h"
+#include "platform/runtime/Time.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/ui/Bindings.h"
 #include "platform/ui/Graphic.h"
@@ -167,6 +168,7 @@ void GalaxyMapMenu::Show(bool animateMenu) {
     auto& scheduler = Scheduler::Instance();
     _animationTasks.clear();
     _hasAnimationTasks = true;
+    _animationStartFrame = Platform::Time::FrameCount();
     Platform::Ref<GalaxyMapMenu> self(this);
     _animationTasks.push_back(scheduler.StartContinous(
         1.0f,
@@ -196,7 +198,8 @@ void GalaxyMapMenu::Update() {
     const bool released = (Platform::Input::TouchCount() > 0 &&
                            Platform::Input::GetTouch(0).phase == Platform::TouchPhase::Ended) ||
                           Platform::Input::GetMouseButtonUp(0);
-    if (!released || !_hasAnimationTasks) return;
+    // The release of the tap that opened the map is no request to skip its fade-in.
+    if (!released || !_hasAnimationTasks || Platform::Time::FrameCount() == _animationStartFrame) return;
     for (auto& task : _animationTasks)
         if (task) task->Stop();
     _animationTasks.clear();

@@ -128,6 +128,7 @@ private:
     bool _isGalaxyCenterUnlocked = false;
     bool _isFarOuterSpaceUnlocked = false;
     bool _hasAnimationTasks = false;
+    int _animationStartFrame = -1;
     std::vector<std::shared_ptr<Thornquill::StageCore::Timers::SchedulerTask>> _animationTasks;
 };
 

@@ -149,8 +149,10 @@ void MainMenu::OnAsyncShape(const std::vector<Thornquill::StageCore::Input::Shap
     auto* line = _inputPluginText.Get();
     if (!line || !line->GetSceneObject()->ActiveSelf()) return;
     std::string message = "Shapes: ";
-    for (size_t i = 0; i < possibleShapes.size(); ++i)
-        message += (i ? "," : "") + std::string(Thornquill::StageCore::Input::Shapes::ToString(possibleShapes[i]));
+    for (size_t i = 0; i < possibleShapes.size(); ++i) {
+        if (i) message += ",";
+        message += Thornquill::StageCore::Input::Shapes::ToString(possibleShapes[i]);
+    }
     message += "--(";
     for (size_t i = 0; i < touchSamples.size(); ++i)
         message += fmt::format("{}[{:.2f};{:.2f}]", i ? "," : "", touchSamples[i].x, touchSamples[i].y);

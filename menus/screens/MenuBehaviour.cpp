@@ -91,7 +91,9 @@ void MenuBehaviour::Awake() {
         Platform::SceneManager::SetActiveScene(own);
 
     _uiAudioBehaviour = GetComponent<UIAudioBehaviour>();
-    if (auto* follower = RailRuntime::MainFollower::Instance()) Platform::Destroy(follower->GetSceneObject());
+    // At once, with the level's camera: the scheduler ticks on the main camera, and tasks the
+    // screens start below would otherwise tick on a camera that is gone by the next frame.
+    if (auto* follower = RailRuntime::MainFollower::Instance()) Platform::DestroyImmediate(follower->GetSceneObject());
     // At once: a routine started later in this frame must land on a fresh host, not on one
     // that dies at the end of the frame.
     Platform::DestroyImmediate(StaticRoutine::Instance()->GetSceneObject());

@@ -24,10 +24,15 @@ void PaginationHeader::Render(int tabCount) {
     for (auto* tab : GetSceneObject()->GetComponentsInChildren<Platform::UI::Tab>(true))
         if (tab != first) Platform::Destroy(tab->GetSceneObject());
     _tabs.clear();
+    auto* firstRect = first->GetComponent<Platform::UI::RectTransform>();
+    const Platform::Vector2 firstPosition = firstRect ? firstRect->anchoredPosition : Platform::Vector2(0.0f);
     for (int i = 0; i < tabCount; ++i) {
         Platform::UI::Tab* tab = first;
         if (i > 0) tab = Platform::Instantiate(first, GetTransform());
         if (!tab) continue;
+        // One slot per tab along the header, left to right from the first.
+        if (auto* rect = tab->GetComponent<Platform::UI::RectTransform>())
+            rect->anchoredPosition = firstPosition + Platform::Vector2(static_cast<float>(i) * c_tabSize, 0.0f);
         tab->GetSceneObject()->SetName("Tab" + std::to_string(i));
         tab->SetIsOn(false);
         _tabs.emplace_back(tab);

@@ -78,10 +78,11 @@ TEST(MenusTest, TheGalaxyMapLeadsThroughTheLevelPagesIntoTestLevel) {
 
     ASSERT_TRUE(w.Press("MenuRoot/MainMenu/GalaxyMapButton"));
     EXPECT_EQ(ShownScreens(), std::vector<std::string>{"GalaxyMap"});
-    Platform::FindObjectOfType<MenuBehaviour>()->ShowGalaxyMap(true);  // the fade-in again, untouched
-    // Animated: the last world fades in 3.5 s after the first; a tap shows everything at once.
+    // Animated: the last world fades in 3.5 s after the first; a tap shows everything at once,
+    // but not the tap that opened the map.
     w.StepSeconds(0.2f);
     using Zephon::MenuLogic::GalaxyMap::GalaxyMapMenu;
+    EXPECT_EQ(GalaxyMapMenu::GetRendererOpacity(Find("MenuRoot/GalaxyMap/Worlds/FarOuterSpace")), 0.0f);
     w.Tap(Platform::Vector2(0.02f, 0.5f));
     EXPECT_EQ(GalaxyMapMenu::GetRendererOpacity(Find("MenuRoot/GalaxyMap/Worlds/FarOuterSpace")), 1.0f);
     ASSERT_TRUE(w.Press("MenuRoot/GalaxyMap/Worlds/FrozenZone/Button"));
@@ -186,6 +187,8 @@ TEST(MenusTest, TheMenuSceneRoutesByTheTarget) {
 
 TEST(MenusTest, ReturningFromALevelClearsWhatItLeftAndAHostStartedLaterInTheFrameIsFresh) {
     World w;
+    UnlockEverything(1);
+    Platform::PlayerPrefs::SetInt("SaveManager.SelectedSlot", 1);
     w.LoadScene("TestLevel");
     w.Step(5);
     ASSERT_NE(Zephon::RailRuntime::MainFollower::Instance(), nullptr);
@@ -207,6 +210,10 @@ TEST(MenusTest, ReturningFromALevelClearsWhatItLeftAndAHostStartedLaterInTheFram
     EXPECT_TRUE(ran) << "a routine started on the host after the clean-up runs";
     EXPECT_EQ(Zephon::RailRuntime::MainFollower::Instance(), nullptr);
     EXPECT_EQ(ShownScreens(), std::vector<std::string>{"GalaxyMap"});
+    // The map's fade-in runs on the menu's clock, untouched.
+    w.StepSeconds(1.6f);
+    EXPECT_EQ(Zephon::MenuLogic::GalaxyMap::GalaxyMapMenu::GetRendererOpacity(Find("MenuRoot/GalaxyMap/Worlds/FrozenZone")),
+              1.0f);
 }
 
 TEST(MenusTest, HelpersTheMenuCreatesInTheActiveSceneSurviveTheStartUpScene) {
