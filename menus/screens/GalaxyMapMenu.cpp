@@ -280,6 +280,9 @@ void GalaxyMapMenu::ShowZoomAnimation(float transitionTime, std::function<void()
 
 void GalaxyMapMenu::Hide() {
     Scheduler::Instance().Clear();
+    // The clear ended the fade-in too; a later tap must not bring the markers back over a zoom.
+    _animationTasks.clear();
+    _hasAnimationTasks = false;
     // The clear took the story's timers; a prompt left on screen would never end.
     if (auto* handler = MenuBehaviour::StoryHandlerOf(_storyHandler.Get()); handler && handler->IsPlaying())
         handler->Load();

@@ -65,6 +65,8 @@ void LevelSelectPage::Render(const std::string& worldKey, const std::string& lev
                                                                               static_cast<float>(texture->Height())),
                                                                Platform::Vector2(0.5f, 0.5f))
                                 : nullptr;
+        // Without a picture the frame stays a dark panel rather than a blank white one.
+        image->color = texture ? Platform::Color(1.0f, 1.0f, 1.0f, 1.0f) : Platform::Color(0.08f, 0.1f, 0.18f, 1.0f);
     }
     SetText(_title, LocalizationManager::GetStaticText(levelKey));
     if (auto* lock = _lockIcon.Get()) lock->GetSceneObject()->SetActive(!levelSave.IsUnlocked());

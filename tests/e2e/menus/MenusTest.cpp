@@ -119,6 +119,20 @@ TEST(MenusTest, TheGalaxyMapLeadsThroughTheLevelPagesIntoTestLevel) {
     EXPECT_FALSE(Platform::PlayerPrefs::GetInt(LoadingScreenMenu::c_ultraHardModeKey, 1)) << "normal mode stored";
 }
 
+TEST(MenusTest, TheMarkersStayHiddenDuringTheZoomAfterAFadeInThatRanToItsEnd) {
+    World w;
+    UnlockEverything(1);
+    Platform::PlayerPrefs::SetInt("SaveManager.SelectedSlot", 1);
+    StartGame(w);
+    ASSERT_TRUE(w.Press("MenuRoot/MainMenu/GalaxyMapButton"));
+    w.StepSeconds(4.5f);  // untouched to the end
+    ASSERT_TRUE(w.Press("MenuRoot/GalaxyMap/Worlds/FrozenZone/Button"));
+    ASSERT_TRUE(w.Press("MenuRoot/LevelSelect/StartButton"));
+    w.StepSeconds(1.0f);
+    using Zephon::MenuLogic::GalaxyMap::GalaxyMapMenu;
+    EXPECT_EQ(GalaxyMapMenu::GetRendererOpacity(Find("MenuRoot/GalaxyMap/Worlds/FrozenZone")), 0.0f);
+}
+
 TEST(MenusTest, ALevelWithoutAScenePutsTheLevelSelectBackInsteadOfAStuckLoadingScreen) {
     World w;
     UnlockEverything(1);
