@@ -5,17 +5,14 @@
 #include <cstdlib>
 #include <unistd.h>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/Screenshot.h"
 #include "platform/core/Debug.h"
-#include "platform/render/Camera.h"
-#include "platform/render/RenderTexture.h"
 #include "platform/render/Screen.h"
-#include "platform/render/Texture2D.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Host.h"
@@ -38,34 +35,6 @@ const char* const c_usage =
 int Fail(const std::string& message) {
     std::fprintf(stderr, "capture-levels: %s\n%s", message.c_str(), c_usage);
     return 2;
-}
-
-bool Capture(int width, int height, const std::filesystem::path& path, std::string& failure) {
-    Camera* camera = Camera::Main();
-    if (!camera) {
-        failure = "no main camera";
-        return false;
-    }
-    auto target = std::make_shared<RenderTexture>(width, height, 24);
-    auto kept = camera->targetTexture;
-    camera->targetTexture = target;
-    camera->Render();
-    camera->targetTexture = kept;
-    auto active = RenderTexture::Active();
-    RenderTexture::SetActive(target);
-    Texture2D image(width, height, TextureFormat::RGB24, false);
-    image.ReadPixels(Rect(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)), 0, 0, false);
-    RenderTexture::SetActive(active);
-    const std::vector<uint8_t> png = image.EncodeToPNG();
-    std::error_code ec;
-    std::filesystem::create_directories(path.parent_path(), ec);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (png.empty() || !out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size())) ||
-        !out.flush()) {
-        failure = "could not write " + path.string();
-        return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -133,8 +102,10 @@ int main(int argc, char** argv) {
                 if (!host.Step()) break;
             const auto path = std::filesystem::path(content) / "Resources" / "LevelScreenshots" / level->WorldName() /
                               (name + ".png");
+            std::filesystem::create_directories(path.parent_path(), ec);
             std::string failure;
-            if (!Capture(width, height, path, failure)) {
+            // The screen is the picture's size, so the game's own screenshot takes it.
+            if (!Velkoria::App::CaptureMainCamera(path.string(), failure)) {
                 std::fprintf(stderr, "capture-levels: %s: %s\n", name.c_str(), failure.c_str());
                 status = 1;
                 continue;
