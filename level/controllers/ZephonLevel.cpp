@@ -26,6 +26,7 @@
 #include "presentation/performance/StaticBatching.h"
 #include "presentation/script/ZephonScriptContainer.h"
 #include "progression/localization/LocalizationManager.h"
+#include "progression/neighbours/MenuServices.h"
 #include "progression/options/OptionsPersistence.h"
 #include "spline/curves/FollowerController.h"
 #include "spline/curves/MainContainer.h"
@@ -169,6 +170,7 @@ Platform::Routine ZephonLevel::LoadLevelDeferred(Platform::Ref<ZephonLevel> self
     }
     co_await Platform::Wait::EndOfFrame();
     if (!self) co_return;
+    if (auto* loading = ::Zephon::Neighbours::MenuServices::CurrentLoadingScreen()) loading->Hide();
     if (auto* intro = self->_customLevelIntro.Get()) {
         self->ApplyAtmosphericScattering();
         co_await intro->Intro();

@@ -52,11 +52,11 @@ public:
 
 private:
     bool IsFinished() const;
-    ::Zephon::Neighbours::ILoadingScreenMenu* FindLoadingScreen();
+    ::Zephon::Neighbours::ILoadingScreen* FindLoadingScreen();
     bool IsUltraHard() const;
     bool IsGalaxyCenter() const;
 
-    Platform::Ref<::Zephon::Neighbours::ILoadingScreenMenu> _loadingScreenMenu;
+    Platform::Ref<::Zephon::Neighbours::ILoadingScreen> _loadingScreenMenu;
     Platform::Ref<Platform::UI::Text> _shardletProgress;
     Platform::Ref<Platform::UI::SteppedProgressBar> _shardletProgressBar;
     Platform::Ref<Platform::UI::Text> _completionText;

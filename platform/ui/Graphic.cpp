@@ -104,11 +104,18 @@ void BuildFrom(const SceneObject& o, float parentAlpha, UIMesh& mesh) {
 
 void Canvas::BuildMesh(UIMesh& mesh) const {
     RectTransform::LayoutPass pass;
-    mesh.Clear();
     const SceneObject* root = GetSceneObject();
-    if (!root->ActiveInHierarchy()) return;
-    const SceneObject* parent = root->ParentObject();
-    BuildFrom(*root, parent ? CanvasGroup::AlphaFor(*parent) : 1.0f, mesh);
+    // A text whose new glyphs grow the atlas packs it again into a new texture: what was built
+    // before it would point at the freed texture and the glyphs' old places, so the canvas is
+    // built once more (its glyphs are all in the atlas by then).
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        mesh.Clear();
+        if (!root->ActiveInHierarchy()) return;
+        const uint64_t generation = TextEngine::GlyphAtlas::Generation();
+        const SceneObject* parent = root->ParentObject();
+        BuildFrom(*root, parent ? CanvasGroup::AlphaFor(*parent) : 1.0f, mesh);
+        if (TextEngine::GlyphAtlas::Generation() == generation) return;
+    }
 }
 
 // ---- Graphic

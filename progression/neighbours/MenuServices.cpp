@@ -7,6 +7,13 @@ namespace Zephon::Neighbours {
 
 namespace {
 MenuLogic::TargetScene s_targetScene = MenuLogic::TargetScene::SaveSlotSelection;
+
+// Function-local, so that a registration from another library's static initialiser cannot run
+// before it is constructed.
+std::function<ILoadingScreen*()>& LoadingScreenProvider() {
+    static std::function<ILoadingScreen*()> provider;
+    return provider;
+}
 }  // namespace
 
 VELKORIA_PROCESS_STATE("Zephon.Neighbours.MenuServices.TargetScene", &MenuServices::ResetTargetScene);
@@ -14,6 +21,15 @@ VELKORIA_PROCESS_STATE("Zephon.Neighbours.MenuServices.TargetScene", &MenuServic
 MenuLogic::TargetScene MenuServices::TargetScene() { return s_targetScene; }
 void MenuServices::SetTargetScene(MenuLogic::TargetScene targetScene) { s_targetScene = targetScene; }
 void MenuServices::ResetTargetScene() { s_targetScene = MenuLogic::TargetScene::SaveSlotSelection; }
+
+ILoadingScreen* MenuServices::CurrentLoadingScreen() {
+    auto& provider = LoadingScreenProvider();
+    return provider ? provider() : nullptr;
+}
+
+void MenuServices::SetLoadingScreenProvider(std::function<ILoadingScreen*()> provider) {
+    LoadingScreenProvider() = std::move(provider);
+}
 
 IMenuRoot* MenuServices::FindMenuRoot(const Platform::Component& from) { return from.GetComponentInParent<IMenuRoot>(); }
 

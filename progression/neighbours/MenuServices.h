@@ -9,9 +9,10 @@
 //   MenuServices::FindMenuRoot; inside a level there is none and they only close.
 // - Zephon::MenuLogic::MenuBehaviour::TargetScene reads and writes MenuServices::TargetScene, which
 //   the level sets before it loads "mainmenu".
-// - The menus' loading screen derives from ILoadingScreenMenu; the level's completion screen
-//   continues into the next level through it.
+// - The menus' loading screen derives from ILoadingScreen; the level hides it once it is ready and
+//   the level's completion screen continues into the next level through it.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/core/EnumNames.h"
@@ -55,11 +56,12 @@ public:
     virtual void ShowCredits(MenuLogic::TargetScene targetScene) = 0;
 };
 
-// The loading screen that leaves one scene for a level.
-class ILoadingScreenMenu {
+// The loading screen that carries a scene change into a level; the level hides it (IMenu::Hide)
+// once it is ready.
+class ILoadingScreen : public MenuLogic::IMenu {
 public:
-    virtual ~ILoadingScreenMenu() = default;
-    virtual void ShowAndLoad(const std::string& levelName, bool ultraHard) = 0;
+    // False when the load is refused (logged); nothing changed then.
+    virtual bool ShowAndLoad(const std::string& sceneName, bool ultraHardMode) = 0;
 };
 
 class MenuServices {
@@ -71,6 +73,12 @@ public:
     static MenuLogic::TargetScene TargetScene();
     static void SetTargetScene(MenuLogic::TargetScene targetScene);
     static void ResetTargetScene();
+
+
+    // The loading screen of the running scene change, or nothing.
+    static ILoadingScreen* CurrentLoadingScreen();
+    // Registered by the menus; an empty function restores the default (none).
+    static void SetLoadingScreenProvider(std::function<ILoadingScreen*()> provider);
 
     // The menu root on the component's own object or its nearest ancestor that has one; nothing
     // when there is none (inside a level).

@@ -38,6 +38,7 @@
 #include "progression/saves/GalaxySaveSlot.h"
 #include "progression/saves/LevelSave.h"
 #include "progression/saves/SaveManager.h"
+#include "progression/saves/WorldLevelManager.h"
 #include "progression/store/PurchaseManager.h"
 #include "spline/curves/FollowerController.h"
 #include "spline/curves/MainContainer.h"
@@ -216,30 +217,44 @@ LevelCompletionMenu* RideToCompletion(Level& l) {
     return menu;
 }
 
-// A level of the table with a level after it, played on TestLevel's content.
-constexpr const char* c_firstLevel = "frozenzone_level1";
-void RegisterFirstLevel() {
-    Platform::SceneManager::RegisterSceneBuilder(c_firstLevel, [](Platform::Scene& scene) {
-        Platform::Content::LoadSceneFile(std::string(VELKORIA_SOURCE_DIR) + "/content/scenes/TestLevel.json", scene);
-    });
-}
-
-class LoadingScreenProbe : public Platform::Behaviour, public Zephon::Neighbours::ILoadingScreenMenu {
+class LoadingScreenProbe : public Platform::Behaviour, public Zephon::Neighbours::ILoadingScreen {
 public:
     std::vector<std::pair<std::string, bool>> loads;
-    void ShowAndLoad(const std::string& levelName, bool ultraHard) override { loads.emplace_back(levelName, ultraHard); }
+    bool ShowAndLoad(const std::string& levelName, bool ultraHard) override {
+        loads.emplace_back(levelName, ultraHard);
+        return true;
+    }
+    void Hide() override {}
 };
 
 std::shared_ptr<Zephon::Logic::SaveSystem::LevelSave> SaveOf(const std::string& world, const std::string& level) {
     return Zephon::Logic::SaveSystem::SaveManager::CurrentSaveSlot()->GetLevelSaveFor(world, level);
 }
 
+// A level of the table played on TestLevel's content.
+void RegisterOnTestLevelContent(const std::string& level) {
+    Platform::SceneManager::RegisterSceneBuilder(level, [](Platform::Scene& scene) {
+        Platform::Content::LoadSceneFile(std::string(VELKORIA_SOURCE_DIR) + "/content/scenes/TestLevel.json", scene);
+    });
+}
+
+// A level of the table with a level after it.
+constexpr const char* c_firstLevel = "frozenzone_level1";
+void RegisterFirstLevel() { RegisterOnTestLevelContent(c_firstLevel); }
+
+// The last level of the game's table.
+std::shared_ptr<const Zephon::Logic::SaveSystem::LevelInfo> LastLevel() {
+    return Zephon::Logic::SaveSystem::WorldLevelManager::GetAllLevelInfos().back();
+}
+
 }  // namespace
 
 TEST(LevelLifeTest, TheEndOfTheRailWarpsOutAndTheLastLevelOnlyContinuesToTheCredits) {
     RegisterMenuStandIn();
+    const auto last = LastLevel();
+    RegisterOnTestLevelContent(last->LevelName());
     World w;
-    Level l(w);
+    Level l(w, last->LevelName());
     ASSERT_TRUE(l.c);
     l.SwipeUp();
     ASSERT_TRUE(l.StepUntil([&] { return w.HasLog("Transition to next level"); }, 40.0f));
@@ -265,7 +280,7 @@ TEST(LevelLifeTest, TheEndOfTheRailWarpsOutAndTheLastLevelOnlyContinuesToTheCred
     ASSERT_TRUE(l.StepUntil([&] { return menu->IsShown(); }, 3.5f));
     EXPECT_FALSE(l.c->TransitionController()->IsInActiveTransition());
 
-    auto save = SaveOf("FarOuterSpace", "TestLevel");
+    auto save = SaveOf(last->WorldName(), last->LevelName());
     EXPECT_EQ(save->CompletionPercentage(), 100);
     EXPECT_TRUE(save->IsUnlocked());
     ASSERT_TRUE(menu->GetUnlockedLevel().has_value());
@@ -273,7 +288,7 @@ TEST(LevelLifeTest, TheEndOfTheRailWarpsOutAndTheLastLevelOnlyContinuesToTheCred
     const auto& events = Platform::Services::Analytics::Events();
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back().name, "levelComplete");
-    EXPECT_EQ(std::get<std::string>(events.back().parameters.at("levelname")), "TestLevel");
+    EXPECT_EQ(std::get<std::string>(events.back().parameters.at("levelname")), last->LevelName());
     EXPECT_EQ(std::get<int>(events.back().parameters.at("retries")), 0);
 
     // The end of the game offers only to continue.
@@ -467,7 +482,7 @@ TEST(LevelLifeTest, AnUltraHardRunTintsTheTunnelsOpensTheGateInItsColourAndRecor
     EXPECT_FALSE(gate->Find("OpenEffect")->GetSceneObject()->ActiveSelf());
     auto* menu = l.Completion();
     ASSERT_TRUE(l.StepUntil([&] { return menu->IsShown(); }, 5.0f));
-    auto save = SaveOf("FarOuterSpace", "TestLevel");
+    auto save = SaveOf(last->WorldName(), last->LevelName());
     EXPECT_EQ(save->CompletionPercentageUltraHard(), 100);
     EXPECT_TRUE(std::get<bool>(Platform::Services::Analytics::Events().back().parameters.at("ultrahard")));
 }

@@ -204,3 +204,32 @@ TEST(CanvasTextTest, AMalformedTagIsLoggedAgainstTheObject) {
 }
 
 }  // namespace
+
+// A later text whose glyphs outgrow the atlas packs it into a new texture: the canvas built
+// so far must not keep the old texture or the old places of its glyphs.
+TEST(CanvasTextTest, ATextThatGrowsTheAtlasLeavesNoStaleGlyphsInTheCanvas) {
+    World w;
+    Canvas* canvas = OverlayCanvas();
+    SceneObject* first = nullptr;
+    SceneObject* second = nullptr;
+    Element("First", canvas->GetSceneObject(), {0, 0}, {0, 0}, {0, 0}, {0, 0}, {300, 100}, &first);
+    Element("Second", canvas->GetSceneObject(), {0, 0}, {0, 0}, {0, 0}, {0, 200}, {1800, 800}, &second);
+    first->AddComponent<Text>()->SetText("Abc");
+    std::string many;
+    for (char32_t cp = 0x400; cp < 0x480; ++cp) {  // Cyrillic, none asked for yet
+        char utf8[3] = {static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F)), 0};
+        many += utf8;
+    }
+    second->AddComponent<Text>()->SetText(many);
+    const int side = GlyphAtlas::For(FontStyle::Normal).Side();
+    UIMesh mesh;
+    canvas->BuildMesh(mesh);
+    ASSERT_GT(GlyphAtlas::For(FontStyle::Normal).Side(), side) << "the second text grew the atlas";
+    const Texture2D* atlas = GlyphAtlas::For(FontStyle::Normal).Texture().get();
+    for (const UIBatch& b : mesh.batches)
+        if (b.texture) EXPECT_EQ(b.texture, atlas);
+    UIMesh again;
+    canvas->BuildMesh(again);
+    ASSERT_EQ(again.vertices.size(), mesh.vertices.size());
+    for (size_t i = 0; i < mesh.vertices.size(); ++i) ASSERT_EQ(mesh.vertices[i].uv, again.vertices[i].uv) << i;
+}

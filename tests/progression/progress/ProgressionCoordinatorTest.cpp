@@ -81,9 +81,10 @@ const Case c_cases[] = {
     {"outerspace_level1", false, LevelUnlockType::NewLevel, "OuterSpace", "outerspace_boss", {"outerspace_boss"}, {}},
     {"outerspace_boss", true, LevelUnlockType::FinishedNormal, "", "", {}, {"EpicWin"}},
     {"galaxycenter_level1", false, LevelUnlockType::NewWorld, "", "", {}, {"SuperweaponDiscovered"}},
-    // The development levels close the table, so far outer space ends with them.
-    {"farouterspace_level1", true, LevelUnlockType::NewLevel, "FarOuterSpace", "TestLevel", {"TestLevel"}, {}},
-    {"TestLevel", true, LevelUnlockType::NewLevel, "FarOuterSpace", "sample_encounters", {"sample_encounters"}, {}},
+    // The development level opens the table, ahead of the first world's own levels; the sample
+    // encounters close it, so far outer space ends with them.
+    {"TestLevel", false, LevelUnlockType::NewLevel, "FrozenZone", "frozenzone_level1", {"frozenzone_level1"}, {}},
+    {"farouterspace_level1", true, LevelUnlockType::NewLevel, "FarOuterSpace", "sample_encounters", {"sample_encounters"}, {}},
     {"sample_encounters", true, LevelUnlockType::FinsihedUltraHard, "", "", {}, {"ASuprsingEnemy"}},
 };
 

@@ -19,7 +19,7 @@ using Platform::PlayerPrefs;
 
 namespace {
 
-// The shipped level table: FrozenZone has five levels, OuterSpace two, GalaxyCenter and
+// The shipped level table: FrozenZone has six levels, OuterSpace two, GalaxyCenter and
 // FarOuterSpace one each.
 class SaveSlotTest : public ::testing::Test {
 protected:
@@ -139,12 +139,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         WorldCase{"Untouched", "FrozenZone", {}, false, 0, 0, 0, 0, 0, true},
         WorldCase{"UnlockedButNeverPlayed", "FrozenZone", {{.unlocked = true}}, true, 0, 0, 0, 0, 0, true},
-        // 10 / 5 levels = 2; 2 / 5 worlds = 0.4, shown as 1 %.
+        // 10 / 6 levels = 1; 1 / 5 worlds = 0.2, shown as 1 %.
         WorldCase{"TenPercentOfTheFirstLevel",
                   "FrozenZone",
                   {{.completion = 10, .unlocked = true}},
                   true,
-                  2,
+                  1,
                   0,
                   0,
                   0,
@@ -155,11 +155,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "FrozenZone",
                   {{100, 18, 2, 20, true}, {50, 3, -1, -1, false}, {}, {-1, -1, 7, 45, false}},
                   true,
-                  30,
-                  13,
+                  25,
+                  10,
                   21,
                   9,
-                  6,
+                  5,
                   false},
         WorldCase{"OutOfRangeValuesEnterTheSums", "StationX", {{250, 500, 0, 0, true}}, true, 62, 0, 500, 0, 12, false},
         WorldCase{"NoShardletsInTheFinalWorld",
@@ -192,15 +192,15 @@ TEST_F(SaveSlotTest, GalaxyProgressCountsFiveWorldsSoTheSpecialOnesGoPastOneHund
     complete("FarOuterSpace");
     GalaxySave galaxy = slot->GetGalaxySave();
     EXPECT_EQ(galaxy.Progress(), 140);
-    // Seventeen levels in the four worlds with Shardlets.
-    EXPECT_EQ(galaxy.ShardsCollected(), 17);
-    EXPECT_EQ(galaxy.NovasCollected(), 34);
+    // Eighteen levels in the four worlds with Shardlets.
+    EXPECT_EQ(galaxy.ShardsCollected(), 18);
+    EXPECT_EQ(galaxy.NovasCollected(), 36);
 
     auto worlds = slot->GetWorldSaves();
     ASSERT_EQ(worlds.size(), 7u);
     std::vector<int> shards;
     for (auto& w : worlds) shards.push_back(w.ShardsCollected());
-    EXPECT_EQ(shards, (std::vector<int>{5, 4, 5, 3, 0, 0, 0}));
+    EXPECT_EQ(shards, (std::vector<int>{6, 4, 5, 3, 0, 0, 0}));
 }
 
 TEST_F(SaveSlotTest, AWorldOutsideTheTableIsEmptyAndReportedByTheTable) {

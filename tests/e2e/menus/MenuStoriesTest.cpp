@@ -1,0 +1,166 @@
+// The stories the menus tell: the galaxy map's prompts at milestones and the endings before
+// the credits.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "menus/screens/CreditsScreen.h"
+#include "menus/screens/MenuBehaviour.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "tests/e2e/menus/MenusFixture.h"
+
+using namespace MenusTest;
+using Zephon::MenuLogic::MenuBehaviour;
+using Zephon::MenuLogic::TargetScene;
+
+namespace {
+
+// Slot 1 selected, with the levels of the given worlds unlocked and shaped by edit.
+void Slot(const std::vector<std::string>& worlds,
+          const std::function<void(const Zephon::Logic::SaveSystem::LevelInfo&,
+                                   Zephon::Logic::SaveSystem::LevelSave&)>& edit = nullptr) {
+    auto slot = SaveManager::GetSlotAt(1);
+    for (const auto& level : WorldLevelManager::GetAllLevelInfos()) {
+        if (std::find(worlds.begin(), worlds.end(), level->WorldName()) == worlds.end()) continue;
+        auto save = slot->GetLevelSaveFor(level->WorldName(), level->LevelName());
+        save->SetIsUnlocked(true);
+        save->SetCompletionPercentage(100);
+        if (edit) edit(*level, *save);
+    }
+    SaveManager::SaveNow();
+    Platform::PlayerPrefs::SetInt("SaveManager.SelectedSlot", 1);
+}
+
+const std::vector<std::string> c_upToFinal = {"FrozenZone", "StationX", "MeltingPoint", "MysteryGoo", "OuterSpace"};
+const std::vector<std::string> c_all = {"FrozenZone", "StationX",     "MeltingPoint", "MysteryGoo",
+                                        "OuterSpace", "GalaxyCenter", "FarOuterSpace"};
+
+void NotPlayed(const Zephon::Logic::SaveSystem::LevelInfo&, Zephon::Logic::SaveSystem::LevelSave& save) {
+    save.SetCompletionPercentage(-1);
+}
+
+}  // namespace
+
+TEST(MenuStoriesTest, TheGalaxyMapTellsTheMilestoneOfTheSlotWhenItFadesIn) {
+    using Info = Zephon::Logic::SaveSystem::LevelInfo;
+    using Save = Zephon::Logic::SaveSystem::LevelSave;
+    const struct {
+        const char* name;
+        std::vector<std::string> worlds;
+        std::function<void(const Info&, Save&)> edit;
+        std::vector<std::string> stories;
+    } cases[] = {
+        {"only the first world", {"FrozenZone"}, nullptr, {}},
+        {"the final world just opened",
+         c_upToFinal,
+         [](const Info& level, Save& save) {
+             if (level.WorldName() == "OuterSpace") save.SetCompletionPercentage(-1);
+         },
+         {"galaxymap_finished_prefinal_world"}},
+        {"the final world begun, shards missing",
+         c_upToFinal,
+         [](const Info& level, Save& save) {
+             if (level.WorldName() == "OuterSpace" && level.LevelName() != "outerspace_level1") NotPlayed(level, save);
+         },
+         {"galaxymap_not_finished"}},
+        {"the galaxy centre finished, the final world not",
+         c_all,
+         [](const Info& level, Save& save) {
+             save.SetShardsCollected(level.ShardletCount());
+             if (level.WorldName() == "OuterSpace" || level.WorldName() == "FarOuterSpace") NotPlayed(level, save);
+         },
+         {"galaxymap_finished_galaxy_center_world"}},
+        {"everything finished", c_all, [](const Info& level, Save& save) { save.SetShardsCollected(level.ShardletCount()); },
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        Slot(c.worlds, c.edit);
+        MenuBehaviour::SetTargetScene(TargetScene::GalaxyMap);
+        w.LoadScene("mainmenu");
+        ASSERT_EQ(ShownScreens(), std::vector<std::string>{"GalaxyMap"});
+        EXPECT_EQ(ToldParts(w), StoryParts(c.stories));
+        EXPECT_TRUE(Warnings(w).empty()) << ::testing::PrintToString(Warnings(w));
+        EXPECT_TRUE(w.Errors().empty()) << ::testing::PrintToString(w.Errors());
+    }
+}
+
+TEST(MenuStoriesTest, ASpecialWorldThatIsStillClosedExplainsWhyAndTheMapStays) {
+    World w;
+    Slot(c_all, [](const auto& level, auto& save) {
+        if (level.WorldName() == "FrozenZone") save.SetShardsCollected(1);
+    });
+    MenuBehaviour::SetTargetScene(TargetScene::MainMenu);
+    w.LoadScene("mainmenu");
+    auto* root = Platform::FindObjectOfType<MenuBehaviour>();
+    for (const auto& [world, story] : {std::pair{"GalaxyCenter", "galaxymap_not_enough_shards"},
+                                       std::pair{"FarOuterSpace", "galaxymap_not_enough_novas"}}) {
+        SCOPED_TRACE(world);
+        root->ShowGalaxyMap(false);
+        ASSERT_TRUE(w.Press(std::string("MenuRoot/GalaxyMap/Worlds/") + world + "/Button"));
+        EXPECT_EQ(ShownScreens(), std::vector<std::string>{"GalaxyMap"});
+        EXPECT_EQ(ToldParts(w), StoryParts({story}));
+    }
+
+    // Leaving the map while a prompt is told takes the prompt away with it.
+    ASSERT_TRUE(w.Press("MenuRoot/GalaxyMap/Worlds/GalaxyCenter/Button"));
+    w.StepSeconds(0.5f);
+    ASSERT_TRUE(MenuStoryCanvas()->IsPlaying());
+    ASSERT_TRUE(w.Press("MenuRoot/GalaxyMap/BackButton"));
+    EXPECT_EQ(ShownScreens(), std::vector<std::string>{"MainMenu"});
+    EXPECT_FALSE(MenuStoryCanvas()->IsPlaying());
+    EXPECT_FALSE(MenuStoryCanvas()->GetSceneObject()->ActiveSelf());
+}
+
+TEST(MenuStoriesTest, EachEndingIsToldBeforeTheCreditsScroll) {
+    const struct {
+        TargetScene target;
+        std::vector<std::string> stories;
+        std::string after;
+    } cases[] = {
+        {TargetScene::CreditsForFail, {"credits_game_finished", "credits_game_failed"}, "ThanksScreen"},
+        {TargetScene::CreditsForSuccess, {"credits_game_finished", "credits_game_success"}, "ThanksScreen"},
+        {TargetScene::CreditsForUltraHard,
+         {"credits_game_finished", "credits_game_success", "credits_game_ultrahard_success"},
+         "ThanksScreen"},
+        {TargetScene::Credits, {}, "MainMenu"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.target));
+        World w;
+        Slot(c_all);
+        MenuBehaviour::SetTargetScene(c.target);
+        w.LoadScene("mainmenu");
+        ASSERT_EQ(ShownScreens(), std::vector<std::string>{"CreditsScreen"});
+        auto* credits = Platform::FindObjectOfType<CreditsScreen>();
+        EXPECT_EQ(ToldParts(w), StoryParts(c.stories));
+        EXPECT_FALSE(MenuStoryCanvas()->GetSceneObject()->ActiveSelf());
+        w.Step();
+        EXPECT_TRUE(credits->IsScrolling()) << "the credits roll once the story is told";
+        EXPECT_TRUE(Shown("MenuRoot/CreditsScreen/SkipButton"));
+        ASSERT_TRUE(w.Press("MenuRoot/CreditsScreen/SkipButton"));
+        EXPECT_EQ(ShownScreens(), std::vector<std::string>{c.after});
+        EXPECT_TRUE(Warnings(w).empty()) << ::testing::PrintToString(Warnings(w));
+    }
+}
+
+TEST(MenuStoriesTest, TapsSkipTheEndingPartByPartButNotTheTapThatBeganIt) {
+    World w;
+    Slot(c_all);
+    MenuBehaviour::SetTargetScene(TargetScene::CreditsForFail);
+    w.LoadScene("mainmenu");
+    w.StepSeconds(0.12f);
+    auto* canvas = MenuStoryCanvas();
+    ASSERT_TRUE(canvas->IsPlaying());
+    w.Tap(Platform::Vector2(0.5f, 0.5f));  // within a tenth of a second of the segment's start
+    EXPECT_EQ(canvas->CurrentStoryPartIndex(), 1);
+    const size_t parts = StoryParts({"credits_game_finished", "credits_game_failed"}).size();
+    for (size_t i = 0; i < parts && canvas->IsPlaying(); ++i) {
+        w.StepSeconds(0.2f);
+        w.Tap(Platform::Vector2(0.5f, 0.5f));
+    }
+    EXPECT_FALSE(canvas->IsPlaying());
+    w.Step();
+    EXPECT_TRUE(Platform::FindObjectOfType<CreditsScreen>()->IsScrolling());
+}

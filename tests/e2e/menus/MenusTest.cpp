@@ -1,0 +1,264 @@
+// The menus as a player goes through them, from the start of the game into a level.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "foundation/stagecore/input/AsyncInput.h"
+#include "foundation/stagecore/input/AsyncInputHandler.h"
+#include "foundation/stagecore/timers/Scheduler.h"
+#include "foundation/stagecore/timers/StaticRoutine.h"
+#include "level/controllers/ZephonLevel.h"
+#include "level/rail/MainFollower.h"
+#include "menus/screens/CreditsScreen.h"
+#include "menus/screens/GalaxyMapMenu.h"
+#include "menus/screens/LevelSelectMenu.h"
+#include "menus/screens/LoadingScreenMenu.h"
+#include "menus/screens/MainMenu.h"
+#include "menus/screens/MenuBehaviour.h"
+#include "menus/screens/Pagination.h"
+#include "menus/screens/SaveSlotMenu.h"
+#include "platform/core/SceneObject.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/runtime/Time.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/testing/World.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "progression/options/OptionsPersistence.h"
+#include "progression/saves/SaveManager.h"
+#include "progression/saves/WorldLevelManager.h"
+#include "tests/e2e/menus/MenusFixture.h"
+
+using namespace MenusTest;
+using Zephon::Logic::SaveSystem::SaveManager;
+using Zephon::Logic::SaveSystem::WorldLevelManager;
+using Zephon::MenuLogic::MenuBehaviour;
+using Zephon::MenuLogic::TargetScene;
+using Zephon::MenuLogic::LoadingScreen::LoadingScreenMenu;
+
+
+TEST(MenusTest, AFreshGameStartsOnTheSaveSlotsAndAChosenSlotLeadsToTheMainMenu) {
+    World w;
+    StartGame(w);
+    EXPECT_EQ(Platform::SceneManager::GetSceneByName("startup"), nullptr) << "the start-up scene is unloaded";
+    ASSERT_EQ(Platform::SceneManager::GetActiveScene()->Name(), "mainmenu");
+    EXPECT_EQ(ShownScreens(), std::vector<std::string>{"SaveSlotSelection"}) << ::testing::PrintToString(w.Errors());
+    EXPECT_EQ(TextAt("MenuRoot/SaveSlotSelection/Slot1/SelectButton/Label"), "Empty slot");
+    EXPECT_FALSE(Shown("MenuRoot/SaveSlotSelection/Slot1/DeleteButton"));
+
+    ASSERT_TRUE(w.Press("MenuRoot/SaveSlotSelection/Slot2/SelectButton"));
+    EXPECT_EQ(Platform::PlayerPrefs::GetInt("SaveManager.SelectedSlot", 0), 2);
+    EXPECT_EQ(ShownScreens(), std::vector<std::string>{"MainMenu"});
+    EXPECT_EQ(TextAt("MenuRoot/MainMenu/ContinueButton/Label"), "New game");
+    // A brand-new slot: the first level is unlocked at once; map and store wait for the second.
+    EXPECT_TRUE(SaveManager::CurrentSaveSlot()->GetLevelSaveFor("FrozenZone", "TestLevel")->IsUnlocked());
+    EXPECT_FALSE(SaveManager::CurrentSaveSlot()->GetLevelSaveFor("FrozenZone", "frozenzone_level1")->IsUnlocked());
+    EXPECT_FALSE(Shown("MenuRoot/MainMenu/GalaxyMapButton"));
+    EXPECT_FALSE(Shown("MenuRoot/MainMenu/StoreButton"));
+    EXPECT_TRUE(w.Errors().empty()) << ::testing::PrintToString(w.Errors());
+
+    // The content has no intro scene: the new game begins at the first level instead.
+    ASSERT_TRUE(w.Press("MenuRoot/MainMenu/ContinueButton"));
+    EXPECT_TRUE(w.HasLog("The intro scene is missing; the new game starts at the first level"));
+    EXPECT_TRUE(w.HasLog("Try load level @ TestLevel"));
+    EXPECT_TRUE(w.HasLog("Loading scene: TestLevel"));
+    w.Step(2);
+    EXPECT_EQ(Platform::SceneManager::GetActiveScene()->Name(), "TestLevel");
+    EXPECT_NE(Platform::FindObjectOfType<Zephon::Logic::Controllers::ZephonLevel>(), nullptr);
+    EXPECT_TRUE(w.Errors().empty()) << ::testing::PrintToString(w.Errors());
+}
+
+TEST(MenusTest, TheGalaxyMapLeadsThroughTheLevelPagesIntoTestLevel) {
+    World w;
+    UnlockEverything(1);
+    Platform::PlayerPrefs::SetInt("SaveManager.SelectedSlot", 1);
+    StartGame(w);
+    ASSERT_EQ(ShownScreens(), std::vector<std::string>{"MainMenu"}) << "a stored slot with progress is restored";
+    EXPECT_EQ(TextAt("MenuRoot/MainMenu/ContinueButton/Label"), "Continue");
+
+    ASSERT_TRUE(w.Press("MenuRoot/MainMenu/GalaxyMapButton"));
+    EXPECT_EQ(ShownScreens(), std::vector<std::string>{"GalaxyMap"});
+    // Animated: the last world fades in 3.5 s after the first; a tap shows everything at once,
+    // but not the tap that opened the map.
+    w.StepSeconds(0.2f);
+    using Zephon::MenuLogic::GalaxyMap::GalaxyMapMenu;
+    EXPECT_EQ(GalaxyMapMenu::GetRendererOpacity(Find("MenuRoot/GalaxyMap/Worlds/FarOuterSpace")), 0.0f);
+    w.Tap(Platform::Vector2(0.02f, 0.5f));
+    EXPECT_EQ(GalaxyMapMenu::GetRendererOpacity(Find("MenuRoot/GalaxyMap/Worlds/FarOuterSpace")), 1.0f);
+    ASSERT_TRUE(w.Press("MenuRoot/GalaxyMap/Worlds/FrozenZone/Button"));
+
+    ASSERT_EQ(ShownScreens(), std::vector<std::string>{"LevelSelect"});
+    const std::string pages = "MenuRoot/LevelSelect/Pagination/";
+    auto title = [&](int index) {
+        SceneObject* page = Find(pages + "Content")->GetTransform()->GetChild(index)->GetSceneObject();
+        return page->GetTransform()->Find("Title")->GetSceneObject()->GetComponent<Platform::UI::Text>()->GetText();
+    };
+    EXPECT_EQ(title(0), "Test Level");
+    EXPECT_EQ(Find(pages + "Header")->GetComponent<Platform::UI::RectTransform>()->sizeDelta, Platform::Vector2(6 * 66, 66))
+        << "one tab per level";
+    EXPECT_EQ(TextAt(pages + "Content/Page/Progress"), "Progress: <#961A00>0%") << "never completed shows 0";
+    EXPECT_FALSE(Shown("MenuRoot/LevelSelect/StartUltraHardButton")) << "not completed in normal mode";
+    EXPECT_FALSE(Shown("MenuRoot/LevelSelect/PreviousButton"));
+    ASSERT_TRUE(w.Press("MenuRoot/LevelSelect/NextButton"));
+    EXPECT_TRUE(Shown("MenuRoot/LevelSelect/PreviousButton"));
+    EXPECT_EQ(title(1), "First Contact");
+    EXPECT_TRUE(Shown("MenuRoot/LevelSelect/StartUltraHardButton")) << "completed in normal mode";
+    ASSERT_TRUE(w.Press("MenuRoot/LevelSelect/PreviousButton"));
+    EXPECT_FALSE(Shown("MenuRoot/LevelSelect/PreviousButton"));
+
+    ASSERT_TRUE(w.Press("MenuRoot/LevelSelect/StartButton"));
+    EXPECT_TRUE(w.HasLog("Try load level @ TestLevel") == false) << "the galaxy zoom plays first";
+    w.StepSeconds(2.1f);
+    EXPECT_TRUE(w.HasLog("Try load level @ TestLevel"));
+    EXPECT_TRUE(w.HasLog("Loading scene: TestLevel"));
+    w.Step(2);
+    EXPECT_EQ(Platform::SceneManager::GetActiveScene()->Name(), "TestLevel");
+    EXPECT_NE(Platform::FindObjectOfType<Zephon::Logic::Controllers::ZephonLevel>(), nullptr);
+    ASSERT_NE(Zephon::RailRuntime::MainFollower::Instance(), nullptr);
+    EXPECT_NE(Zephon::RailRuntime::MainFollower::Instance()->Player(), nullptr);
+    EXPECT_FALSE(Platform::PlayerPrefs::GetInt(LoadingScreenMenu::c_ultraHardModeKey, 1)) << "normal mode stored";
+}
+
+TEST(MenusTest, TheMarkersStayHiddenDuringTheZoomAfterAFadeInThatRanToItsEnd) {
+    World w;
+    UnlockEverything(1);
+    Platform::PlayerPrefs::SetInt("SaveManager.SelectedSlot", 1);
+    StartGame(w);
+    ASSERT_TRUE(w.Press("MenuRoot/MainMenu/GalaxyMapButton"));
+    w.StepSeconds(4.5f);  // untouched to the end
+    ASSERT_TRUE(w.Press("MenuRoot/GalaxyMap/Worlds/FrozenZone/Button"));
+    ASSERT_TRUE(w.Press("MenuRoot/LevelSelect/StartButton"));
+    w.StepSeconds(1.0f);
+    using Zephon::MenuLogic::GalaxyMap::GalaxyMapMenu;
+    EXPECT_EQ(GalaxyMapMenu::GetRendererOpacity(Find("MenuRoot/GalaxyMap/Worlds/FrozenZone")), 0.0f);
+}
+
+TEST(MenusTest, ALevelWithoutAScenePutsTheLevelSelectBackInsteadOfAStuckLoadingScreen) {
+    World w;
+    UnlockEverything(1);
+    Platform::PlayerPrefs::SetInt("SaveManager.SelectedSlot", 1);
+    StartGame(w);
+    auto* root = Platform::FindObjectOfType<MenuBehaviour>();
+    root->ShowLevelSelect("StationX");
+    ASSERT_TRUE(w.Press("MenuRoot/LevelSelect/StartButton"));
+    w.StepSeconds(2.1f);
+    EXPECT_TRUE(w.HasLog("The scene of stationx_level1 is missing and cannot be loaded"));
+    EXPECT_EQ(LoadingScreenMenu::CurrentLoadingScreen(), nullptr);
+    EXPECT_EQ(ShownScreens(), std::vector<std::string>{"LevelSelect"});
+    EXPECT_EQ(Platform::SceneManager::GetActiveScene()->Name(), "mainmenu");
+}
+
+TEST(MenusTest, QuittingAndStartingAgainKeepsTheSlotItsProgressAndTheOptions) {
+    World w;
+    StartGame(w);
+    ASSERT_TRUE(w.Press("MenuRoot/SaveSlotSelection/Slot3/SelectButton"));
+    auto save = SaveManager::CurrentSaveSlot()->GetLevelSaveFor("FrozenZone", "frozenzone_level1");
+    save->SetIsUnlocked(true);
+    save->SetCompletionPercentage(100);
+    SaveManager::CurrentSaveSlot()->GetLevelSaveFor("FrozenZone", "TestLevel")->SetCompletionPercentage(100);
+    Zephon::MenuLogic::Options::OptionsPersistence::Options().SetMusicVolume(0.25f);
+    SaveManager::SaveNow();
+
+    w.Restart();
+    StartGame(w);
+    EXPECT_EQ(ShownScreens(), std::vector<std::string>{"MainMenu"});
+    EXPECT_EQ(SaveManager::CurrentSaveSlot()->SlotIndex(), 3);
+    EXPECT_TRUE(Shown("MenuRoot/MainMenu/GalaxyMapButton")) << "the second level stayed unlocked";
+    EXPECT_FLOAT_EQ(Zephon::MenuLogic::Options::OptionsPersistence::Options().MusicVolume(), 0.25f);
+    ASSERT_TRUE(w.Press("MenuRoot/MainMenu/SaveSlotButton"));
+    EXPECT_TRUE(Shown("MenuRoot/SaveSlotSelection/Slot3/DeleteButton"));
+    EXPECT_NE(TextAt("MenuRoot/SaveSlotSelection/Slot3/SelectButton/Label"), "Empty slot");
+}
+
+// Where the menu scene starts, by the target the last writer left.
+TEST(MenusTest, TheMenuSceneRoutesByTheTarget) {
+    const struct {
+        TargetScene target;
+        bool storedSlot;
+        std::vector<std::string> screens;
+    } cases[] = {
+        {TargetScene::SaveSlotSelection, false, {"SaveSlotSelection"}},
+        {TargetScene::SaveSlotSelection, true, {"MainMenu"}},
+        {TargetScene::MainMenu, false, {"MainMenu"}},
+        {TargetScene::GalaxyMap, true, {"GalaxyMap"}},
+        {TargetScene::Credits, true, {"CreditsScreen"}},
+        {TargetScene::CreditsForFail, true, {"CreditsScreen"}},
+        {TargetScene::CreditsForSuccess, true, {"CreditsScreen"}},
+        {TargetScene::CreditsForUltraHard, true, {"CreditsScreen"}},
+        {static_cast<TargetScene>(7), true, {}},
+    };
+    for (const auto& c : cases) {
+        World w;
+        if (c.storedSlot) {
+            UnlockEverything(2);
+            Platform::PlayerPrefs::SetInt("SaveManager.SelectedSlot", 2);
+        }
+        MenuBehaviour::SetTargetScene(c.target);
+        w.LoadScene("mainmenu");
+        EXPECT_EQ(ShownScreens(), c.screens) << static_cast<int>(c.target) << " " << c.storedSlot;
+    }
+}
+
+TEST(MenusTest, ReturningFromALevelClearsWhatItLeftAndAHostStartedLaterInTheFrameIsFresh) {
+    World w;
+    UnlockEverything(1);
+    Platform::PlayerPrefs::SetInt("SaveManager.SelectedSlot", 1);
+    w.LoadScene("TestLevel");
+    w.Step(5);
+    ASSERT_NE(Zephon::RailRuntime::MainFollower::Instance(), nullptr);
+    Platform::Time::SetTimeScale(0.0f);  // left paused
+    auto* oldHost = Thornquill::StageCore::Timers::StaticRoutine::Instance();
+    Platform::Ref<Thornquill::StageCore::Timers::StaticRoutine> old(oldHost);
+    MenuBehaviour::SetTargetScene(TargetScene::GalaxyMap);
+    w.LoadScene("mainmenu");
+    EXPECT_FALSE(old) << "the level's routine host is gone at once";
+    auto* fresh = Thornquill::StageCore::Timers::StaticRoutine::Instance();
+    bool ran = false;
+    auto body = [](bool* flag) -> Platform::Routine {
+        co_await Platform::Wait::NextFrame();
+        *flag = true;
+    };
+    fresh->StartRoutine(body(&ran));
+    EXPECT_EQ(Platform::Time::TimeScale(), 1.0f);
+    w.Step(2);
+    EXPECT_TRUE(ran) << "a routine started on the host after the clean-up runs";
+    EXPECT_EQ(Zephon::RailRuntime::MainFollower::Instance(), nullptr);
+    EXPECT_EQ(ShownScreens(), std::vector<std::string>{"GalaxyMap"});
+    // The map's fade-in runs on the menu's clock, untouched.
+    w.StepSeconds(1.6f);
+    EXPECT_EQ(Zephon::MenuLogic::GalaxyMap::GalaxyMapMenu::GetRendererOpacity(Find("MenuRoot/GalaxyMap/Worlds/FrozenZone")),
+              1.0f);
+}
+
+TEST(MenusTest, HelpersTheMenuCreatesInTheActiveSceneSurviveTheStartUpScene) {
+    World w;
+    UnlockEverything(1);
+    Platform::PlayerPrefs::SetInt("SaveManager.SelectedSlot", 1);
+    StartGame(w);
+    ASSERT_EQ(ShownScreens(), std::vector<std::string>{"MainMenu"});
+    // The main menu registered for gestures when it was shown during the additive load.
+    auto* handler = Thornquill::StageCore::Input::AsyncInput::CheckBehaviourInstance();
+    ASSERT_NE(handler, nullptr);
+    EXPECT_NE(handler->GetSceneObject()->GetScene()->Name(), "startup");
+    w.Tap(Platform::Vector2(0.5f, 0.95f));
+    EXPECT_TRUE(w.HasLogContaining("Touch point: ("));
+}
+
+TEST(MenusTest, CreditsAfterTheLastWorldEndOnTheThanksScreenThenTheMainMenu) {
+    World w;
+    UnlockEverything(1);
+    Platform::PlayerPrefs::SetInt("SaveManager.SelectedSlot", 1);
+    MenuBehaviour::SetTargetScene(TargetScene::CreditsForSuccess);
+    w.LoadScene("mainmenu");
+    ASSERT_EQ(ShownScreens(), std::vector<std::string>{"CreditsScreen"});
+    EXPECT_FALSE(Shown("MenuRoot/CreditsScreen/SkipButton"));
+    EXPECT_FALSE(ToldParts(w).empty()) << "the ending's story first";
+    w.Step();
+    EXPECT_TRUE(Shown("MenuRoot/CreditsScreen/SkipButton")) << ::testing::PrintToString(w.Errors());
+    auto* credits = Platform::FindObjectOfType<CreditsScreen>();
+    ASSERT_TRUE(credits && credits->IsScrolling());
+    ASSERT_TRUE(w.Press("MenuRoot/CreditsScreen/SkipButton"));
+    EXPECT_EQ(ShownScreens(), std::vector<std::string>{"ThanksScreen"});
+    ASSERT_TRUE(w.Press("MenuRoot/ThanksScreen/OkButton"));
+    EXPECT_EQ(ShownScreens(), std::vector<std::string>{"MainMenu"});
+}
