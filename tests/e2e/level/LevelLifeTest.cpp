@@ -482,7 +482,7 @@ TEST(LevelLifeTest, AnUltraHardRunTintsTheTunnelsOpensTheGateInItsColourAndRecor
     EXPECT_FALSE(gate->Find("OpenEffect")->GetSceneObject()->ActiveSelf());
     auto* menu = l.Completion();
     ASSERT_TRUE(l.StepUntil([&] { return menu->IsShown(); }, 5.0f));
-    auto save = SaveOf(last->WorldName(), last->LevelName());
+    auto save = SaveOf("FrozenZone", "TestLevel");
     EXPECT_EQ(save->CompletionPercentageUltraHard(), 100);
     EXPECT_TRUE(std::get<bool>(Platform::Services::Analytics::Events().back().parameters.at("ultrahard")));
 }

@@ -68,12 +68,14 @@ TEST(MenuScreensTest, TheLevelSelectShowsTheLevelsCapturedPicture) {
     World w;
     StartGame(w);
     ASSERT_TRUE(w.Press("MenuRoot/SaveSlotSelection/Slot1/SelectButton"));
-    for (const auto& level : WorldLevelManager::GetAllLevelInfos())
-        if (Platform::SceneManager::SceneExists(level->LevelName()))
+    for (const auto& level : WorldLevelManager::GetAllLevelInfos()) {
+        if (Platform::SceneManager::SceneExists(level->LevelName())) {
             EXPECT_NE(Platform::Resources::Load<Platform::Texture2D>("LevelScreenshots/" + level->WorldName() + "/" +
                                                                      level->LevelName()),
                       nullptr)
                 << level->LevelName() << ": run tools/capture-levels";
+        }
+    }
     Platform::FindObjectOfType<MenuBehaviour>()->ShowLevelSelect("FrozenZone");
     const std::string pages = "MenuRoot/LevelSelect/Pagination/";
     auto* picture = Find(pages + "Content/Page/Screenshot")->GetComponent<Platform::UI::Image>();

@@ -226,8 +226,11 @@ TEST(CanvasTextTest, ATextThatGrowsTheAtlasLeavesNoStaleGlyphsInTheCanvas) {
     canvas->BuildMesh(mesh);
     ASSERT_GT(GlyphAtlas::For(FontStyle::Normal).Side(), side) << "the second text grew the atlas";
     const Texture2D* atlas = GlyphAtlas::For(FontStyle::Normal).Texture().get();
-    for (const UIBatch& b : mesh.batches)
-        if (b.texture) EXPECT_EQ(b.texture, atlas);
+    for (const UIBatch& b : mesh.batches) {
+        if (b.texture) {
+            EXPECT_EQ(b.texture, atlas);
+        }
+    }
     UIMesh again;
     canvas->BuildMesh(again);
     ASSERT_EQ(again.vertices.size(), mesh.vertices.size());
