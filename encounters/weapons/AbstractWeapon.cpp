@@ -1,5 +1,6 @@
 #include "encounters/weapons/AbstractWeapon.h"
 
+#include <cmath>
 #include <typeinfo>
 
 #include "foundation/stagecore/extensions/ComponentExtensions.h"
@@ -62,6 +63,14 @@ void AbstractWeapon::RenderBulletImpact(const ReservedObjectPtr& bulletImpact, c
             if (!impact->IsReleased() && pool) pool->Release(impact);
         },
         true);
+}
+
+float AbstractWeapon::DurationAtSpeed(const Platform::Vector3& target, float speed) {
+    if (speed > 0.0f && std::isfinite(speed)) return Platform::Magnitude(Position() - target) / speed;
+    if (!_speedReported)
+        Debug::LogError("Weapon " + ComponentExtensions::GetFullName(this) + " needs a speed above 0; its shots arrive at once");
+    _speedReported = true;
+    return 0.0f;
 }
 
 void AbstractWeapon::ReleaseToPool(const ReservedObjectPtr& reserved) const {

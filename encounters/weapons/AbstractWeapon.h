@@ -73,6 +73,10 @@ protected:
         ThrowInvalidProjectile(projectile.get());
     }
 
+    // Flight time from the weapon to the target at a speed. The first unusable speed is reported,
+    // and its shots arrive at once instead of never.
+    float DurationAtSpeed(const Platform::Vector3& target, float speed);
+
     // Gives a reserved part back unless it went back already (a reload takes back every part).
     void ReleaseToPool(const ReservedObjectPtr& reserved) const;
 
@@ -85,6 +89,7 @@ private:
     Platform::Ref<::Zephon::Graphics::GraphicsController> _graphicsController;
     std::shared_ptr<::Zephon::Logic::Controllers::DifficultyController> _difficultyController;
     bool _indicatorActive = false;
+    bool _speedReported = false;
 };
 
 }  // namespace Zephon::Logic::Weapons

@@ -39,12 +39,6 @@ void BulletWeapon::Fields(Platform::FieldVisitor& v) {
     v("_isDefensive", _isDefensive);
 }
 
-void BulletWeapon::Awake() {
-    if (!(_speed > 0.0f) || !std::isfinite(_speed))
-        Platform::Debug::LogError("Weapon " + ::Thornquill::StageCore::ComponentExtensions::GetFullName(this) +
-                                  " needs a speed above 0; its shots arrive at once");
-}
-
 void BulletWeapon::Start() { ShowIndicator(false); }
 
 void BulletWeapon::ShowIndicator(bool show) {
@@ -52,9 +46,7 @@ void BulletWeapon::ShowIndicator(bool show) {
 }
 
 float BulletWeapon::GetDurationOfProjectileTo(const Platform::Vector3& target) {
-    // Without a usable speed a shot would never arrive; it arrives at once instead.
-    if (!(_speed > 0.0f) || !std::isfinite(_speed)) return 0.0f;
-    return Platform::Magnitude(Position() - target) / _speed;
+    return DurationAtSpeed(target, _speed);
 }
 
 void BulletWeapon::IndicateProjectileStart() {

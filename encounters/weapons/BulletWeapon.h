@@ -16,7 +16,6 @@ public:
     static constexpr const char* c_distanceIndicator = "BulletWeaponDistanceIndicator";
     static constexpr float c_curveBendFactor = 2.2f;
 
-    void Awake() override;
     void Start() override;
     void Fields(Platform::FieldVisitor& v) override;
 

@@ -36,15 +36,8 @@ void RocketWeapon::Fields(Platform::FieldVisitor& v) {
     v("_soundTemplateName", _soundTemplateName);
 }
 
-void RocketWeapon::Awake() {
-    if (!(_speed > 0.0f) || !std::isfinite(_speed))
-        Platform::Debug::LogError("Weapon " + ::Thornquill::StageCore::ComponentExtensions::GetFullName(this) +
-                                  " needs a speed above 0; its shots arrive at once");
-}
-
 float RocketWeapon::GetDurationOfProjectileTo(const Platform::Vector3& target) {
-    if (!(_speed > 0.0f) || !std::isfinite(_speed)) return 0.0f;
-    return Platform::Magnitude(Position() - target) / _speed;
+    return DurationAtSpeed(target, _speed);
 }
 
 RocketWeapon::IProjectilePtr RocketWeapon::StartProjectile() {

@@ -12,7 +12,6 @@ class RocketWeapon : public AbstractWeapon {
 public:
     using SpecificPoolUserInfo = ::Thornquill::StageCore::ObjectPooling::SpecificPoolUserInfo;
 
-    void Awake() override;
     void Fields(Platform::FieldVisitor& v) override;
 
     const std::string& SoundTemplateName() const { return _soundTemplateName; }

@@ -24,9 +24,6 @@ void AutomaticContiniousExecutor::Fields(Platform::FieldVisitor& v) {
 
 void AutomaticContiniousExecutor::Awake() {
     if (!_trajectoryHandler) _trajectoryHandler = std::make_unique<Trajectories::WeaponTrajectoryHandler>(_weapon.Get());
-    if (!(_fireRate > 0.0f) || !std::isfinite(_fireRate))
-        Platform::Debug::LogError("Weapon executor " + ComponentExtensions::GetFullName(this) +
-                                  " needs a fire rate above 0; it fires every 0.1 s");
 }
 
 void AutomaticContiniousExecutor::SetWeapon(AbstractWeapon* weapon) {
@@ -40,7 +37,12 @@ void AutomaticContiniousExecutor::Update() {
 
 float AutomaticContiniousExecutor::FireRate() const {
     // A period of 0 would fire on every scheduler pass and size the pools without bound.
-    return _fireRate > 0.0f && std::isfinite(_fireRate) ? _fireRate : c_defaultFireRate;
+    if (_fireRate > 0.0f && std::isfinite(_fireRate)) return _fireRate;
+    if (!_fireRateReported)
+        Platform::Debug::LogError("Weapon executor " + ComponentExtensions::GetFullName(this) +
+                                  " needs a fire rate above 0; it fires every 0.1 s");
+    _fireRateReported = true;
+    return c_defaultFireRate;
 }
 
 void AutomaticContiniousExecutor::StartFiring(Platform::Transform* target) {

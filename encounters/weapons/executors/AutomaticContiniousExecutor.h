@@ -39,6 +39,7 @@ private:
 
     Platform::Ref<AbstractWeapon> _weapon;
     float _fireRate = c_defaultFireRate;
+    mutable bool _fireRateReported = false;
     std::shared_ptr<::Thornquill::StageCore::Timers::SchedulerTask> _startProjectileTask;
     std::unique_ptr<Trajectories::WeaponTrajectoryHandler> _trajectoryHandler;
 };
