@@ -12,6 +12,8 @@
 #include "level/controllers/LevelControllers.h"
 #include "level/controllers/TimeController.h"
 #include "level/rail/MainFollower.h"
+#include "spline/curves/FollowerController.h"
+#include "spline/curves/CurveFollower.h"
 #include "level/ship/PlayerBehaviour.h"
 #include "platform/core/Debug.h"
 #include "platform/core/SceneObject.h"
