@@ -99,6 +99,11 @@ std::vector<Platform::SceneObject*> DefensiveActionZone::Enemies() const {
 }
 
 void DefensiveActionZone::PrepareActionForTime(float startTimeOnRail) {
+    if (!::Zephon::RailRuntime::MainFollower::Instance()) {
+        Debug::LogError("Defensive zone " + ::Thornquill::StageCore::ComponentExtensions::GetFullName(GetTransform()) +
+                        " cannot be prepared without the main follower");
+        return;
+    }
     if (_warpEnemies)
         for (auto* enemy : Enemies()) enemy->SetActive(false);
     CompileShootingPatterns(startTimeOnRail);
@@ -122,10 +127,8 @@ void DefensiveActionZone::PrepareActionForTime(float startTimeOnRail) {
 }
 
 void DefensiveActionZone::CompileShootingPatterns(float startTimeOnRail) {
-    auto* follower = ::Zephon::RailRuntime::MainFollower::Instance();
     const ShootingPatternCompiler::SplinePoint zoneStart =
-        follower ? follower->CalculatePositionAtAbsoluteTime(startTimeOnRail)
-                 : ShootingPatternCompiler::SplinePoint(GetTransform()->Position(), Platform::QuatIdentity());
+        ::Zephon::RailRuntime::MainFollower::Instance()->CalculatePositionAtAbsoluteTime(startTimeOnRail);
     const float playerSpeed = _isPlayerMoving ? c_movingPlayerSpeed : 0.0f;
     if (!_shootingPatterns.empty()) {
         ShootingPatternCompiler offsetCompiler(zoneStart, 1.0f, playerSpeed, false);
