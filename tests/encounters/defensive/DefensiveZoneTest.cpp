@@ -1,0 +1,239 @@
+// The defensive zones of the sample scene played through the real input path: what they prepare,
+// a swipe in time, staying in the targeted cell, and a frame hitch at the slab.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "encounters/zones/defensive/DefensiveActionZone.h"
+#include "level/controllers/LevelControllers.h"
+#include "level/controllers/TimeController.h"
+#include "level/controllers/ZephonLevel.h"
+#include "level/rail/MainFollower.h"
+#include "level/ship/MovementComponent.h"
+#include "level/ship/PlayerBehaviour.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Renderer.h"
+#include "platform/runtime/Time.h"
+#include "platform/testing/World.h"
+#include "presentation/controllers/DifficultyController.h"
+#include "progression/options/OptionsPersistence.h"
+#include "presentation/controllers/RailController.h"
+#include "presentation/script/StageLayer.h"
+#include "presentation/script/ZephonScriptContainer.h"
+#include "spline/curves/FollowerController.h"
+#include "spline/curves/MainContainer.h"
+
+using namespace Zephon::Logic::ActionZones::DefensiveAction;
+using Platform::SceneObject;
+using Platform::Testing::World;
+using Platform::Vector2;
+using Platform::Vector3;
+using Zephon::Logic::Behaviours::PlayerBehaviour;
+
+namespace {
+
+struct Sample {
+    Zephon::Logic::Controllers::ZephonLevel* level = nullptr;
+    std::shared_ptr<Zephon::Data::ZephonScriptContainer> container;
+    DefensiveActionZone* moving = nullptr;
+    DefensiveActionZone* stationary = nullptr;
+    PlayerBehaviour* ship = nullptr;
+
+    float RailTime() const { return container->FollowerController()->GlobalTime(); }
+    int Cell() const { return ship->GetPlayerData().TargetGridIndex(); }
+};
+
+// Loads the sample and plays it to the end of the level's intro (the rail starts then). The
+// player's default is the beginner difficulty (speed factor 0.75); normal has 1.
+Sample Load(World& w, bool normalDifficulty = false) {
+    if (normalDifficulty) Zephon::MenuLogic::Options::OptionsPersistence::Options().SetIsBeginner(false);
+    w.LoadScene("sample_defense");
+    Sample s;
+    s.level = Platform::FindObjectOfType<Zephon::Logic::Controllers::ZephonLevel>();
+    s.container = s.level ? s.level->ScriptContainer() : nullptr;
+    if (!s.container) return s;
+    w.Step(2);
+    Platform::Transform* root = s.container->MainContainer()->GetTransform();
+    auto zone = [&](const char* path) {
+        Platform::Transform* t = root->Find(path);
+        return t ? t->GetSceneObject()->GetComponent<DefensiveActionZone>() : nullptr;
+    };
+    s.moving = zone("Dynamics/Defense Moving");
+    s.stationary = zone("Dynamics/Defense Stationary");
+    s.ship = Zephon::RailRuntime::MainFollower::Instance()->Player();
+    w.StepSeconds(4.6f);
+    return s;
+}
+
+// Steps until the condition holds, at most the given seconds of game frames.
+template <class F> bool StepUntil(World& w, F done, float seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i) {
+        if (done()) return true;
+        w.Step();
+    }
+    return done();
+}
+
+// Sideways swipes as a finger draws them (one point per frame, released at the last).
+void SwipeRight(World& w) { w.Stroke({{0.3f, 0.5f}, {0.4f, 0.5f}, {0.5f, 0.5f}, {0.6f, 0.5f}, {0.7f, 0.5f}}); }
+void SwipeUp(World& w) { w.Stroke({{0.5f, 0.3f}, {0.5f, 0.4f}, {0.5f, 0.5f}, {0.5f, 0.6f}, {0.5f, 0.7f}}); }
+
+Platform::Bounds ShipBox(const Sample& s) { return s.ship->GetSceneObject()->GetComponent<Platform::Collider>()->GetBounds(); }
+
+// Along the rail (+z): from the ship collider's front face to the slab's back face.
+float GapToSlab(const Sample& s, const CompiledShootingPattern& shot) {
+    const Platform::Bounds slab = shot.CurrentCollider->GetBounds();
+    return slab.Min().z - ShipBox(s).Max().z;
+}
+
+// The shot of the zone that targets the ship's rest cell (bottom centre).
+const CompiledShootingPattern& RestCellShot(const DefensiveActionZone& zone) {
+    for (const auto& shot : zone.CompiledShootingPatterns())
+        if (shot->CompiledTrail->SourceTrail->TargetGridIndex() == 4) return *shot;
+    throw std::runtime_error("no shot at cell 4");
+}
+
+}  // namespace
+
+// The worked example as the zones of the sample prepare it (gunship A 80 ahead on the rail axis,
+// speed 30, cell 4; a wingman at another cell in the same pattern). The compiled numbers do not
+// depend on the difficulty: the rail's pace cancels its speed factor.
+TEST(DefensiveZoneTest, SampleZonesPrepareTheWorkedExample) {
+    World w;
+    Sample s = Load(w);
+    ASSERT_TRUE(s.moving && s.stationary && s.ship) << ::testing::PrintToString(w.Errors());
+    struct Row {
+        DefensiveActionZone* zone;
+        float realDuration, launch, armFrom, armTo;
+        Vector3 colliderScale;
+        bool armedFromPreparation;
+    };
+    const Row rows[] = {
+        {s.moving, 1.7788f, 0.0014f, 1.6900f, 1.7788f, Vector3(1.0f, 1.0f, 0.1f), true},
+        {s.stationary, 2.6677f, 0.0009f, 2.5343f, 2.6677f, Vector3(1.0f), false},
+    };
+    for (const Row& row : rows) {
+        const DefensiveActionZone& zone = *row.zone;
+        SCOPED_TRACE(zone.GetSceneObject()->Name());
+        ASSERT_TRUE(zone.IsCompiled());
+        EXPECT_FALSE(zone.Enabled());
+        EXPECT_NEAR(zone.StartOffsetInSeconds(), row.realDuration, 1e-4f);
+        EXPECT_NEAR(zone.RealDuration(), row.realDuration, 1e-4f);  // one pattern: the gap plays no part
+        EXPECT_NEAR(zone.SlowMotionBegin(), 0.5f, 1e-4f);
+        EXPECT_NEAR(zone.SlowMotionEnd(), 1.0f, 1e-4f);
+        ASSERT_EQ(zone.CompiledShootingPatterns().size(), 2u);
+        const CompiledShootingPattern& shot = RestCellShot(zone);
+        EXPECT_NEAR(shot.WeaponTiming.StartTimeInSeconds, row.launch, 1e-4f);
+        EXPECT_NEAR(shot.WeaponTiming.EndTime, 1.0f, 1e-5f);
+        // The fire fraction passes the stationary arming window [0.95, 1) at these zone seconds.
+        const float r = zone.RealDuration();
+        const float f0 = (row.armFrom - shot.WeaponTiming.StartTimeInSeconds) / shot.WeaponTiming.TimeToTargetInSeconds;
+        EXPECT_NEAR(f0, 0.95f, 1e-3f);
+        EXPECT_NEAR(row.armTo / r, shot.WeaponTiming.EndTime, 1e-3f);
+        // The hit colliders: invisible boxes on the no-collide layer at the target cells.
+        for (const auto& each : zone.CompiledShootingPatterns()) {
+            Platform::Collider* collider = each->CurrentCollider.Get();
+            ASSERT_NE(collider, nullptr);
+            EXPECT_EQ(collider->GetSceneObject()->Layer(),
+                      Zephon::Data::LayerMapping::GetLayerIndexByName(Zephon::Data::StageLayer::DestroyableNoCollide));
+            EXPECT_EQ(collider->GetTransform()->LocalScale(), row.colliderScale);
+            EXPECT_EQ(collider->Enabled(), row.armedFromPreparation);
+            EXPECT_NEAR(Platform::Distance(collider->GetTransform()->Position(), each->CompiledTrail->TargetPosition), 0.0f,
+                        1e-4f);
+            EXPECT_EQ(collider->GetSceneObject()->GetComponent<Platform::Renderer>(), nullptr);
+        }
+        // The gunships hide until the zone starts.
+        for (const auto& each : zone.CompiledShootingPatterns())
+            EXPECT_FALSE(each->CompiledTrail->SourceTrail->Source()->GetSceneObject()->ActiveSelf());
+    }
+    // The moving slab at cell 4 lies where the ship will be at the planned second.
+    const auto zoneStart = Zephon::RailRuntime::MainFollower::Instance()->CalculatePositionAtAbsoluteTime(3.0f);
+    EXPECT_NEAR(RestCellShot(*s.moving).CompiledTrail->TargetPosition.z, zoneStart.Position().z + 15.0f * 1.7788f, 1e-2f);
+    EXPECT_TRUE(w.Errors().empty()) << ::testing::PrintToString(w.Errors());
+}
+
+// A swipe delivered before the ship's collider reaches the slab survives the volley; a ship that
+// stays in the targeted cell is destroyed by its ordinary contact check with the hit collider.
+TEST(DefensiveZoneTest, MovingVolleyIsDodgedBySwipingInTimeAndKillsAShipThatStays) {
+    struct Row {
+        const char* what;
+        float swipeAtGap;  // the ship's distance to the slab when the stroke begins; < 0: no swipe
+        bool killed;
+    };
+    const Row rows[] = {
+        {"swipe early", 6.0f, false},
+        {"swipe at the last moment", 0.4f, false},
+        {"stay in the cell", -1.0f, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        World w;
+        Sample s = Load(w);
+        ASSERT_TRUE(s.moving && s.ship);
+        ASSERT_TRUE(StepUntil(w, [&] { return s.moving->IsActive(); }, 5.0f));
+        EXPECT_TRUE(s.ship->GetPlayerData().IsInDefensiveAction);
+        const CompiledShootingPattern& shot = RestCellShot(*s.moving);
+        if (row.swipeAtGap >= 0.0f) {
+            ASSERT_TRUE(StepUntil(w, [&] { return GapToSlab(s, shot) <= row.swipeAtGap; }, 10.0f));
+            SwipeRight(w);
+            EXPECT_EQ(s.Cell(), 5);
+            EXPECT_GT(GapToSlab(s, shot), 0.0f) << "the stroke ended after the ship reached the slab";
+        }
+        // Slow motion around the impact, at 0.3 times the speed factor.
+        EXPECT_TRUE(StepUntil(w, [&] {
+            return Platform::Time::TimeScale() < 1.0f || s.ship->GetPlayerData().IsDead;
+        }, 10.0f));
+        if (!s.ship->GetPlayerData().IsDead)
+            EXPECT_NEAR(Platform::Time::TimeScale(), 0.3f * s.container->DifficultyController()->SpeedFactor(), 1e-5f);
+        ASSERT_TRUE(StepUntil(w, [&] { return !s.moving->IsActive(); }, 15.0f));
+        EXPECT_EQ(s.ship->GetPlayerData().IsDead, row.killed);
+        EXPECT_EQ(w.HasLog("Kill player"), row.killed);
+        EXPECT_EQ(w.HasLogContaining("Collision between: MainContainer.Dynamics.Defense Moving.Colliders.TargetCollider"), row.killed);
+        if (row.killed) continue;
+        // Over 0.1 s after the last shot: projectiles stopped, the ship out of the zone, the rail on.
+        EXPECT_FALSE(s.ship->GetPlayerData().IsInDefensiveAction);
+        EXPECT_GE(s.moving->ElapsedTime() * s.moving->RealDuration(),
+                  s.moving->CompiledShootingPatterns().back()->WeaponTiming.EndTimeInSeconds + 0.1f);
+        for (const auto& each : s.moving->CompiledShootingPatterns()) EXPECT_FALSE(each->CurrentProjectile);
+        EXPECT_EQ(Platform::Time::TimeScale(), 1.0f);
+        EXPECT_EQ(s.container->RailController()->RailTimeScale(), 1.0f);
+        EXPECT_TRUE(w.Errors().empty()) << ::testing::PrintToString(w.Errors());
+    }
+}
+
+// One frame of a third of a second at the slab: at the normal speed factor the ship advances
+// further in that frame than its collider and the slab are deep together, so the contact pass,
+// which sees only the poses before and after the frame, would let the shot through.
+TEST(DefensiveZoneTest, FrameHitchAtTheSlabDoesNotLetTheShotThrough) {
+    struct Row {
+        const char* what;
+        bool swiped;
+    };
+    for (const Row& row : {Row{"in the targeted cell", false}, Row{"in a free cell", true}}) {
+        SCOPED_TRACE(row.what);
+        World w;
+        Sample s = Load(w, true);
+        ASSERT_EQ(s.container->DifficultyController()->SpeedFactor(), 1.0f);
+        ASSERT_TRUE(StepUntil(w, [&] { return s.moving->IsActive(); }, 5.0f));
+        const CompiledShootingPattern& shot = RestCellShot(*s.moving);
+        if (row.swiped) {
+            SwipeRight(w);
+            w.StepSeconds(0.5f);
+        }
+        ASSERT_TRUE(StepUntil(w, [&] { return GapToSlab(s, shot) < 0.1f; }, 15.0f));
+        const float gap = GapToSlab(s, shot);
+        ASSERT_GT(gap, 0.0f);
+        const float depths = ShipBox(s).Size().z + shot.CurrentCollider->GetBounds().Size().z;
+        const float advance = 15.0f * Platform::Time::MaximumDeltaTime() * Platform::Time::TimeScale();
+        ASSERT_GT(advance, depths + gap);  // the frame carries the ship clean through the slab
+        w.Clock().SetStep(1.0f / 3.0f);
+        w.Step();
+        w.Clock().SetStep(1.0f / 60.0f);
+        w.Step();  // the follower places the ship on the frame after the rail clock moved
+        EXPECT_GT(ShipBox(s).Min().z, shot.CurrentCollider->GetBounds().Max().z);  // past it, no overlap seen
+        EXPECT_EQ(s.ship->GetPlayerData().IsDead, !row.swiped);
+        EXPECT_EQ(w.HasLogContaining("Collision between: MainContainer.Dynamics.Defense Moving.Colliders.TargetCollider"), !row.swiped);
+    }
+}
