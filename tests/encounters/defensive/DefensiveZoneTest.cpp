@@ -222,16 +222,19 @@ TEST(DefensiveZoneTest, FrameHitchAtTheSlabDoesNotLetTheShotThrough) {
             SwipeRight(w);
             w.StepSeconds(0.5f);
         }
-        ASSERT_TRUE(StepUntil(w, [&] { return GapToSlab(s, shot) < 0.1f; }, 15.0f));
-        const float gap = GapToSlab(s, shot);
-        ASSERT_GT(gap, 0.0f);
+        // The follower places the ship from the rail time of the frame before: the hitch frame
+        // still moves it one ordinary frame, the next one carries the whole long step.
+        ASSERT_TRUE(StepUntil(w, [&] { return GapToSlab(s, shot) < 0.2f; }, 15.0f));
+        ASSERT_GT(GapToSlab(s, shot), 0.08f);
         const float depths = ShipBox(s).Size().z + shot.CurrentCollider->GetBounds().Size().z;
         const float advance = 15.0f * Platform::Time::MaximumDeltaTime() * Platform::Time::TimeScale();
-        ASSERT_GT(advance, depths + gap);  // the frame carries the ship clean through the slab
         w.Clock().SetStep(1.0f / 3.0f);
         w.Step();
         w.Clock().SetStep(1.0f / 60.0f);
-        w.Step();  // the follower places the ship on the frame after the rail clock moved
+        const float gap = GapToSlab(s, shot);
+        ASSERT_GT(gap, 0.0f);
+        ASSERT_GT(advance, depths + gap);  // the next frame carries the ship clean through the slab
+        w.Step();
         EXPECT_GT(ShipBox(s).Min().z, shot.CurrentCollider->GetBounds().Max().z);  // past it, no overlap seen
         EXPECT_EQ(s.ship->GetPlayerData().IsDead, !row.swiped);
         EXPECT_EQ(w.HasLogContaining("Collision between: MainContainer.Dynamics.Defense Moving.Colliders.TargetCollider"), !row.swiped);
