@@ -240,3 +240,49 @@ TEST(DefensiveZoneTest, FrameHitchAtTheSlabDoesNotLetTheShotThrough) {
         EXPECT_EQ(w.HasLogContaining("Collision between: MainContainer.Dynamics.Defense Moving.Colliders.TargetCollider"), !row.swiped);
     }
 }
+
+// The stationary zone stops the rail; its unit cubes are armed only for the last twentieth of the
+// flight, so a ship that leaves the cell before then survives, and one that stays is destroyed.
+TEST(DefensiveZoneTest, StationaryVolleyArmsItsCubesAtTheEndOfTheFlight) {
+    struct Row {
+        const char* what;
+        bool leaveBeforeArming;
+    };
+    for (const Row& row : {Row{"stay in the cell", false}, Row{"leave before the cube is armed", true}}) {
+        SCOPED_TRACE(row.what);
+        World w;
+        Sample s = Load(w);
+        ASSERT_TRUE(s.stationary && s.ship);
+        // Through the moving zone in the right-hand cell, then back to the rest cell.
+        SwipeRight(w);
+        ASSERT_TRUE(StepUntil(w, [&] { return s.moving->IsActive(); }, 5.0f));
+        ASSERT_TRUE(StepUntil(w, [&] { return !s.moving->IsActive(); }, 15.0f));
+        w.Stroke({{0.7f, 0.5f}, {0.6f, 0.5f}, {0.5f, 0.5f}, {0.4f, 0.5f}, {0.3f, 0.5f}});
+        ASSERT_EQ(s.Cell(), 4);
+        ASSERT_TRUE(StepUntil(w, [&] { return s.stationary->IsActive(); }, 10.0f));
+        EXPECT_EQ(s.container->RailController()->RailTimeScale(), 0.0f);
+        const CompiledShootingPattern& shot = RestCellShot(*s.stationary);
+        ASSERT_TRUE(StepUntil(w, [&] { return s.stationary->FireFraction(shot) >= 0.9f; }, 15.0f));
+        EXPECT_FALSE(shot.CurrentCollider->Enabled());
+        if (row.leaveBeforeArming) SwipeRight(w);
+        float killedAt = -1.0f;
+        ASSERT_TRUE(StepUntil(w, [&] {
+            if (killedAt < 0.0f && s.ship->GetPlayerData().IsDead) killedAt = s.stationary->FireFraction(shot);
+            return !s.stationary->IsActive();
+        }, 15.0f));
+        EXPECT_EQ(s.ship->GetPlayerData().IsDead, !row.leaveBeforeArming);
+        EXPECT_EQ(w.HasLogContaining("Collision between: MainContainer.Dynamics.Defense Stationary.Colliders.TargetCollider"),
+                  !row.leaveBeforeArming);
+        if (!row.leaveBeforeArming) {
+            EXPECT_GE(killedAt, 0.95f);
+            EXPECT_LT(killedAt, 1.05f);
+            continue;
+        }
+        // Alone, outside a battle zone, the stationary zone leaves the rail stopped.
+        w.StepSeconds(1.0f);
+        EXPECT_EQ(s.container->RailController()->RailTimeScale(), 0.0f);
+        EXPECT_EQ(Platform::Time::TimeScale(), 1.0f);
+        EXPECT_FALSE(shot.CurrentCollider->Enabled());
+        EXPECT_TRUE(w.Errors().empty()) << ::testing::PrintToString(w.Errors());
+    }
+}
