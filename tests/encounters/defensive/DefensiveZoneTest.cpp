@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "encounters/weapons/BulletWeapon.h"
 #include "encounters/zones/defensive/DefensiveActionZone.h"
 #include "level/controllers/LevelControllers.h"
 #include "level/controllers/TimeController.h"
@@ -22,6 +23,7 @@
 #include "presentation/controllers/RailController.h"
 #include "presentation/script/StageLayer.h"
 #include "presentation/script/ZephonScriptContainer.h"
+#include "spline/curves/CustomFollower.h"
 #include "spline/curves/FollowerController.h"
 #include "spline/curves/MainContainer.h"
 
@@ -285,4 +287,104 @@ TEST(DefensiveZoneTest, StationaryVolleyArmsItsCubesAtTheEndOfTheFlight) {
         EXPECT_FALSE(shot.CurrentCollider->Enabled());
         EXPECT_TRUE(w.Errors().empty()) << ::testing::PrintToString(w.Errors());
     }
+}
+
+// With the tutorial marker the zone halts while the threatened ship stays in a targeted cell and
+// runs on once it swipes out. A weapon's own hold is a separate one: lifting the zone's hold does
+// not lift it.
+TEST(DefensiveZoneTest, TutorialHaltsUntilTheShipLeavesTheTargetedCells) {
+    World w;
+    Sample s = Load(w);
+    ASSERT_TRUE(s.moving && s.container->DifficultyController()->EnableTutorial());
+    s.moving->EnableTutorial();
+    ASSERT_TRUE(StepUntil(w, [&] { return s.moving->IsStoppedForTutorial(); }, 20.0f));
+    EXPECT_EQ(s.container->RailController()->RailTimeScale(), 0.0f);
+    const float halted = s.moving->ElapsedTime();
+    w.StepSeconds(1.0f);
+    EXPECT_EQ(s.moving->ElapsedTime(), halted);
+    EXPECT_FALSE(s.ship->GetPlayerData().IsDead);
+
+    s.moving->StopForTutorial();  // a weapon holds the zone as well
+    SwipeRight(w);
+    w.StepSeconds(0.5f);
+    EXPECT_EQ(s.container->RailController()->RailTimeScale(), 1.0f / s.container->DifficultyController()->SpeedFactor());
+    EXPECT_TRUE(s.moving->IsStoppedForTutorial());
+    EXPECT_EQ(s.moving->ElapsedTime(), halted);
+    s.moving->ContinueForTutorial();
+    w.Step();
+    EXPECT_GT(s.moving->ElapsedTime(), halted);
+    ASSERT_TRUE(StepUntil(w, [&] { return !s.moving->IsActive(); }, 15.0f));
+    EXPECT_FALSE(s.ship->GetPlayerData().IsDead);
+}
+
+// Set-ups the zone must survive: a zone without any shot, a zone authored away from its automatic
+// place (placed before it is prepared, so its colliders lie at the target cells), and a reset
+// back to the prepared state from which the zone runs again.
+TEST(DefensiveZoneTest, ZonesWithoutShotsOffTheirPlaceAndAfterAReset) {
+    World w;
+    Sample s = Load(w);
+    ASSERT_TRUE(s.moving);
+    Platform::Transform* dynamics = s.container->MainContainer()->GetTransform()->Find("Dynamics");
+
+    // No shot: a warning, and the completion on its first frame.
+    SceneObject* empty = SceneObject::Create("Empty Zone", dynamics);
+    auto* none = empty->AddComponent<DefensiveActionZone>();
+    none->Load(s.container.get());
+    none->PrepareActionForTime(s.RailTime() + 1.0f);
+    int completions = 0;
+    none->StartAction([&] { ++completions; });
+    w.Step(3);
+    EXPECT_EQ(completions, 1);
+    EXPECT_FALSE(none->IsActive());
+    EXPECT_FALSE(s.ship->GetPlayerData().IsInDefensiveAction);
+    EXPECT_TRUE(w.HasLogContaining("has no shot to fire"));
+
+    // Off its place: 40 units aside, started by its own trigger at rail time 12.
+    SceneObject* off = SceneObject::Create("Off Zone", dynamics);
+    off->GetTransform()->SetPosition(Vector3(40.0f, 0.0f, 0.0f));
+    auto* follower = off->AddComponent<Thornquill::CurveRuntime::CustomFollower>();
+    follower->SetStartTime(12.0f);
+    auto* zone = off->AddComponent<DefensiveActionZone>();
+    SceneObject* gunship = SceneObject::Create("Gunship", off->GetTransform());
+    gunship->GetTransform()->SetLocalPosition(Vector3(0.0f));
+    auto* gun = gunship->AddComponent<Zephon::Logic::Weapons::BulletWeapon>();
+    gun->_speed = 30.0f;
+    ShootingPattern pattern;
+    WeaponTrail trail;
+    trail._source = gunship->GetTransform();
+    trail._targetGridIndex = 2;
+    trail._selectedWeapons = {0};
+    pattern._weaponTrails.push_back(trail);
+    zone->_shootingPatterns.push_back(pattern);
+    zone->Load(s.container.get());
+    off->AddComponent<DefensiveActionZoneTrigger>();
+    w.Step();
+    ASSERT_TRUE(zone->IsCompiled());
+    const auto start = Zephon::RailRuntime::MainFollower::Instance()->CalculatePositionAtAbsoluteTime(12.0f);
+    EXPECT_NEAR(Platform::Distance(off->GetTransform()->Position(), start.Position() + start.Forward() * 80.0f), 0.0f, 1e-3f);
+    const CompiledShootingPattern& shot = *zone->CompiledShootingPatterns().at(0);
+    const Vector3 cell = start.Position() + start.Forward() * (15.0f * zone->RealDuration()) +
+                         start.Right() * (4.0f / 3.0f) + start.Up() * 0.65f;
+    EXPECT_NEAR(Platform::Distance(shot.CurrentCollider->GetTransform()->Position(), cell), 0.0f, 1e-3f);
+    EXPECT_NEAR(zone->RealDuration(), 80.0f / 45.0f + 0.001f, 1e-3f);
+
+    // A reset mid-run returns to the prepared state: enemies hidden, shots ended, clock restarts.
+    ASSERT_TRUE(StepUntil(w, [&] { return s.moving->IsActive(); }, 5.0f));
+    SwipeRight(w);
+    w.StepSeconds(0.5f);
+    const auto& shots = s.moving->CompiledShootingPatterns();
+    ASSERT_TRUE(shots.front()->CurrentProjectile);
+    s.moving->OnReset();
+    EXPECT_FALSE(s.moving->IsActive());
+    EXPECT_FALSE(s.moving->Enabled());
+    for (const auto& each : shots) {
+        EXPECT_FALSE(each->CurrentProjectile);
+        EXPECT_FALSE(each->CompiledTrail->SourceTrail->Source()->GetSceneObject()->ActiveSelf());
+    }
+    completions = 0;
+    s.moving->StartAction([&] { ++completions; });
+    EXPECT_EQ(s.moving->ElapsedTime(), 0.0f);
+    ASSERT_TRUE(StepUntil(w, [&] { return !s.moving->IsActive(); }, 15.0f));
+    EXPECT_EQ(completions, 1);
+    EXPECT_FALSE(s.ship->GetPlayerData().IsDead);
 }
