@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "encounters/weapons/BulletWeapon.h"
+#include "encounters/weapons/projectiles/Projectiles.h"
+#include "encounters/zones/defensive/AntiPlayerRocketWeaponExecutor.h"
 #include "encounters/zones/defensive/DefensiveActionZone.h"
 #include "level/controllers/LevelControllers.h"
 #include "level/controllers/TimeController.h"
@@ -40,6 +42,7 @@ struct Sample {
     Zephon::Logic::Controllers::ZephonLevel* level = nullptr;
     std::shared_ptr<Zephon::Data::ZephonScriptContainer> container;
     DefensiveActionZone* moving = nullptr;
+    DefensiveActionZone* rocket = nullptr;
     DefensiveActionZone* stationary = nullptr;
     PlayerBehaviour* ship = nullptr;
 
@@ -63,6 +66,7 @@ Sample Load(World& w, bool normalDifficulty = false) {
         return t ? t->GetSceneObject()->GetComponent<DefensiveActionZone>() : nullptr;
     };
     s.moving = zone("Dynamics/Defense Moving");
+    s.rocket = zone("Dynamics/Defense Rocket");
     s.stationary = zone("Dynamics/Defense Stationary");
     s.ship = Zephon::RailRuntime::MainFollower::Instance()->Player();
     w.StepSeconds(4.6f);
@@ -80,6 +84,7 @@ template <class F> bool StepUntil(World& w, F done, float seconds) {
 
 // Sideways swipes as a finger draws them (one point per frame, released at the last).
 void SwipeRight(World& w) { w.Stroke({{0.3f, 0.5f}, {0.4f, 0.5f}, {0.5f, 0.5f}, {0.6f, 0.5f}, {0.7f, 0.5f}}); }
+void SwipeLeft(World& w) { w.Stroke({{0.7f, 0.5f}, {0.6f, 0.5f}, {0.5f, 0.5f}, {0.4f, 0.5f}, {0.3f, 0.5f}}); }
 void SwipeUp(World& w) { w.Stroke({{0.5f, 0.3f}, {0.5f, 0.4f}, {0.5f, 0.5f}, {0.5f, 0.6f}, {0.5f, 0.7f}}); }
 
 Platform::Bounds ShipBox(const Sample& s) { return s.ship->GetSceneObject()->GetComponent<Platform::Collider>()->GetBounds(); }
@@ -88,6 +93,26 @@ Platform::Bounds ShipBox(const Sample& s) { return s.ship->GetSceneObject()->Get
 float GapToSlab(const Sample& s, const CompiledShootingPattern& shot) {
     const Platform::Bounds slab = shot.CurrentCollider->GetBounds();
     return slab.Min().z - ShipBox(s).Max().z;
+}
+
+// How far the rocket in flight is from the ship; -1 while none flies.
+float RocketDistance(const Sample& s) {
+    const auto& projectile = s.rocket->CompiledShootingPatterns().front()->CurrentProjectile;
+    auto rocket = std::dynamic_pointer_cast<Zephon::Logic::Weapons::Projectiles::RocketProjectile>(projectile);
+    if (!rocket || !rocket->Rocket || rocket->Rocket->IsReleased()) return -1.0f;
+    return Platform::Distance(rocket->Rocket->Instance()->GetTransform()->Position(), s.ship->GetTransform()->Position());
+}
+
+// Through the moving volley in the right-hand cell, and away from the rocket when it is close.
+void SurviveMovingAndRocket(World& w, Sample& s) {
+    SwipeRight(w);
+    ASSERT_TRUE(StepUntil(w, [&] { return s.moving->IsActive(); }, 5.0f));
+    ASSERT_TRUE(StepUntil(w, [&] { return !s.moving->IsActive(); }, 15.0f));
+    ASSERT_TRUE(StepUntil(w, [&] { return s.rocket->IsActive(); }, 10.0f));
+    ASSERT_TRUE(StepUntil(w, [&] { const float d = RocketDistance(s); return d >= 0.0f && d < 4.0f; }, 15.0f));
+    SwipeLeft(w);
+    ASSERT_TRUE(StepUntil(w, [&] { return !s.rocket->IsActive(); }, 15.0f));
+    ASSERT_FALSE(s.ship->GetPlayerData().IsDead);
 }
 
 // The shot of the zone that targets the ship's rest cell (bottom centre).
@@ -255,11 +280,8 @@ TEST(DefensiveZoneTest, StationaryVolleyArmsItsCubesAtTheEndOfTheFlight) {
         World w;
         Sample s = Load(w);
         ASSERT_TRUE(s.stationary && s.ship);
-        // Through the moving zone in the right-hand cell, then back to the rest cell.
-        SwipeRight(w);
-        ASSERT_TRUE(StepUntil(w, [&] { return s.moving->IsActive(); }, 5.0f));
-        ASSERT_TRUE(StepUntil(w, [&] { return !s.moving->IsActive(); }, 15.0f));
-        w.Stroke({{0.7f, 0.5f}, {0.6f, 0.5f}, {0.5f, 0.5f}, {0.4f, 0.5f}, {0.3f, 0.5f}});
+        SurviveMovingAndRocket(w, s);
+        if (::testing::Test::HasFatalFailure()) return;
         ASSERT_EQ(s.Cell(), 4);
         ASSERT_TRUE(StepUntil(w, [&] { return s.stationary->IsActive(); }, 10.0f));
         EXPECT_EQ(s.container->RailController()->RailTimeScale(), 0.0f);
@@ -387,4 +409,46 @@ TEST(DefensiveZoneTest, ZonesWithoutShotsOffTheirPlaceAndAfterAReset) {
     ASSERT_TRUE(StepUntil(w, [&] { return !s.moving->IsActive(); }, 15.0f));
     EXPECT_EQ(completions, 1);
     EXPECT_FALSE(s.ship->GetPlayerData().IsDead);
+}
+
+// The rocket hunts the ship's cell: a ship that stays is destroyed when the rocket reaches it, a
+// swipe while it is far off only makes it follow, a swipe when it is close escapes it.
+TEST(DefensiveZoneTest, RocketHuntsTheShipsCellAndALateSwipeEscapes) {
+    struct Row {
+        const char* what;
+        float swipeWithin;  // the rocket's distance at the swipe; < 0: no swipe
+        int finalCell;
+        bool killed;
+    };
+    const Row rows[] = {
+        {"stay in the cell", -1.0f, 5, true},
+        {"swipe while it is far off", 60.0f, 4, true},
+        {"swipe when it is close", 4.0f, 4, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        World w;
+        Sample s = Load(w);
+        ASSERT_TRUE(s.rocket);
+        auto* launcher = dynamic_cast<Zephon::Logic::Weapons::AntiPlayer::AntiPlayerRocketWeaponExecutor*>(
+            s.rocket->CompiledShootingPatterns().front()->Weapon.Get());
+        ASSERT_NE(launcher, nullptr);
+        EXPECT_FALSE(launcher->ColliderNeeded());
+        EXPECT_FALSE(s.rocket->CompiledShootingPatterns().front()->CurrentCollider->Enabled());
+        SwipeRight(w);
+        ASSERT_TRUE(StepUntil(w, [&] { return s.moving->IsActive(); }, 5.0f));
+        ASSERT_TRUE(StepUntil(w, [&] { return !s.moving->IsActive(); }, 15.0f));
+        ASSERT_TRUE(StepUntil(w, [&] { return RocketDistance(s) >= 0.0f; }, 15.0f));
+        if (row.swipeWithin > 0.0f) {
+            ASSERT_TRUE(StepUntil(w, [&] { return RocketDistance(s) < row.swipeWithin; }, 15.0f));
+            SwipeLeft(w);
+        }
+        EXPECT_EQ(s.Cell(), row.finalCell);
+        ASSERT_TRUE(StepUntil(w, [&] { return !s.rocket->IsActive(); }, 20.0f));
+        EXPECT_EQ(s.ship->GetPlayerData().IsDead, row.killed);
+        EXPECT_EQ(w.HasLog("Kill player"), row.killed);
+        EXPECT_FALSE(w.HasLogContaining("Collision between"));  // rockets kill by distance, not by contact
+        EXPECT_FALSE(s.rocket->CompiledShootingPatterns().front()->CurrentProjectile);
+        EXPECT_TRUE(w.Errors().empty()) << ::testing::PrintToString(w.Errors());
+    }
 }
