@@ -103,11 +103,17 @@ float RocketDistance(const Sample& s) {
     return Platform::Distance(rocket->Rocket->Instance()->GetTransform()->Position(), s.ship->GetTransform()->Position());
 }
 
-// Through the moving volley in the right-hand cell, and away from the rocket when it is close.
-void SurviveMovingAndRocket(World& w, Sample& s) {
+// Through the moving volley in the right-hand cell.
+void SurviveMoving(World& w, Sample& s) {
     SwipeRight(w);
     ASSERT_TRUE(StepUntil(w, [&] { return s.moving->IsActive(); }, 5.0f));
     ASSERT_TRUE(StepUntil(w, [&] { return !s.moving->IsActive(); }, 15.0f));
+}
+
+// Then away from the rocket when it is close.
+void SurviveMovingAndRocket(World& w, Sample& s) {
+    SurviveMoving(w, s);
+    if (::testing::Test::HasFatalFailure()) return;
     ASSERT_TRUE(StepUntil(w, [&] { return s.rocket->IsActive(); }, 10.0f));
     ASSERT_TRUE(StepUntil(w, [&] { const float d = RocketDistance(s); return d >= 0.0f && d < 4.0f; }, 15.0f));
     SwipeLeft(w);
@@ -435,9 +441,8 @@ TEST(DefensiveZoneTest, RocketHuntsTheShipsCellAndALateSwipeEscapes) {
         ASSERT_NE(launcher, nullptr);
         EXPECT_FALSE(launcher->ColliderNeeded());
         EXPECT_FALSE(s.rocket->CompiledShootingPatterns().front()->CurrentCollider->Enabled());
-        SwipeRight(w);
-        ASSERT_TRUE(StepUntil(w, [&] { return s.moving->IsActive(); }, 5.0f));
-        ASSERT_TRUE(StepUntil(w, [&] { return !s.moving->IsActive(); }, 15.0f));
+        SurviveMoving(w, s);
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(StepUntil(w, [&] { return RocketDistance(s) >= 0.0f; }, 15.0f));
         if (row.swipeWithin > 0.0f) {
             ASSERT_TRUE(StepUntil(w, [&] { return RocketDistance(s) < row.swipeWithin; }, 15.0f));
