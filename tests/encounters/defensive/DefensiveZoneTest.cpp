@@ -457,3 +457,48 @@ TEST(DefensiveZoneTest, RocketHuntsTheShipsCellAndALateSwipeEscapes) {
         EXPECT_TRUE(w.Errors().empty()) << ::testing::PrintToString(w.Errors());
     }
 }
+
+// A short stationary flight whose arming window is shorter than one long frame: the frame that
+// steps over the window still hits a ship in the cell, and spares one elsewhere.
+TEST(DefensiveZoneTest, FrameHitchOverAStationaryArmingWindowStillHits) {
+    for (bool swiped : {false, true}) {
+        SCOPED_TRACE(swiped ? "in a free cell" : "in the targeted cell");
+        World w;
+        Sample s = Load(w);
+        ASSERT_TRUE(s.ship);
+        if (swiped) SwipeRight(w);
+        w.StepSeconds(0.5f);
+        SceneObject* root = SceneObject::Create(
+            "Close Zone", s.container->MainContainer()->GetTransform()->Find("Dynamics"));
+        auto* zone = root->AddComponent<DefensiveActionZone>();
+        zone->_isPlayerMoving = false;
+        zone->_warpEnemies = false;
+        SceneObject* gunship = SceneObject::Create("Gunship", root->GetTransform());
+        gunship->GetTransform()->SetPosition(s.ship->GetTransform()->Position() + Vector3(0.0f, 0.0f, 12.0f));
+        auto* gun = gunship->AddComponent<Zephon::Logic::Weapons::BulletWeapon>();
+        gun->_speed = 30.0f;
+        gun->_bulletCount = 0;
+        gun->_isDefensive = false;
+        ShootingPattern pattern;
+        WeaponTrail trail;
+        trail._source = gunship->GetTransform();
+        trail._targetGridIndex = 4;
+        trail._selectedWeapons = {0};
+        pattern._weaponTrails.push_back(trail);
+        zone->_shootingPatterns.push_back(pattern);
+        zone->Load(s.container.get());
+        zone->PrepareActionForTime(s.RailTime());
+        zone->StartAction([] {});
+        const CompiledShootingPattern& shot = *zone->CompiledShootingPatterns().front();
+        ASSERT_TRUE(StepUntil(w, [&] { return zone->FireFraction(shot) >= 0.9f; }, 5.0f));
+        ASSERT_LT(zone->FireFraction(shot), 0.95f);
+        w.Clock().SetStep(1.0f / 3.0f);
+        w.Step();
+        w.Clock().SetStep(1.0f / 60.0f);
+        ASSERT_GE(zone->FireFraction(shot), 1.0f);  // the whole window passed inside the frame
+        EXPECT_FALSE(shot.CurrentCollider->Enabled());
+        EXPECT_EQ(s.ship->GetPlayerData().IsDead, !swiped);
+        EXPECT_EQ(w.HasLogContaining("Collision between: MainContainer.Dynamics.Close Zone.Colliders.TargetCollider0"),
+                  !swiped);
+    }
+}
