@@ -347,7 +347,7 @@ TEST(DefensiveZoneTest, TutorialHaltsUntilTheShipLeavesTheTargetedCells) {
 
 // Set-ups the zone must survive: a zone without any shot, a zone authored away from its automatic
 // place (placed before it is prepared, so its colliders lie at the target cells), and a reset
-// back to the prepared state from which the zone runs again.
+// back to the prepared state from which the zone runs again, its pace kept against a rail ramp.
 TEST(DefensiveZoneTest, ZonesWithoutShotsOffTheirPlaceAndAfterAReset) {
     World w;
     Sample s = Load(w);
@@ -410,8 +410,13 @@ TEST(DefensiveZoneTest, ZonesWithoutShotsOffTheirPlaceAndAfterAReset) {
         EXPECT_FALSE(each->CompiledTrail->SourceTrail->Source()->GetSceneObject()->ActiveSelf());
     }
     completions = 0;
+    // A rail ramp still running (an earlier zone's blend back) must not overwrite the zone's pace.
+    s.container->RailController()->LerpRailTimeScale(2.0f, 0.0f);
+    w.Step();
     s.moving->StartAction([&] { ++completions; });
     EXPECT_EQ(s.moving->ElapsedTime(), 0.0f);
+    w.Step(3);
+    EXPECT_EQ(s.container->RailController()->RailTimeScale(), 1.0f / s.container->DifficultyController()->SpeedFactor());
     ASSERT_TRUE(StepUntil(w, [&] { return !s.moving->IsActive(); }, 15.0f));
     EXPECT_EQ(completions, 1);
     EXPECT_FALSE(s.ship->GetPlayerData().IsDead);
