@@ -221,7 +221,8 @@ void DefensiveActionZone::Update() {
     if (_compiledShootingPatterns.empty() || FloatExtensions::IsZero(duration)) {
         // Nothing to time: the zone is over as soon as it begins.
         Debug::LogWarning("Defensive zone " + ::Thornquill::StageCore::ComponentExtensions::GetFullName(GetTransform()) +
-                          " has no shot to fire; it completes at once");
+                          (_compiledShootingPatterns.empty() ? " has no shot to fire" : " lasts no time") +
+                          "; it completes at once");
         Finish();
         return;
     }
