@@ -84,8 +84,8 @@ template <class F> bool StepUntil(World& w, F done, float seconds) {
 
 // Sideways swipes as a finger draws them (one point per frame, released at the last).
 void SwipeRight(World& w) { w.Stroke({{0.3f, 0.5f}, {0.4f, 0.5f}, {0.5f, 0.5f}, {0.6f, 0.5f}, {0.7f, 0.5f}}); }
-void SwipeLeft(World& w) { w.Stroke({{0.7f, 0.5f}, {0.6f, 0.5f}, {0.5f, 0.5f}, {0.4f, 0.5f}, {0.3f, 0.5f}}); }
 void SwipeUp(World& w) { w.Stroke({{0.5f, 0.3f}, {0.5f, 0.4f}, {0.5f, 0.5f}, {0.5f, 0.6f}, {0.5f, 0.7f}}); }
+void SwipeLeft(World& w) { w.Stroke({{0.7f, 0.5f}, {0.6f, 0.5f}, {0.5f, 0.5f}, {0.4f, 0.5f}, {0.3f, 0.5f}}); }
 
 Platform::Bounds ShipBox(const Sample& s) { return s.ship->GetSceneObject()->GetComponent<Platform::Collider>()->GetBounds(); }
 
@@ -218,8 +218,9 @@ TEST(DefensiveZoneTest, MovingVolleyIsDodgedBySwipingInTimeAndKillsAShipThatStay
         EXPECT_TRUE(StepUntil(w, [&] {
             return Platform::Time::TimeScale() < 1.0f || s.ship->GetPlayerData().IsDead;
         }, 10.0f));
-        if (!s.ship->GetPlayerData().IsDead)
+        if (!s.ship->GetPlayerData().IsDead) {
             EXPECT_NEAR(Platform::Time::TimeScale(), 0.3f * s.container->DifficultyController()->SpeedFactor(), 1e-5f);
+        }
         ASSERT_TRUE(StepUntil(w, [&] { return !s.moving->IsActive(); }, 15.0f));
         EXPECT_EQ(s.ship->GetPlayerData().IsDead, row.killed);
         EXPECT_EQ(w.HasLog("Kill player"), row.killed);
@@ -506,4 +507,33 @@ TEST(DefensiveZoneTest, FrameHitchOverAStationaryArmingWindowStillHits) {
         EXPECT_EQ(w.HasLogContaining("Collision between: MainContainer.Dynamics.Close Zone.Colliders.TargetCollider0"),
                   !swiped);
     }
+}
+
+// With its tutorial marker the rocket halts the zone once it is close to a ship in its cell, and
+// lets it run on when the ship leaves; the zone's own tutorial step does not lift that hold.
+TEST(DefensiveZoneTest, RocketTutorialHoldsTheZoneUntilTheShipLeaves) {
+    World w;
+    Sample s = Load(w);
+    ASSERT_TRUE(s.rocket);
+    auto* launcher = dynamic_cast<Zephon::Logic::Weapons::AntiPlayer::AntiPlayerRocketWeaponExecutor*>(
+        s.rocket->CompiledShootingPatterns().front()->Weapon.Get());
+    ASSERT_NE(launcher, nullptr);
+    launcher->EnableTutorial();
+    s.rocket->EnableTutorial();
+    SurviveMoving(w, s);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(StepUntil(w, [&] { return launcher->IsTutorialActive(); }, 20.0f));
+    EXPECT_TRUE(s.rocket->IsStoppedForTutorial());
+    const float halted = s.rocket->ElapsedTime();
+    w.StepSeconds(1.0f);
+    EXPECT_EQ(s.rocket->ElapsedTime(), halted);
+    EXPECT_FALSE(s.ship->GetPlayerData().IsDead);
+    // Up, out of the hunted cell and away from the cell the pattern was compiled for.
+    SwipeUp(w);
+    EXPECT_EQ(s.Cell(), 2);
+    w.Step(2);
+    EXPECT_FALSE(launcher->IsTutorialActive());
+    EXPECT_FALSE(s.rocket->IsStoppedForTutorial());
+    ASSERT_TRUE(StepUntil(w, [&] { return !s.rocket->IsActive(); }, 20.0f));
+    EXPECT_FALSE(s.ship->GetPlayerData().IsDead);
 }
