@@ -85,7 +85,8 @@ const Case c_cases[] = {
     // encounters close it, so far outer space ends with them.
     {"TestLevel", false, LevelUnlockType::NewLevel, "FrozenZone", "frozenzone_level1", {"frozenzone_level1"}, {}},
     {"farouterspace_level1", true, LevelUnlockType::NewLevel, "FarOuterSpace", "sample_encounters", {"sample_encounters"}, {}},
-    {"sample_encounters", true, LevelUnlockType::FinsihedUltraHard, "", "", {}, {"ASuprsingEnemy"}},
+    {"sample_encounters", true, LevelUnlockType::NewLevel, "FarOuterSpace", "sample_defense", {"sample_defense"}, {}},
+    {"sample_defense", true, LevelUnlockType::FinsihedUltraHard, "", "", {}, {"ASuprsingEnemy"}},
 };
 
 class UnlockTable : public ProgressionTest, public ::testing::WithParamInterface<Case> {};
