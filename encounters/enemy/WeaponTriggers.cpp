@@ -52,7 +52,11 @@ void BeamWeaponTrigger::PositionTo(MainFollower* mainFollower, float startTime) 
     if (!mainFollower) return;
     // The rail runs at the slow-motion pace while the beam sweeps.
     float end = startTime + _duration * c_slowMotionTimeScale;
+    // On the first load the timeline initialises its items before the controllers are handed
+    // out; the item knows its timeline by then.
     auto* timeline = _followerController.Get();
+    if (!timeline)
+        if (auto* item = GetComponent<::Thornquill::CurveRuntime::CustomFollower>()) timeline = item->FollowerController();
     if (!timeline || timeline->GlobalEndTime() < end) {
         Platform::Debug::LogError("Could not auto position " +
                                   ::Thornquill::StageCore::ComponentExtensions::GetFullName(GetTransform()) +
