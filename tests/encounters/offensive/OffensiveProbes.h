@@ -9,10 +9,11 @@
 
 namespace OffensiveTests {
 
-class DestructionProbe : public Platform::Behaviour, public Zephon::Graphics::AbstractDestructionRenderer {
+class DestructionProbe : public Zephon::Graphics::AbstractDestructionRenderer {
 public:
     int renders = 0;
     void Render() override { ++renders; }
+    std::vector<Thornquill::StageCore::ObjectPooling::SpecificPoolUserInfo> GetPoolInfos() override { return {}; }
 };
 
 class TestShield : public Platform::Behaviour, public Zephon::Logic::ActionZones::Enemies::IShieldedEnemy {
