@@ -84,7 +84,8 @@ const Case c_cases[] = {
     // The development levels close the table, so far outer space ends with them.
     {"farouterspace_level1", true, LevelUnlockType::NewLevel, "FarOuterSpace", "TestLevel", {"TestLevel"}, {}},
     {"TestLevel", true, LevelUnlockType::NewLevel, "FarOuterSpace", "sample_encounters", {"sample_encounters"}, {}},
-    {"sample_encounters", true, LevelUnlockType::FinsihedUltraHard, "", "", {}, {"ASuprsingEnemy"}},
+    {"sample_encounters", true, LevelUnlockType::NewLevel, "FarOuterSpace", "sample_enemy_fire", {"sample_enemy_fire"}, {}},
+    {"sample_enemy_fire", true, LevelUnlockType::FinsihedUltraHard, "", "", {}, {"ASuprsingEnemy"}},
 };
 
 class UnlockTable : public ProgressionTest, public ::testing::WithParamInterface<Case> {};
