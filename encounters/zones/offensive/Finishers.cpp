@@ -2,6 +2,8 @@
 
 #include "encounters/ship/ShootingComponent.h"
 #include "encounters/weapons/executors/ContiniousWeaponExecutorBase.h"
+#include "encounters/enemy/AntiPlayerRailgunWeaponExecutor.h"
+#include "encounters/zones/offensive/EnemyShootsPlayerWithRailgunFailFinisher.h"
 #include "encounters/zones/offensive/OffensiveActionZone.h"
 #include "foundation/stagecore/extensions/ComponentExtensions.h"
 #include "foundation/stagecore/timers/Scheduler.h"
@@ -92,10 +94,16 @@ void DefaultFailFinisher::Finish(const ShootingTargetPatternResult& result, Targ
     auto* executor =
         enemy ? enemy->GetComponentInChildren<::Zephon::Logic::Weapons::Executors::ContiniousWeaponExecutorBase>(false)
               : nullptr;
-    // The enemy railgun's staging comes with the enemy railgun.
-    Debug::Log("Finish: " + DottedName(enemy) + " -- " + TextOf(executor) + "-- ");
+    auto* railgun =
+        enemy ? enemy->GetComponentInChildren<::Zephon::Logic::Weapons::AntiPlayer::AntiPlayerRailgunWeaponExecutor>(false)
+              : nullptr;
+    Debug::Log("Finish: " + DottedName(enemy) + " -- " + TextOf(executor) + "-- " + TextOf(railgun));
     if (executor) {
         EnemyShootsPlayerFailFinisher::FinishWithWeapon(TimeController(), RailController(), LogicController(), executor);
+        return;
+    }
+    if (railgun) {
+        EnemyShootsPlayerWithRailgunFailFinisher::FinishWithWeapon(TimeController(), RailController(), railgun);
         return;
     }
     DisableMovement();
