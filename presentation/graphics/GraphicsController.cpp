@@ -228,6 +228,12 @@ GraphicsController::GraphicsObjectPtr GraphicsController::DrawDangerDot(Platform
 GraphicsController::GraphicsObjectPtr GraphicsController::DrawDotTutorial(Platform::Vector3, float) {
     return std::make_shared<GraphicsObject>();
 }
+GraphicsController::GraphicsObjectPtr GraphicsController::DrawDynamicDot(Platform::Vector3) {
+    return std::make_shared<GraphicsObject>();
+}
+GraphicsController::GraphicsObjectPtr GraphicsController::DrawDynamicDotTutorial(Platform::Vector3) {
+    return std::make_shared<GraphicsObject>();
+}
 GraphicsController::GraphicsObjectPtr GraphicsController::DrawSwipeTutorial(Platform::Vector3, int) {
     return std::make_shared<GraphicsObject>();
 }

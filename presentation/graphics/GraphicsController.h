@@ -84,6 +84,8 @@ public:
     GraphicsObjectPtr DrawDot(Platform::Vector3 position, float dotDuration, float introTime, bool disableTimer);
     GraphicsObjectPtr DrawDangerDot(Platform::Vector3 position, float dotDuration);
     GraphicsObjectPtr DrawDotTutorial(Platform::Vector3 position, float dotDuration);
+    GraphicsObjectPtr DrawDynamicDot(Platform::Vector3 position);
+    GraphicsObjectPtr DrawDynamicDotTutorial(Platform::Vector3 position);
     // direction: a grid direction's value (Left 0, Right 1, Up 2, Down 3, DualLeft 4, ...).
     GraphicsObjectPtr DrawSwipeTutorial(Platform::Vector3 position, int direction);
     GraphicsObjectPtr DrawTriangleDownSwipeTutorial(Platform::Vector3 position);
