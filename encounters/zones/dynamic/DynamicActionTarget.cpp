@@ -71,6 +71,10 @@ void DynamicActionTargetTrigger::Awake() {
     _isActionStarted = _isTutorialStarted = _isDestroyed = _wasRendered = false;
     _shootingComponent = FindShootingComponent();
     if (_target) _displacedTransform = TransformExtensions::GetDisplacedTransform(_target->GetTransform());
+    ReadDistanceToRender();
+}
+
+void DynamicActionTargetTrigger::ReadDistanceToRender() {
     auto* camera = MainCamera();
     auto* culling = camera ? camera->GetSceneObject()->GetComponent<::Zephon::Graphics::Behaviours::CameraLayerCulling>()
                            : nullptr;
@@ -116,6 +120,8 @@ bool DynamicActionTargetTrigger::TutorialEnabled() const {
 }
 
 void DynamicActionTargetTrigger::Update() {
+    // The level may create the camera after the dynamic objects.
+    if (_distanceToRender <= 0.0f) ReadDistanceToRender();
     if ((_reloadController && _reloadController->IsReloading()) || _isDestroyed || (_wasRendered && !HasDot())) return;
     bool active = IsActive();
     float distance = Distance();

@@ -85,6 +85,7 @@ public:
 private:
     ::Zephon::Logic::Behaviours::ShipComponents::ShootingComponent* FindShootingComponent();
     float Distance() const;
+    void ReadDistanceToRender();
     bool TutorialEnabled() const;
     void DrawDot();
     void RemoveDot();
