@@ -44,6 +44,12 @@ void FollowerController::Collect(const std::vector<Platform::SceneObject*>& root
         for (BasicFollower* follower : root->GetComponentsInChildren<BasicFollower>(false))
             collected->emplace_back(follower);
     }
+    // Scripts placing themselves at rail times during OnInit need the end time of the timeline
+    // being built (the notifications follow once it is in place).
+    float end = 0.0f;
+    for (const auto& follower : *collected)
+        if (follower) end = std::max(end, follower->EndTime());
+    _globalEndTime = end;
     for (const auto& follower : *collected) {
         if (!follower) continue;
         follower->SetFollowerController(this);

@@ -115,6 +115,14 @@ TEST(OffensiveZoneTest, TapsAtTheDotsDestroyTheirEnemiesAndTheZoneRunsOnToTheNex
     ASSERT_TRUE(e.RunToPattern(0));
     ASSERT_EQ(e.zone->Patterns().size(), 3u);
     e.AddProbes();
+    // The waiting patterns stand 18 units apart ahead of the zone's rail point; the running one
+    // 18 ahead of the ship.
+    auto start = MainFollower::Instance()->CalculatePositionAtAbsoluteTime(3.0f);
+    for (size_t i = 1; i < 3; ++i)
+        EXPECT_LT(glm::distance(e.zone->Patterns()[i]->GetTransform()->Position(),
+                                start.Position() + start.Forward() * 18.0f * static_cast<float>(i + 1)),
+                  1e-3f)
+            << i;
     auto* ship = MainFollower::Instance()->Player();
     e.shooting = ship->GetSceneObject()->GetComponent<ShootingComponent>();
     ASSERT_NE(e.shooting, nullptr);

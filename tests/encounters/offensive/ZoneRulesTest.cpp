@@ -14,6 +14,8 @@
 #include "platform/render/Camera.h"
 #include "platform/runtime/Time.h"
 #include "platform/testing/World.h"
+#include "presentation/controllers/DifficultyController.h"
+#include "presentation/controllers/RailController.h"
 #include "presentation/graphics/Destruction.h"
 #include "presentation/script/ZephonScriptContainer.h"
 #include "tests/encounters/offensive/OffensiveProbes.h"
@@ -233,3 +235,42 @@ TEST(ZoneRulesTest, PatternsDeclareTheirPoolNeedsInPairs) {
         EXPECT_EQ(infos[one.size() + i].Count(), one[i].Count()) << "pattern 3 alone";
     }
 }
+
+struct RailCase {
+    const char* name;
+    bool tutorial;
+    float held;
+};
+
+class TriggerRailTest : public ::testing::TestWithParam<RailCase> {};
+
+TEST_P(TriggerRailTest, TheTriggerSlowsTheRailOverAFifthOfASecondAndBringsItBackAfterTheZone) {
+    const auto c = GetParam();
+    ZoneRig r;
+    SceneObject* p = r.Pattern("P");
+    p->GetComponent<TargetPattern>()->SetUseChildren(false);  // no enemies: done at its first check
+    auto* trigger = r.zone->GetSceneObject()->AddComponent<OffensiveActionZoneTrigger>();
+    auto* level = Platform::FindObjectOfType<Zephon::Logic::Controllers::ZephonLevel>();
+    auto container = level->ScriptContainer();
+    ASSERT_TRUE(container->DifficultyController()->EnableTutorial());
+    r.zone->Load(container.get());
+    trigger->Load(container.get());
+    if (c.tutorial) trigger->EnableTutorial();
+    auto rail = container->RailController();
+    trigger->OnInit();
+    trigger->OnEvent();
+    r.w.StepSeconds(0.1f);
+    EXPECT_GT(rail->RailTimeScale(), c.held + 0.2f) << c.name;  // half-way
+    r.w.StepSeconds(0.12f);
+    EXPECT_NEAR(rail->RailTimeScale(), c.held, 1e-4f) << c.name;
+    // The empty pattern passes, the zone calls back, the rail ramps to 1 over 0.5 s.
+    r.w.StepSeconds(0.4f);
+    EXPECT_FALSE(r.zone->IsStarted());
+    EXPECT_LT(rail->RailTimeScale(), 1.0f);
+    r.w.StepSeconds(1.5f);
+    EXPECT_FLOAT_EQ(rail->RailTimeScale(), 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, TriggerRailTest,
+                         ::testing::Values(RailCase{"normal", false, 0.05f}, RailCase{"tutorial", true, 0.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });

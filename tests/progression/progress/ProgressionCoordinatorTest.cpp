@@ -81,9 +81,10 @@ const Case c_cases[] = {
     {"outerspace_level1", false, LevelUnlockType::NewLevel, "OuterSpace", "outerspace_boss", {"outerspace_boss"}, {}},
     {"outerspace_boss", true, LevelUnlockType::FinishedNormal, "", "", {}, {"EpicWin"}},
     {"galaxycenter_level1", false, LevelUnlockType::NewWorld, "", "", {}, {"SuperweaponDiscovered"}},
-    // The development level closes the table, so far outer space ends with it.
+    // The development levels close the table, so far outer space ends with them.
     {"farouterspace_level1", true, LevelUnlockType::NewLevel, "FarOuterSpace", "TestLevel", {"TestLevel"}, {}},
-    {"TestLevel", true, LevelUnlockType::FinsihedUltraHard, "", "", {}, {"ASuprsingEnemy"}},
+    {"TestLevel", true, LevelUnlockType::NewLevel, "FarOuterSpace", "sample_encounters", {"sample_encounters"}, {}},
+    {"sample_encounters", true, LevelUnlockType::FinsihedUltraHard, "", "", {}, {"ASuprsingEnemy"}},
 };
 
 class UnlockTable : public ProgressionTest, public ::testing::WithParamInterface<Case> {};
