@@ -5,6 +5,8 @@
 #include <set>
 
 #include "encounters/ship/ShootingComponent.h"
+#include "encounters/zones/enemies/WarpUtility.h"
+#include "foundation/stagecore/pooling/ObjectPool.h"
 #include "encounters/zones/offensive/EnemyHooks.h"
 #include "encounters/zones/offensive/ShapeKindNames.h"
 #include "foundation/stagecore/extensions/ComponentExtensions.h"
@@ -42,6 +44,7 @@ using ::Thornquill::StageCore::ObjectPooling::PoolUserUtility;
 using ::Thornquill::StageCore::Timers::Scheduler;
 using ::Zephon::Logic::ActionZones::Enemies::IShieldedEnemy;
 using ::Zephon::Logic::ActionZones::Enemies::LoadedEnemy;
+using ::Zephon::Logic::ActionZones::WarpUtility;
 using ::Zephon::Logic::Behaviours::ShipComponents::ShootingComponent;
 using ::Zephon::Logic::Utils::TransformExtensions;
 using ::Zephon::RailRuntime::MainFollower;
@@ -106,6 +109,7 @@ void OffensiveActionZone::Load(const ::Zephon::Data::ZephonScriptContainer* scri
     _railController = scriptContainer->RailController();
     _difficultyController = scriptContainer->DifficultyController();
     _reloadController = scriptContainer->ReloadController();
+    _warpUtility = std::make_shared<WarpUtility>(scriptContainer->ObjectPool());
     FillFinishers();
     for (Finisher* finisher : {SuccessFinisher(), FailFinisher(), FailDangerousFinisher()})
         if (finisher) finisher->Load(scriptContainer);
@@ -221,9 +225,14 @@ void OffensiveActionZone::TargetingStep() {
     Platform::Ref<OffensiveActionZone> self = this;
     if (!pattern->WarpEnemies()) {
         _defaultPatternBehaviour->Show(_currentTargets);
-    } else if (!pattern->IsWarpOnly()) {
+    } else {
+        if (_warpUtility) {
+            std::vector<Platform::SceneObject*> warped;
+            for (const auto& target : _currentTargets) warped.push_back(target->Enemy());
+            for (auto& task : _warpUtility->InitiateWarp(warped)) Keep(std::move(task));
+        }
         // Each target shows when its enemy has arrived from the warp.
-        for (size_t i = 0; i < _currentTargets.size(); ++i) {
+        for (size_t i = 0; !pattern->IsWarpOnly() && i < _currentTargets.size(); ++i) {
             std::weak_ptr<Patterns::ShootingTargetBase> target = _currentTargets[i];
             Keep(Scheduler::Instance().StartAfter(
                 0.3f + 0.1f * static_cast<float>(i),
