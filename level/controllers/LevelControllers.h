@@ -7,21 +7,13 @@
 #include "foundation/stagecore/extensions/IResetableBehaviour.h"
 #include "level/controllers/CollectibleController.h"
 #include "level/controllers/LogicController.h"
+#include "level/story/StoryController.h"
 #include "platform/core/Component.h"
 
 namespace Zephon::Logic::Controllers {
 
 class DifficultyController;
 
-
-class StoryController : public Platform::Behaviour, public ::Thornquill::StageCore::IResetableBehaviour {
-public:
-    void Load(std::shared_ptr<DifficultyController> difficulty) { _difficulty = std::move(difficulty); }
-    void OnReset() override {}
-
-private:
-    std::shared_ptr<DifficultyController> _difficulty;
-};
 
 class LevelPerformanceProfiler : public Platform::Behaviour {};
 

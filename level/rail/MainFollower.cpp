@@ -190,3 +190,12 @@ float MainFollower::GetCurrentDistance() const {
 }
 
 }  // namespace Zephon::RailRuntime
+
+namespace Zephon::RailRuntime {
+
+Platform::Transform* MainFollower::ShipTransform() {
+    auto* player = _player.Get();
+    return player ? player->GetTransform() : nullptr;
+}
+
+}  // namespace Zephon::RailRuntime

@@ -57,6 +57,7 @@ public:
     Platform::Camera* MainCamera() override { return _mainCamera.Get(); }
     Platform::Transform* FollowerTransform() override { return _followerTransform.Get(); }
     ::Zephon::Graphics::Behaviours::BorderParticles* GetBorderParticles() override { return _borderParticles.Get(); }
+    Platform::Transform* ShipTransform() override;
 
 private:
     static Platform::Ref<MainFollower> s_instance;

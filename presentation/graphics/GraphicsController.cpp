@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "foundation/stagecore/extensions/TransformExtensions.h"
 #include "foundation/stagecore/pooling/ObjectPool.h"
@@ -16,6 +17,7 @@
 #include "presentation/effects/BorderParticles.h"
 #include "presentation/graphics/LevelScreens.h"
 #include "presentation/reload/ReloadManager.h"
+#include "presentation/onscreen/UIRendererBehaviour.h"
 #include "presentation/script/MainFollowerRig.h"
 #include "progression/localization/LocalizationManager.h"
 #include "progression/saves/LevelSave.h"
@@ -94,6 +96,8 @@ void GraphicsController::Load(ObjectPool* objectPool, ::Thornquill::CurveRuntime
         TransformExtensions::Reset(mapping->GetTransform());
         mapping->SetName("GraphicsMapping");
         _mapping = mapping;
+        _uiRendererBehaviour = mapping->GetComponentInChildren<UIRendererBehaviour>();
+        if (_uiRendererBehaviour) _uiRendererBehaviour->Load(objectPool);
         if (auto* crosshair = mapping->GetTransform()->Find("Crosshair")) {
             _onScreenCrosshair = crosshair->GetSceneObject();
             crosshair->GetSceneObject()->SetActive(false);
@@ -230,10 +234,166 @@ void GraphicsController::DrawOverdrawEffect(Platform::Vector2 direction, int tar
     else if (direction.x > 0.0f && (targetGridIndex == 2 || targetGridIndex == 5)) edge = ScreenEdge::Right;
     else if (direction.y < 0.0f) edge = ScreenEdge::Bottom;
     else if (direction.y > 0.0f) edge = ScreenEdge::Top;
-    // The edge flash itself belongs to the on-screen renderer; until it exists the edge is kept.
     if (edge != ScreenEdge::None) _lastOverdrawEdge = edge;
+    auto* renderer = GetUIRenderer();
+    if (!renderer) return;
+    switch (edge) {
+        case ScreenEdge::Left: renderer->OverdrawLeftEdge(); break;
+        case ScreenEdge::Right: renderer->OverdrawRightEdge(); break;
+        case ScreenEdge::Bottom: renderer->OverdrawBottomEdge(); break;
+        case ScreenEdge::Top: renderer->OverdrawTopEdge(); break;
+        case ScreenEdge::None: break;
+    }
 }
 
-void GraphicsController::Clear() { _lastOverdrawEdge = ScreenEdge::None; }
+void GraphicsController::Clear() {
+    _lastOverdrawEdge = ScreenEdge::None;
+    if (auto* renderer = GetUIRenderer()) renderer->Clear();
+}
+
+UIRendererBehaviour* GraphicsController::GetUIRenderer() const { return _uiRendererBehaviour.Get(); }
+
+namespace {
+constexpr float c_endless = std::numeric_limits<float>::max();
+using GraphicsObjectPtr = GraphicsController::GraphicsObjectPtr;
+GraphicsObjectPtr Inert() { return std::make_shared<GraphicsObject>(); }
+}  // namespace
+
+GraphicsObjectPtr GraphicsController::DrawDot(Platform::Vector3 position, float dotDuration, float introTime,
+                                              bool disableTimer) {
+    auto* r = GetUIRenderer();
+    return r ? r->DrawDot(position, dotDuration, introTime, "DotTarget", disableTimer) : Inert();
+}
+
+GraphicsObjectPtr GraphicsController::DrawDynamicDot(Platform::Vector3 position) {
+    auto* r = GetUIRenderer();
+    return r ? r->DrawDot(position, c_endless, 0.0f, "DynamicDotTarget", true) : Inert();
+}
+
+GraphicsObjectPtr GraphicsController::DrawDangerDot(Platform::Vector3 position, float dotDuration) {
+    auto* r = GetUIRenderer();
+    return r ? r->DrawDot(position, dotDuration, 0.0f, "DangerDotTarget", true) : Inert();
+}
+
+GraphicsObjectPtr GraphicsController::DrawDotTutorial(Platform::Vector3 position, float dotDuration) {
+    auto* r = GetUIRenderer();
+    return r ? r->DrawDot(position, dotDuration, 0.0f, "Tutorial/TapGestureTutorial", true) : Inert();
+}
+
+GraphicsObjectPtr GraphicsController::DrawDynamicDotTutorial(Platform::Vector3 position) {
+    auto* r = GetUIRenderer();
+    return r ? r->DrawDot(position, c_endless, 0.0f, "Tutorial/TapGestureTutorial", true) : Inert();
+}
+
+GraphicsObjectPtr GraphicsController::DrawSwipeTutorial(Platform::Vector3 position, int direction) {
+    auto* r = GetUIRenderer();
+    if (!r) return Inert();
+    // Left and DualLeft turn about y, Up and Down about z; the others keep the hint as it is.
+    Platform::Quaternion rotation = Platform::Quaternion(1.0f, 0.0f, 0.0f, 0.0f);
+    if (direction == 0 || direction == 4) rotation = Platform::AngleAxis(180.0f, Platform::Vec::Up);
+    else if (direction == 2) rotation = Platform::AngleAxis(90.0f, Platform::Vec::Forward);
+    else if (direction == 3) rotation = Platform::AngleAxis(-90.0f, Platform::Vec::Forward);
+    return r->DrawDot(position, c_endless, 0.0f, "Tutorial/SwipeGestureTutorial", true, rotation);
+}
+
+GraphicsObjectPtr GraphicsController::DrawTriangleDownSwipeTutorial(Platform::Vector3 position) {
+    // One hint at a time: a new one ends the running one.
+    if (_swipeTask) _swipeTask->Stop();
+    _isFirstSwipe = true;
+    Platform::Ref<GraphicsController> self = this;
+    _swipeTask = ::Thornquill::StageCore::Timers::Scheduler::Instance().StartEvery(
+        1.0f,
+        [self, position] {
+            if (!self) return;
+            auto* r = self->GetUIRenderer();
+            if (self->_swipePart) self->_swipePart->Destroy();
+            if (!r) return;
+            bool first = self->_isFirstSwipe;
+            Platform::Vector3 at = first ? position : position + Platform::Vector3(2.0f, -2.0f, 0.0f);
+            auto rotation = Platform::AngleAxis(first ? -45.0f : 45.0f, Platform::Vec::Forward);
+            self->_swipePart = r->DrawDot(at, c_endless, 0.0f, "Tutorial/SwipeGestureTutorial", true, rotation);
+            self->_isFirstSwipe = !first;
+        },
+        true, true);
+    std::weak_ptr<::Thornquill::StageCore::Timers::SchedulerTask> task = _swipeTask;
+    return std::make_shared<GraphicsObject>([self, task] {
+        if (auto t = task.lock()) t->Stop();
+        if (self && self->_swipePart && !self->_swipePart->IsDestroyed()) self->_swipePart->Destroy();
+    });
+}
+
+GraphicsObjectPtr GraphicsController::DrawPlayerShape(ShapeKind shape) {
+    auto* r = GetUIRenderer();
+    return r ? r->DrawPlayerShape(shape) : Inert();
+}
+
+std::vector<GraphicsObjectPtr> GraphicsController::DrawShapes(Platform::Vector3 position,
+                                                              const std::vector<ShapeKind>& shapes, float drawShapeFor,
+                                                              float introDuration, float overlapDuration,
+                                                              bool disableTimer) {
+    if (auto* r = GetUIRenderer())
+        return r->DrawShapes(position, shapes, drawShapeFor, introDuration, overlapDuration, disableTimer);
+    std::vector<GraphicsObjectPtr> inert;
+    for (size_t i = 0; i <= shapes.size(); ++i) inert.push_back(Inert());
+    return inert;
+}
+
+std::shared_ptr<LineGraphicsObject> GraphicsController::DrawLine(float lineThickness, Platform::Color color,
+                                                                 std::vector<Platform::Vector2> points) {
+    auto* r = GetUIRenderer();
+    return r ? r->DrawLine(std::move(points), lineThickness, color, "Lines/DefaultLine")
+             : std::make_shared<LineGraphicsObject>();
+}
+
+std::shared_ptr<LineGraphicsObject> GraphicsController::DrawLineAnimated(float animationDuration, float lineThickness,
+                                                                         Platform::Color color,
+                                                                         std::vector<Platform::Vector2> points) {
+    auto* r = GetUIRenderer();
+    return r ? r->DrawLineAnimated(animationDuration, lineThickness, color, std::move(points), "Lines/DefaultLine")
+             : std::make_shared<LineGraphicsObject>();
+}
+
+GraphicsObjectPtr GraphicsController::DrawText(Platform::Vector3 position, const std::string& text,
+                                               Platform::Color color, float scale) {
+    if (!Enable3DText) return nullptr;
+    auto* r = GetUIRenderer();
+    return r ? r->DrawText("TextTemplate", position, text, color, scale) : Inert();
+}
+
+void GraphicsController::DrawFadingText(Platform::Vector3 position, const std::string& text, Platform::Color color,
+                                        float fadeDuration, float scale) {
+    if (!Enable3DText) return;
+    if (auto* r = GetUIRenderer()) r->DrawFadingText("TextTemplate", position, text, color, fadeDuration, scale);
+}
+
+bool GraphicsController::IsUltraHard() const { return _difficultyController && _difficultyController->IsUltraHard(); }
+
+void GraphicsController::DrawShootSuccessText(Platform::Transform* targetTransform, float railTimeScale) {
+    auto* r = GetUIRenderer();
+    if (!Enable3DText || !r || !targetTransform || _shootSuccessTexts.empty()) return;
+    Platform::Vector3 start = targetTransform->Position() +
+                              targetTransform->Rotation() * Platform::Random::InsideUnitSphere() * 2.0f +
+                              targetTransform->Forward() * 2.0f;
+    float k = railTimeScale > 0.0f ? 30.0f : 15.0f;
+    Platform::Vector3 end = start + targetTransform->Forward() * k * 1.5f;
+    const std::string& text =
+        _shootSuccessTexts[static_cast<size_t>(Platform::Random::Range(0, static_cast<int>(_shootSuccessTexts.size())))];
+    r->DrawMovingText("ParticleTextTemplate", start, end, text, GetShardletColor(_isGalaxyCenter, IsUltraHard()), 1.5f,
+                      0.6f);
+}
+
+void GraphicsController::CollectedCollectible() {
+    if (!Enable3DText) return;
+    if (auto* r = GetUIRenderer())
+        r->DrawWobbleAnimatedText("TextTemplate", "1", GetShardletColor(_isGalaxyCenter, IsUltraHard()), 0.4f);
+}
+
+void GraphicsController::DrawTargetSuccessAnimation(Platform::Vector3 position, float duration) {
+    if (auto* r = GetUIRenderer()) r->DrawSpriteAt(position, "TargetSuccessTemplate", duration);
+}
+
+void GraphicsController::DrawTargetFailedAnimation(Platform::Vector3 position, float duration) {
+    if (auto* r = GetUIRenderer()) r->DrawSpriteAt(position, "TargetFailedTemplate", duration);
+}
 
 }  // namespace Zephon::Graphics

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/stagecore/extensions/IResetableBehaviour.h"
+#include "foundation/stagecore/gestures/ShapeKind.h"
 #include "foundation/stagecore/pooling/ReservedObject.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
@@ -21,6 +22,9 @@ class FollowerController;
 namespace Thornquill::StageCore::ObjectPooling {
 class ObjectPool;
 }
+namespace Thornquill::StageCore::Timers {
+class SchedulerTask;
+}
 namespace Zephon::Audio {
 class AudioController;
 }
@@ -34,6 +38,7 @@ class LevelSave;
 namespace Zephon::Graphics {
 
 class IPauseMenu;
+class UIRendererBehaviour;
 
 // Which screen edge the last overdraw flash lit.
 enum class ScreenEdge { None, Left, Right, Bottom, Top };
@@ -77,6 +82,37 @@ public:
     // Destroys every tracked drawn item.
     void Clear();
 
+    // Drawing. Positions are world positions, durations seconds; the on-screen renderer draws.
+    // A drawing whose pool is exhausted yields a handle that draws nothing.
+    using GraphicsObjectPtr = std::shared_ptr<GraphicsObject>;
+    using ShapeKind = ::Thornquill::StageCore::Input::Shapes::ShapeKind;
+    GraphicsObjectPtr DrawDot(Platform::Vector3 position, float dotDuration, float introTime, bool disableTimer);
+    GraphicsObjectPtr DrawDynamicDot(Platform::Vector3 position);
+    GraphicsObjectPtr DrawDangerDot(Platform::Vector3 position, float dotDuration);
+    GraphicsObjectPtr DrawDotTutorial(Platform::Vector3 position, float dotDuration);
+    GraphicsObjectPtr DrawDynamicDotTutorial(Platform::Vector3 position);
+    // direction: a grid direction's value (Left 0, Right 1, Up 2, Down 3, DualLeft 4, ...).
+    GraphicsObjectPtr DrawSwipeTutorial(Platform::Vector3 position, int direction);
+    GraphicsObjectPtr DrawTriangleDownSwipeTutorial(Platform::Vector3 position);
+    GraphicsObjectPtr DrawPlayerShape(ShapeKind shape);
+    // One handle per shape in the given order, then one for the whole stack.
+    std::vector<GraphicsObjectPtr> DrawShapes(Platform::Vector3 position, const std::vector<ShapeKind>& shapes,
+                                              float drawShapeFor, float introDuration, float overlapDuration,
+                                              bool disableTimer);
+    std::shared_ptr<LineGraphicsObject> DrawLine(float lineThickness, Platform::Color color,
+                                                 std::vector<Platform::Vector2> points);
+    std::shared_ptr<LineGraphicsObject> DrawLineAnimated(float animationDuration, float lineThickness,
+                                                         Platform::Color color, std::vector<Platform::Vector2> points);
+    // Nothing while 3D texts are off.
+    GraphicsObjectPtr DrawText(Platform::Vector3 position, const std::string& text, Platform::Color color, float scale);
+    void DrawFadingText(Platform::Vector3 position, const std::string& text, Platform::Color color,
+                        float fadeDuration, float scale);
+    void DrawShootSuccessText(Platform::Transform* targetTransform, float railTimeScale);
+    void CollectedCollectible();
+    void DrawTargetSuccessAnimation(Platform::Vector3 position, float duration);
+    void DrawTargetFailedAnimation(Platform::Vector3 position, float duration);
+    UIRendererBehaviour* GetUIRenderer() const;
+
     ScreenEdge LastOverdrawEdge() const { return _lastOverdrawEdge; }
     Platform::SceneObject* Mapping() const { return _mapping.Get(); }
     Platform::SceneObject* MenuLoadingScreen() const { return _menuLoadingScreen.Get(); }
@@ -92,12 +128,17 @@ private:
     Platform::Ref<Platform::SceneObject> _reloadManager;
     Platform::Ref<Platform::SceneObject> _menuLoadingScreen;
     IPauseMenu* FindPauseMenu() const;
+    bool IsUltraHard() const;
     std::shared_ptr<::Zephon::Logic::SaveSystem::LevelSave> _levelSave;
     bool _isGalaxyCenter = false;
     bool _indicateLevelProgress = true;
     std::vector<std::string> _retryTexts;
     std::vector<std::string> _shootSuccessTexts;
     ScreenEdge _lastOverdrawEdge = ScreenEdge::None;
+    Platform::Ref<UIRendererBehaviour> _uiRendererBehaviour;
+    GraphicsObjectPtr _swipePart;
+    bool _isFirstSwipe = true;
+    std::shared_ptr<::Thornquill::StageCore::Timers::SchedulerTask> _swipeTask;
     int _lastPercent = -1;
 };
 

@@ -18,6 +18,8 @@ public:
     // The point that rides the rail; nothing before it exists.
     virtual Platform::Transform* FollowerTransform() = 0;
     virtual ::Zephon::Graphics::Behaviours::BorderParticles* GetBorderParticles() = 0;
+    // The player ship riding with it; nothing when there is none.
+    virtual Platform::Transform* ShipTransform() { return nullptr; }
 
     // The registered main follower for the duration of one call, or nothing.
     static IMainFollowerRig* Instance() {

@@ -203,6 +203,13 @@ int main(int argc, char** argv) {
          }, false, 0, "Effects"},
         {"BulletShot", [&] { return sweep(0.12, 1400, 500); }, false, 0.5f, "Effects"},
         {"RocketLoop", [] { return Drone(1.0, {38, 45}, 0.3, 12); }, true, 0.5f, "Effects"},
+        {"RocketLaunch", [&] {
+             Samples s = noise(0.45, 2500, 250, 0.15);
+             AddSweep(s, 0.3, 220, 70, 0.5);
+             return s;
+         }, false, 0.5f, "Effects"},
+        {"BulletPassBy", [&] { return sweep(0.3, 900, 350); }, false, 0, "Effects"},
+        {"TypeWriterKey", [&] { return noise(0.035, 5000, 1800, 0.008); }, false, 0, "Effects"},
     };
     bool ok = true;
     for (const Effect& e : effects) {
