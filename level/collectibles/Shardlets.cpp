@@ -26,7 +26,7 @@ void ShardletSpawner::WasDestroyed() {
 void ShardletSpawner::Fields(Platform::FieldVisitor& v) { v("_amount", _amount); }
 
 void ShardletDisplay::Awake() {
-    _label = GetSceneObject()->GetComponent<Platform::Text>();
+    _label = GetSceneObject()->GetComponent<Platform::UI::Text>();
     UpdateShardletCount(0);
 }
 

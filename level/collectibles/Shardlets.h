@@ -7,7 +7,7 @@
 #include "presentation/graphics/Destruction.h"
 #include "presentation/script/IZephonBehavior.h"
 
-namespace Platform {
+namespace Platform::UI {
 class Text;
 }
 namespace Zephon::Logic::Controllers {
@@ -44,7 +44,7 @@ public:
     static std::string CountText(int count, const std::string& collectibleName);
 
 private:
-    Platform::Ref<Platform::Text> _label;
+    Platform::Ref<Platform::UI::Text> _label;
     std::shared_ptr<::Zephon::Logic::Controllers::DifficultyController> _difficultyController;
     bool _isGalaxyCenter = false;
 };
