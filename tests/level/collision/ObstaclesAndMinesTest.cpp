@@ -99,7 +99,9 @@ TEST(ObstacleContactTest, StayingInABlockedCellKillsTheShipThroughItsContactChec
     ASSERT_TRUE(l.StepUntil([&] { return w.HasLog("Kill player"); }, 10.0f));
     // The ship's front meets the block's face a little before the row's distance.
     EXPECT_NEAR(l.RailDistance(), 60.0f - 0.6f - 0.6f, 0.5f);
-    EXPECT_TRUE(w.HasLogContaining("Collision between: MainContainer.Dynamics.Block@60.Cell 4"));
+    const int collision = l.LogIndex("Collision between: ");
+    ASSERT_GE(collision, 0);
+    EXPECT_EQ(w.Logs()[collision].message, "Collision between: MainContainer.Dynamics.Blocks.Block@60.Cell 4");
     ASSERT_TRUE(l.StepUntil([&] { return w.HasLog("Game over: loading last checkpoint"); }, 5.0f));
     EXPECT_LT(l.LogIndex("Kill player"), l.LogIndex("player destroyed"));
     EXPECT_LT(l.LogIndex("player destroyed"), l.LogIndex("Game over: loading last checkpoint"));
