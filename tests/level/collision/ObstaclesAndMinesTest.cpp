@@ -165,7 +165,7 @@ TEST(MineTest, OnePendingExplosionForTheLevel) {
     EXPECT_FALSE(mine->MineObject()->ActiveSelf());
     EXPECT_TRUE(secondMine->MineObject()->ActiveSelf());
     EXPECT_EQ(w.CountLogs("Game over: loading last checkpoint"), 1);
-    ASSERT_TRUE(l.StepUntil([&] { return !l.Reload().IsReloading(); }, 10.0f));
+    ASSERT_TRUE(l.FinishReload());
 
     // Entering a mine and restarting before it goes off: the restart clears the scheduler, and
     // the rebuilt level's mines are live.

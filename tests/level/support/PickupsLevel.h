@@ -75,6 +75,17 @@ struct PickupsLevel {
     void SwipeUp() { w.Stroke({{0.5f, 0.3f}, {0.5f, 0.4f}, {0.5f, 0.5f}, {0.5f, 0.6f}, {0.5f, 0.7f}}); }
     void SwipeRight() { w.Stroke({{0.3f, 0.5f}, {0.4f, 0.5f}, {0.5f, 0.5f}, {0.6f, 0.5f}, {0.7f, 0.5f}}); }
     void SwipeLeft() { w.Stroke({{0.7f, 0.5f}, {0.6f, 0.5f}, {0.5f, 0.5f}, {0.4f, 0.5f}, {0.3f, 0.5f}}); }
+    // Through a failure's reload, declining the revival offer it may show.
+    bool FinishReload() {
+        const std::string skip = "ReloadManager(Clone)/RevivalScreen/SkipButton";
+        return StepUntil(
+            [&] {
+                auto* revival = SceneObject::Find("ReloadManager(Clone)/RevivalScreen");
+                if (revival && revival->ActiveInHierarchy()) w.Press(skip);
+                return !Reload().IsReloading();
+            },
+            10.0f);
+    }
     int LogIndex(const std::string& prefix) const {
         const auto& logs = w.Logs();
         for (size_t i = 0; i < logs.size(); ++i)
