@@ -48,7 +48,11 @@ void TintTunnel(const Platform::Ref<Platform::SceneObject>& tunnel, const Platfo
     auto* so = tunnel.Get();
     if (!so) return;
     for (auto* renderer : so->GetComponentsInChildren<Platform::Renderer>(true))
-        if (auto material = renderer->GetMaterial()) material->SetColor("_TintColor", color);
+        if (auto material = renderer->GetMaterial()) {
+            material->SetColor("_TintColor", color);
+            // Meshes are drawn in their main colour.
+            material->SetColor(color);
+        }
 }
 }  // namespace
 

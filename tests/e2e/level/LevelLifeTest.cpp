@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/stagecore/gestures/ShapeKind.h"
+#include "foundation/stagecore/persistence/Persistence.h"
 #include "foundation/stagecore/timers/Scheduler.h"
 #include "level/controllers/Checkpoint.h"
 #include "level/controllers/CheckpointController.h"
@@ -23,6 +24,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "platform/render/Renderer.h"
 #include "platform/runtime/Time.h"
 #include "platform/scene/Content.h"
 #include "platform/scene/SceneManager.h"
@@ -461,4 +463,32 @@ TEST(LevelLifeTest, AReloadIsRefusedDuringTheIntroAndWhileAnotherRuns) {
     EXPECT_EQ(reload.RetryCount(), 1);
     ASSERT_TRUE(l.StepUntil([&] { return !reload.IsReloading(); }, 3.0f));
     EXPECT_EQ(w.CountLogs("Destroying current level..."), 1);
+}
+
+TEST(LevelLifeTest, AnUltraHardRunTintsTheTunnelsOpensTheGateInItsColourAndRecordsItsOwnCompletion) {
+    World w;
+    Thornquill::StageCore::SaveSystem::Persistence::Load<bool>("Zephon.UltraHardMode", false)->SetValue(true);
+    w.LoadScene("TestLevel");
+    w.Step(3);
+    auto* intro = Platform::FindObjectOfType<ZephonLevel>()->ScriptContainer()->TransitionController()->IntroTransition();
+    ASSERT_NE(intro, nullptr);
+    auto* streak = intro->GetTransform()->Find("Tunnel")->GetChild(0)->GetSceneObject()->GetComponent<Platform::Renderer>();
+    EXPECT_EQ(streak->GetMaterial()->GetColor("_TintColor"), Platform::Color(0.75f, 0.1f, 1.0f, 1.0f));
+    Level l(w, "");
+    // The warp-in gives the level its sky and fog back.
+    EXPECT_TRUE(Platform::RenderSettings::Fog());
+    EXPECT_NE(Platform::RenderSettings::Skybox(), nullptr);
+    // No checkpoints in an ultra-hard run.
+    l.SwipeUp();
+    ASSERT_TRUE(l.StepUntil([&] { return w.HasLog("Transition to next level"); }, 30.0f));
+    EXPECT_FALSE(w.HasLogContaining("Passed checkpoint"));
+    w.StepSeconds(1.0f);
+    auto* gate = l.c->TransitionController()->ExitTransition()->GetTransform()->Find("Gate");
+    EXPECT_TRUE(gate->Find("OpenEffectUltraHard")->GetSceneObject()->ActiveSelf());
+    EXPECT_FALSE(gate->Find("OpenEffect")->GetSceneObject()->ActiveSelf());
+    auto* menu = l.Completion();
+    ASSERT_TRUE(l.StepUntil([&] { return menu->IsShown(); }, 5.0f));
+    auto save = SaveOf("FarOuterSpace", "TestLevel");
+    EXPECT_EQ(save->CompletionPercentageUltraHard(), 100);
+    EXPECT_TRUE(std::get<bool>(Platform::Services::Analytics::Events().back().parameters.at("ultrahard")));
 }
