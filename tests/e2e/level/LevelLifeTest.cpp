@@ -56,8 +56,9 @@ namespace {
 
 // The ship's destruction as a player sees it takes a tenth of a second of game time and then
 // reports; used where the ship carries no destruction renderer of its own.
-class ReportingDestruction : public Platform::Behaviour, public Zephon::Graphics::AbstractDestructionRenderer {
+class ReportingDestruction : public Zephon::Graphics::AbstractDestructionRenderer {
 public:
+    std::vector<Thornquill::StageCore::ObjectPooling::SpecificPoolUserInfo> GetPoolInfos() override { return {}; }
     void Render() override {
         Platform::Ref<ReportingDestruction> self = this;
         Thornquill::StageCore::Timers::Scheduler::Instance().StartAfter(

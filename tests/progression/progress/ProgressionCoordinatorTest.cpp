@@ -82,7 +82,8 @@ const Case c_cases[] = {
     {"outerspace_boss", true, LevelUnlockType::FinishedNormal, "", "", {}, {"EpicWin"}},
     {"galaxycenter_level1", false, LevelUnlockType::NewWorld, "", "", {}, {"SuperweaponDiscovered"}},
     // The development level closes the table, so far outer space ends with it.
-    {"farouterspace_level1", true, LevelUnlockType::NewLevel, "FarOuterSpace", "TestLevel", {"TestLevel"}, {}},
+    {"farouterspace_level1", true, LevelUnlockType::NewLevel, "FarOuterSpace", "sample_pickups", {"sample_pickups"}, {}},
+    {"sample_pickups", false, LevelUnlockType::NewLevel, "FarOuterSpace", "TestLevel", {"TestLevel"}, {}},
     {"TestLevel", true, LevelUnlockType::FinsihedUltraHard, "", "", {}, {"ASuprsingEnemy"}},
 };
 
