@@ -28,9 +28,17 @@ void BlockObjectDescriptor::Fields(Platform::FieldVisitor& v) {
 }
 
 std::vector<ObstacleDescriptor> LevelBlockingBehaviour::GetObstacles() {
+    // Blocks the distance culling put away count as active: the look-ahead is rebuilt at a reload,
+    // when most rows lie beyond the culling's reach.
     std::vector<ObstacleDescriptor> obstacles;
-    for (auto* block : GetComponentsInChildren<BlockObjectDescriptor>(false))
-        obstacles.emplace_back(block->GridIndeces(), block->DistanceOnRail());
+    const Platform::Transform* root = GetSceneObject()->GetTransform();
+    for (auto* block : GetComponentsInChildren<BlockObjectDescriptor>(true)) {
+        const Platform::SceneObject* object = block->GetSceneObject();
+        bool active = object->ActiveSelf() || block->IsHiddenByDistance();
+        for (const Platform::Transform* t = object->GetTransform()->Parent(); active && t && t != root; t = t->Parent())
+            active = t->GetSceneObject()->ActiveSelf();
+        if (active) obstacles.emplace_back(block->GridIndeces(), block->DistanceOnRail());
+    }
     return obstacles;
 }
 
@@ -62,7 +70,10 @@ void BlockingBehaviourLod::Update() {
         if (!block) continue;
         const float at = block->DistanceOnRail();
         const bool visible = IsInRange(current, at, c_visibleBefore, c_visibleAfter);
-        if (block->GetSceneObject()->ActiveSelf() != visible) block->GetSceneObject()->SetActive(visible);
+        if (block->GetSceneObject()->ActiveSelf() != visible) {
+            block->SetHiddenByDistance(!visible);
+            block->GetSceneObject()->SetActive(visible);
+        }
         const bool detailed = IsInRange(current, at, c_detailBefore, c_detailAfter);
         for (auto& effect : entry.effects)
             if (effect && effect->ActiveSelf() != detailed) effect->SetActive(detailed);

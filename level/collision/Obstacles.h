@@ -68,9 +68,14 @@ public:
     // Order matters: [3, 4] differs from [4, 3].
     bool AreDifferentIndices(const std::vector<int>& newIndices) const { return newIndices != *_gridIndices; }
 
+    // Put away by the distance culling, not by the level: still an obstacle.
+    bool IsHiddenByDistance() const { return _hiddenByDistance; }
+    void SetHiddenByDistance(bool value) { _hiddenByDistance = value; }
+
     void Fields(Platform::FieldVisitor& v) override;
 
 private:
+    bool _hiddenByDistance = false;
     float _distanceOnRail = 0.0f;
     std::shared_ptr<std::vector<int>> _gridIndices = std::make_shared<std::vector<int>>();
     int _count = 0;

@@ -105,6 +105,15 @@ TEST(ObstacleContactTest, StayingInABlockedCellKillsTheShipThroughItsContactChec
     ASSERT_TRUE(l.StepUntil([&] { return w.HasLog("Game over: loading last checkpoint"); }, 5.0f));
     EXPECT_LT(l.LogIndex("Kill player"), l.LogIndex("player destroyed"));
     EXPECT_LT(l.LogIndex("player destroyed"), l.LogIndex("Game over: loading last checkpoint"));
+
+    // The rebuilt level's rows are far enough away for the distance culling to have put them
+    // away when the ship resets; the look-ahead still knows them.
+    ASSERT_TRUE(l.FinishReload());
+    EXPECT_FALSE(l.Find("Blocks/Block@60")->ActiveSelf());
+    ASSERT_EQ(l.Detector()->Obstacles().size(), 2u);
+    ASSERT_TRUE(l.StepUntilDistance(20.0f));
+    EXPECT_TRUE(l.Find("Blocks/Block@60")->ActiveSelf());
+    EXPECT_TRUE(l.Detector()->GetCellOccupationInfoForPlayer().IsOccupied);
 }
 
 TEST(MineTest, TheShipInAMineBlowsItUpAndTheAttemptEndsWithoutTheShipsDestruction) {
