@@ -69,6 +69,32 @@ TEST(CollectiblesTest, ADestroyedCrateReleasesShardsThatFlyToTheShipAndAreCounte
     EXPECT_TRUE(w.Errors().empty()) << ::testing::PrintToString(w.Errors());
 }
 
+// With the rail stopped, a released shard flies its distance at 40 units a second; one released
+// within a unit of the ship is taken at once.
+TEST(CollectiblesTest, AReleasedShardFliesItsDistanceAtFortyUnitsASecond) {
+    World w;
+    PickupsLevel l(w);
+    ASSERT_TRUE(l.Ready());
+    l.c->RailController()->SetRailTimeScale(0.0f);
+    w.Step(2);
+    auto* pool = l.c->ObjectPool();
+    const std::pair<float, float> cases[] = {{20.0f, 0.5f}, {0.8f, 0.0f}};
+    for (auto [distance, seconds] : cases) {
+        auto reserved = pool->Get("Collectable");
+        auto* shard = reserved->Instance()->GetComponent<CollectibleToPlayer>();
+        reserved->Instance()->GetTransform()->SetPosition(l.ship->GetSceneObject()->GetTransform()->Position() +
+                                                          Platform::Vector3(0.0f, 0.0f, distance));
+        shard->SetPooledObject(reserved);
+        const int score = l.Collectibles().CurrentScore();
+        l.Collectibles().Add(shard);
+        shard->MoveToPlayer();
+        const float start = Platform::Time::TimeSinceStart();
+        ASSERT_TRUE(l.StepUntil([&] { return l.Collectibles().CurrentScore() == score + 1; }, 1.0f)) << distance;
+        EXPECT_NEAR(Platform::Time::TimeSinceStart() - start, seconds, 1.5f / 60.0f) << distance;
+        EXPECT_TRUE(reserved->IsReleased()) << distance;  // back in the pool
+    }
+}
+
 TEST(CollectiblesTest, AShardCollectedWithoutAFreeEffectIsStillCounted) {
     World w;
     PickupsLevel l(w);
