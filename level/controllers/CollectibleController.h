@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "foundation/stagecore/extensions/IResetableBehaviour.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
@@ -11,6 +13,9 @@ class ObjectPool;
 }
 namespace Zephon::Graphics {
 class GraphicsController;
+}
+namespace Zephon::Logic::Behaviours {
+class CollectibleToPlayer;
 }
 
 namespace Zephon::Logic::Controllers {
@@ -29,6 +34,13 @@ public:
     void SetShardletCount(int value) { _shardletCount = value; }
     // A collectible added to the level after its load (spawned by a destroyed enemy).
     void AddCollectible() { ++_shardletCount; }
+    // A spawned collectible: driven from now on (once, however often it is spawned) and counted.
+    void Add(::Zephon::Logic::Behaviours::CollectibleToPlayer* collectible);
+    // Drives a collectible without counting it: one of a rebuilt dynamic part, already counted.
+    void Drive(::Zephon::Logic::Behaviours::CollectibleToPlayer* collectible);
+    // One step of every driven collectible's spin and flight.
+    void Update() override;
+    size_t DrivenCount() const { return _collectibles.size(); }
     void CollectedCollectible() { SetCurrentScore(_currentScore + 1); }
 
     void StoreCheckpoint();
@@ -43,6 +55,7 @@ public:
 private:
     Platform::Ref<::Thornquill::StageCore::ObjectPooling::ObjectPool> _objectPool;
     Platform::Ref<::Zephon::Graphics::GraphicsController> _graphicsController;
+    std::vector<Platform::Ref<::Zephon::Logic::Behaviours::CollectibleToPlayer>> _collectibles;
     int _currentScore = 0;
     int _shardletCount = 0;
     int _initialCount = 0;

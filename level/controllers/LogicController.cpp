@@ -2,6 +2,7 @@
 
 #include "foundation/stagecore/persistence/Persistence.h"
 #include "foundation/stagecore/timers/Scheduler.h"
+#include "level/collectibles/CollectibleToPlayer.h"
 #include "level/controllers/CheckpointController.h"
 #include "level/controllers/CollectibleController.h"
 #include "level/controllers/ReloadController.h"
@@ -35,6 +36,24 @@ void LogicController::Load(::Thornquill::StageCore::ObjectPooling::ObjectPool*,
 
 void LogicController::CollectedCollectible() {
     if (auto* collectibles = _collectibleController.Get()) collectibles->CollectedCollectible();
+}
+
+void LogicController::SpawnCollectibles(Platform::Vector3 target, int count) {
+    auto* graphics = _graphicsController.Get();
+    if (!graphics) return;
+    Platform::Ref<CollectibleController> collectibles = _collectibleController;
+    graphics->SpawnCollectibles(
+        target, count, 2.0f,
+        [collectibles, target](::Thornquill::StageCore::ObjectPooling::ReservedObjectPtr reserved) {
+            auto* instance = reserved ? reserved->Instance() : nullptr;
+            auto* collectible =
+                instance ? instance->GetComponent<::Zephon::Logic::Behaviours::CollectibleToPlayer>() : nullptr;
+            if (!collectible) return;
+            collectible->SetPooledObject(reserved);
+            instance->GetTransform()->SetPosition(target);
+            collectible->MoveToPlayer();
+            if (collectibles) collectibles->Add(collectible);
+        });
 }
 
 void LogicController::GameOver() {

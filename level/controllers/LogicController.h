@@ -3,6 +3,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/math/Math.h"
 #include "progression/neighbours/MenuServices.h"
 
 namespace Thornquill::CurveRuntime {
@@ -40,6 +41,8 @@ public:
               std::shared_ptr<DifficultyController> difficultyController, bool isGalaxyCenter);
 
     void CollectedCollectible();
+    // Releases count shards around target; each flies to the ship and is counted in the level.
+    void SpawnCollectibles(Platform::Vector3 target, int count);
     void GameOver();
     void PlayerDead();
     void KillPlayer();

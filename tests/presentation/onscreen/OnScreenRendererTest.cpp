@@ -50,10 +50,11 @@ constexpr float c_oneFrame = 1.0f / 60.0f + 1e-4f;
 // Level-table lookups of a scene that is not a level report themselves; they are not at issue here.
 std::vector<std::string> Unexpected(const World& w) {
     std::vector<std::string> out;
-    // The mapping's pause menu is a component of the level library, which this program does not link.
+    // The level library's components (the pause menu, pooled shards) are not in this program.
     for (auto& e : w.Errors())
         if (e.find("Level info for scene") == std::string::npos &&
-            e.find("unknown component type 'Zephon.MenuLogic.Pause.PauseMenu'") == std::string::npos)
+            e.find("unknown component type 'Zephon.Logic.") == std::string::npos &&
+            e.find("unknown component type 'Zephon.MenuLogic.") == std::string::npos)
             out.push_back(e);
     return out;
 }

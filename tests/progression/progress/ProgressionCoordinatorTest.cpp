@@ -87,7 +87,8 @@ const Case c_cases[] = {
     {"farouterspace_level1", true, LevelUnlockType::NewLevel, "FarOuterSpace", "sample_encounters", {"sample_encounters"}, {}},
     {"sample_encounters", true, LevelUnlockType::NewLevel, "FarOuterSpace", "sample_defense", {"sample_defense"}, {}},
     {"sample_defense", true, LevelUnlockType::NewLevel, "FarOuterSpace", "sample_enemy_fire", {"sample_enemy_fire"}, {}},
-    {"sample_enemy_fire", true, LevelUnlockType::FinsihedUltraHard, "", "", {}, {"ASuprsingEnemy"}},
+    {"sample_enemy_fire", true, LevelUnlockType::NewLevel, "FarOuterSpace", "sample_pickups", {"sample_pickups"}, {}},
+    {"sample_pickups", true, LevelUnlockType::FinsihedUltraHard, "", "", {}, {"ASuprsingEnemy"}},
 };
 
 class UnlockTable : public ProgressionTest, public ::testing::WithParamInterface<Case> {};
