@@ -299,7 +299,8 @@ TEST(DefensiveZoneTest, StationaryVolleyArmsItsCubesAtTheEndOfTheFlight) {
         float killedAt = -1.0f;
         ASSERT_TRUE(StepUntil(w, [&] {
             if (killedAt < 0.0f && s.ship->GetPlayerData().IsDead) killedAt = s.stationary->FireFraction(shot);
-            return !s.stationary->IsActive();
+            // A death starts the reload, which rebuilds the zone rather than letting it finish.
+            return !s.stationary->IsActive() || killedAt >= 0.0f;
         }, 15.0f));
         EXPECT_EQ(s.ship->GetPlayerData().IsDead, !row.leaveBeforeArming);
         EXPECT_EQ(w.HasLogContaining("Collision between: MainContainer.Dynamics.Defense Stationary.Colliders.TargetCollider"),
@@ -455,11 +456,14 @@ TEST(DefensiveZoneTest, RocketHuntsTheShipsCellAndALateSwipeEscapes) {
             SwipeLeft(w);
         }
         EXPECT_EQ(s.Cell(), row.finalCell);
-        ASSERT_TRUE(StepUntil(w, [&] { return !s.rocket->IsActive(); }, 20.0f));
+        // A death starts the reload, which rebuilds the zone rather than letting it finish.
+        ASSERT_TRUE(StepUntil(w, [&] { return !s.rocket->IsActive() || s.ship->GetPlayerData().IsDead; }, 20.0f));
         EXPECT_EQ(s.ship->GetPlayerData().IsDead, row.killed);
         EXPECT_EQ(w.HasLog("Kill player"), row.killed);
         EXPECT_FALSE(w.HasLogContaining("Collision between"));  // rockets kill by distance, not by contact
-        EXPECT_FALSE(s.rocket->CompiledShootingPatterns().front()->CurrentProjectile);
+        if (!row.killed) {
+            EXPECT_FALSE(s.rocket->CompiledShootingPatterns().front()->CurrentProjectile);
+        }
         EXPECT_TRUE(w.Errors().empty()) << ::testing::PrintToString(w.Errors());
     }
 }

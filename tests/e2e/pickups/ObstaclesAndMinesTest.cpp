@@ -7,7 +7,7 @@
 #include "platform/math/Math.h"
 #include "platform/render/Renderer.h"
 #include "platform/runtime/Time.h"
-#include "tests/level/support/PickupsLevel.h"
+#include "tests/e2e/pickups/PickupsLevel.h"
 
 using namespace Zephon::Logic::Behaviours;
 using namespace Zephon::Logic::Behaviours::LevelHelpers;

@@ -6,7 +6,7 @@
 #include "platform/runtime/Time.h"
 #include "platform/ui/Graphic.h"
 #include "presentation/controllers/DifficultyController.h"
-#include "tests/level/support/PickupsLevel.h"
+#include "tests/e2e/pickups/PickupsLevel.h"
 
 using namespace Zephon::Logic::Behaviours;
 using Platform::SceneObject;
