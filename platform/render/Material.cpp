@@ -110,6 +110,8 @@ const Material::DrawState& Material::ForDrawing() const {
         _drawState.color = GetColor();
         _drawState.emission = GetColor(EmissionColorProperty);
         _drawState.tint = HasProperty("_TintColor") ? GetColor("_TintColor") : Platform::Color::White();
+        const bool tintIsMain = _shader && !_shader->DefaultColors().contains("_Color") && HasProperty("_TintColor");
+        _drawState.meshColor = tintIsMain ? _drawState.tint : _drawState.color;
         _drawState.mainTexture = MainTexture().get();
         _drawState.mainScaleOffset = ScaleOffset(_scaleOffsets, MainTextureProperty);
         _drawStateValid = true;

@@ -62,6 +62,8 @@ public:
         const Shader* shader = nullptr;
         Platform::Color color, emission;
         Platform::Color tint = Platform::Color::White();  // "_TintColor" of the effect shaders
+        // What a mesh shows: the tint for the effect shaders, which have no main colour.
+        Platform::Color meshColor;
         const Texture2D* mainTexture = nullptr;
         Vector4 mainScaleOffset{1, 1, 0, 0};
     };

@@ -665,8 +665,14 @@ void SetLocalLights(const Pipeline& p, const Bounds& bounds) {
     glUniform4fv(p.localSpot, lights.count, lights.spot);
 }
 
-void DrawMeshes(const Camera& camera, const Matrix4x4& viewProjection, Pipeline& p) {
+// The opaque meshes first, then those of blended shaders over them: blended, without writing
+// depth, so that the opaque scene shows through them.
+void DrawMeshes(const Camera& camera, const Matrix4x4& viewProjection, Pipeline& p, bool blended) {
     Renderer::Stats& stats = MutableStats();
+    if (blended) {
+        glEnable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+    }
     glUseProgram(p.mesh);
     glUniform1i(p.mainTex, 0);
     Vector3 eye = camera.GetTransform()->Position();
@@ -698,9 +704,14 @@ void DrawMeshes(const Camera& camera, const Matrix4x4& viewProjection, Pipeline&
             // Sub-meshes without a material are not drawn.
             if (sub >= materials.size() || !materials[sub] || gpu.parts[sub].count == 0) continue;
             const Material::DrawState& m = materials[sub]->ForDrawing();
+            const ShaderBlend blend = m.shader ? m.shader->Blend() : ShaderBlend::Opaque;
+            if ((blend != ShaderBlend::Opaque) != blended) continue;
+            if (blend == ShaderBlend::Additive) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            else if (blend == ShaderBlend::AlphaBlend)
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             const bool lit = !m.shader || m.shader->IsLit();
             glUniform1i(p.lit, lit ? 1 : 0);
-            glUniform4f(p.color, m.color.r, m.color.g, m.color.b, m.color.a);
+            glUniform4f(p.color, m.meshColor.r, m.meshColor.g, m.meshColor.b, m.meshColor.a);
             glUniform4f(p.emission, m.emission.r, m.emission.g, m.emission.b, m.emission.a);
             glUniform4f(p.scaleOffset, m.mainScaleOffset.x, m.mainScaleOffset.y, m.mainScaleOffset.z, m.mainScaleOffset.w);
             const bool textured = m.mainTexture && m.mainTexture->Width() > 0 && m.mainTexture->Height() > 0;
@@ -713,6 +724,10 @@ void DrawMeshes(const Camera& camera, const Matrix4x4& viewProjection, Pipeline&
         }
     }
     glBindVertexArray(0);
+    if (blended) {
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
 }
 
 void DrawDebugLines(const Camera& camera, const Matrix4x4& viewProjection, Pipeline& p, bool hasDepth) {
@@ -786,7 +801,8 @@ bool DrawCamera(const Camera& camera, RenderTexture& target) {
 
     const Matrix4x4 viewProjection = Matrix4x4(glm::dmat4(camera.ProjectionMatrix()) * glm::dmat4(camera.WorldToCameraMatrix()));
     Pipeline& p = P();
-    DrawMeshes(camera, viewProjection, p);
+    DrawMeshes(camera, viewProjection, p, false);
+    DrawMeshes(camera, viewProjection, p, true);
     Detail::DrawWorldEffects(camera, viewProjection, hasDepth);
     DrawDebugLines(camera, viewProjection, p, hasDepth);
     Detail::DrawImageEffects(camera);
