@@ -140,3 +140,26 @@ TEST(BattleZoneTest, TheRailStopHoldsTheRailUntilTheWaitBesideItRampsItBack) {
     EXPECT_GT(s.RailTime(), held + 0.3f);
     EXPECT_NEAR(s.container->LogicController()->GetCheckpointController()->LastPassedCheckpointTime(), 18.0f, 1e-4f);
 }
+
+// The volley kills a ship that stays in its cell, so the battle never hears back from its first
+// step and holds there; the attempt goes back to the battle's start, its checkpoint.
+TEST(BattleZoneTest, AShipKilledInTheBattleHaltsItAndTheAttemptGoesBackToTheBattlesStart) {
+    SampleRail s;
+    ASSERT_TRUE(s.container && s.ship);
+    ASSERT_TRUE(s.StepUntil([&] { return s.RailTime() >= 13.9f; }, 40.0f));
+    auto& data = s.ship->GetPlayerData();
+    data.IsOffensive = false;
+    data.SupressCollision = false;
+    s.ship->GetSceneObject()->GetComponent<Platform::Collider>()->SetEnabled(true);
+    auto* battle = s.Find<BattleZone>("MainContainer/Dynamics/Battle@14");
+    ASSERT_TRUE(battle);
+    ASSERT_TRUE(s.StepUntil([&] { return battle->CurrentActionZoneIndex() == 0; }, 5.0f));
+    ASSERT_TRUE(s.StepUntil([&] { return s.w.HasLog("Loading last checkpoint @14"); }, 20.0f));
+    EXPECT_EQ(s.w.CountLogs("Kill player"), 1);
+    EXPECT_TRUE(s.w.HasLogContaining("Collision between: MainContainer.Dynamics.Battle@14.Defense.Colliders"));
+    Platform::Ref<BattleZone> first = battle;
+    if (first) {
+        EXPECT_EQ(first->CurrentActionZoneIndex(), 0);
+        EXPECT_FALSE(first->IsFinished());
+    }
+}
