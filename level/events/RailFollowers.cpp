@@ -1,0 +1,36 @@
+#include "level/events/RailFollowers.h"
+
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/FieldVisitor.h"
+#include "presentation/controllers/RailController.h"
+#include "presentation/script/ZephonScriptContainer.h"
+
+VELKORIA_COMPONENT(Zephon::Logic::Behaviours::Followers::RailStopFollower);
+VELKORIA_COMPONENT(Zephon::Logic::Behaviours::Followers::SlowMotionFollower);
+
+namespace Zephon::Logic::Behaviours::Followers {
+
+void RailStopFollower::Load(const ::Zephon::Data::ZephonScriptContainer* container) {
+    if (container) _railController = container->RailController();
+}
+
+void RailStopFollower::OnEvent() {
+    if (_railController) _railController->StopImmediatly();
+}
+
+void SlowMotionFollower::Fields(Platform::FieldVisitor& v) { v("TargetTimeScale", TargetTimeScale); }
+
+void SlowMotionFollower::Load(const ::Zephon::Data::ZephonScriptContainer* container) {
+    if (container) _railController = container->RailController();
+}
+
+void SlowMotionFollower::OnUpdate(float t) {
+    if (!_railController) return;
+    if (t > c_spanBegin && t < c_spanEnd)
+        _railController->SetRailTimeScale(TargetTimeScale);
+    else
+        // Also ends a running ramp.
+        _railController->StartImmediatly();
+}
+
+}  // namespace Zephon::Logic::Behaviours::Followers
