@@ -4,6 +4,7 @@
 #include "encounters/enemy/AntiPlayerRailgunWeaponExecutor.h"
 #include "foundation/stagecore/extensions/ComponentExtensions.h"
 #include "foundation/stagecore/timers/Scheduler.h"
+#include "level/events/RailFollowers.h"
 #include "level/rail/MainFollower.h"
 #include "platform/core/Debug.h"
 #include "platform/core/SceneObject.h"
@@ -24,12 +25,6 @@ namespace Zephon::Logic::Behaviours::Followers {
 using ::Thornquill::StageCore::Timers::Scheduler;
 using ::Zephon::RailRuntime::MainFollower;
 
-namespace {
-float StartTimeOf(const Platform::Component& c) {
-    auto* follower = c.GetComponent<::Thornquill::CurveRuntime::CustomFollower>();
-    return follower ? follower->StartTime() : 0.0f;
-}
-}  // namespace
 
 void BeamWeaponTrigger::Fields(Platform::FieldVisitor& v) {
     v("_beamWeapon", _beamWeapon);

@@ -6,7 +6,6 @@
 #include "foundation/stagecore/math/MathfExtensions.h"
 #include "foundation/stagecore/pooling/ObjectPool.h"
 #include "foundation/stagecore/timers/Scheduler.h"
-#include "level/collectibles/GraphicsHooks.h"
 #include "level/collision/ShipContact.h"
 #include "level/controllers/CollectibleController.h"
 #include "level/controllers/LogicController.h"
@@ -111,7 +110,7 @@ void CollectibleToPlayer::UpdateByController() {
 void CollectibleToPlayer::Collect() {
     if (_collected) return;
     _collected = true;
-    ShowCollected(_graphicsController.Get());
+    if (auto* graphics = _graphicsController.Get()) graphics->CollectedCollectible();
     if (auto* logic = _logicController.Get()) logic->CollectedCollectible();
     if (auto* audio = _audioController.Get()) audio->CollectedCollectible();
 

@@ -3,7 +3,6 @@
 #include "foundation/stagecore/extensions/ComponentExtensions.h"
 #include "foundation/stagecore/timers/Scheduler.h"
 #include "level/collectibles/CollectibleToPlayer.h"
-#include "level/collectibles/GraphicsHooks.h"
 #include "level/collision/ShipContact.h"
 #include "level/controllers/LogicController.h"
 #include "level/rail/MainFollower.h"
@@ -56,7 +55,7 @@ void MandatoryCollectible::Passed(bool byShip) {
         data->CameraOffset = along->Forward() * -5.0f;
     }
     const Platform::Vector3 at = collectible->GetSceneObject()->GetTransform()->Position() + Platform::Vec::Up * 0.2f;
-    _text = DrawWorldText(_graphicsController.Get(), at, c_hint, Platform::Color::White(), 0.05f);
+    if (auto* graphics = _graphicsController.Get()) _text = graphics->DrawText(at, c_hint, Platform::Color::White(), 0.05f);
     Platform::Ref<MandatoryCollectible> self = this;
     _gameOver = Scheduler::Instance().StartAfter(
         c_gameOverDelay,

@@ -4,11 +4,18 @@
 #include "platform/scene/FieldVisitor.h"
 #include "presentation/controllers/RailController.h"
 #include "presentation/script/ZephonScriptContainer.h"
+#include "spline/curves/CustomFollower.h"
+#include "spline/curves/FollowerController.h"
 
 VELKORIA_COMPONENT(Zephon::Logic::Behaviours::Followers::RailStopFollower);
 VELKORIA_COMPONENT(Zephon::Logic::Behaviours::Followers::SlowMotionFollower);
 
 namespace Zephon::Logic::Behaviours::Followers {
+
+float StartTimeOf(const Platform::Component& component) {
+    auto* follower = component.GetComponent<::Thornquill::CurveRuntime::CustomFollower>();
+    return follower ? follower->StartTime() : 0.0f;
+}
 
 void RailStopFollower::Load(const ::Zephon::Data::ZephonScriptContainer* container) {
     if (container) _railController = container->RailController();

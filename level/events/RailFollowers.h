@@ -11,6 +11,9 @@ class RailController;
 
 namespace Zephon::Logic::Behaviours::Followers {
 
+// The rail time at which the component's own follower starts; 0 without one.
+float StartTimeOf(const Platform::Component& component);
+
 // Stops the rail when the timeline passes it; a zone or a story trigger starts it again.
 class RailStopFollower : public Platform::Behaviour,
                          public ::Thornquill::CurveRuntime::ICustomFollowerEvent,

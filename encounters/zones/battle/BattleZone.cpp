@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "level/controllers/LogicController.h"
+#include "level/events/RailFollowers.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/FieldVisitor.h"
 #include "presentation/controllers/DifficultyController.h"
@@ -15,12 +16,6 @@ VELKORIA_COMPONENT(Zephon::Logic::Behaviours::Followers::BattleZone);
 
 namespace Zephon::Logic::Behaviours::Followers {
 
-namespace {
-float StartTimeOf(const Platform::Component& c) {
-    auto* follower = c.GetComponent<::Thornquill::CurveRuntime::CustomFollower>();
-    return follower ? follower->StartTime() : 0.0f;
-}
-}  // namespace
 
 void BattleZone::Fields(Platform::FieldVisitor& v) {
     v("_battleActions", _battleActions);

@@ -665,6 +665,16 @@ void SetLocalLights(const Pipeline& p, const Bounds& bounds) {
     glUniform4fv(p.localSpot, lights.count, lights.spot);
 }
 
+bool IsBlended(const Material::DrawState& m) { return m.shader && m.shader->Blend() != ShaderBlend::Opaque; }
+
+// Whether a renderer has anything to draw in the opaque or the blended pass, before its culling
+// and lights are worked out.
+template <class Materials> bool HasMaterialOfPass(const Materials& materials, bool blended) {
+    for (const auto& material : materials)
+        if (material && IsBlended(material->ForDrawing()) == blended) return true;
+    return false;
+}
+
 // The opaque meshes first, then those of blended shaders over them: blended, without writing
 // depth, so that the opaque scene shows through them.
 void DrawMeshes(const Camera& camera, const Matrix4x4& viewProjection, Pipeline& p, bool blended) {
@@ -685,6 +695,7 @@ void DrawMeshes(const Camera& camera, const Matrix4x4& viewProjection, Pipeline&
         if (!camera.cullingMask.Contains(layer)) continue;
         const Mesh* mesh = r->DrawnMesh();
         if (!mesh || mesh->VertexCount() == 0) continue;
+        if (!HasMaterialOfPass(r->SharedMaterials(), blended)) continue;
         Bounds bounds = r->GetBounds();
         if (!camera.CanSee(bounds, layer, viewProjection)) continue;
         SetLocalLights(p, bounds);
@@ -704,8 +715,8 @@ void DrawMeshes(const Camera& camera, const Matrix4x4& viewProjection, Pipeline&
             // Sub-meshes without a material are not drawn.
             if (sub >= materials.size() || !materials[sub] || gpu.parts[sub].count == 0) continue;
             const Material::DrawState& m = materials[sub]->ForDrawing();
+            if (IsBlended(m) != blended) continue;
             const ShaderBlend blend = m.shader ? m.shader->Blend() : ShaderBlend::Opaque;
-            if ((blend != ShaderBlend::Opaque) != blended) continue;
             if (blend == ShaderBlend::Additive) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
             else if (blend == ShaderBlend::AlphaBlend)
                 glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
