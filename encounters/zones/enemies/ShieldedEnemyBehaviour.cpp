@@ -1,7 +1,6 @@
 #include "encounters/zones/enemies/ShieldedEnemyBehaviour.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "encounters/zones/offensive/ShootingTargets.h"
 #include "foundation/stagecore/extensions/TransformExtensions.h"
@@ -12,7 +11,6 @@
 #include "platform/core/Transform.h"
 #include "platform/media/ParticleSystem.h"
 #include "platform/render/Camera.h"
-#include "platform/render/TextMesh.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/FieldVisitor.h"
 #include "presentation/audio/AudioController.h"
@@ -21,7 +19,6 @@
 
 namespace Zephon::Logic::ActionZones::Enemies {
 
-VELKORIA_COMPONENT(Zephon::Logic::ActionZones::Enemies::ShieldCountdownText);
 VELKORIA_COMPONENT(Zephon::Logic::ActionZones::Enemies::ShieldedEnemyBehaviour);
 
 using ::Thornquill::StageCore::TransformExtensions;
@@ -34,26 +31,6 @@ void StopTask(ShieldedEnemyBehaviour::TaskPtr& task) {
     task.reset();
 }
 }  // namespace
-
-// -- countdown label
-
-void ShieldCountdownText::Fields(Platform::FieldVisitor& v) { v("_timeTextMesh", _timeTextMesh); }
-
-void ShieldCountdownText::Awake() {
-    if (!_timeTextMesh) _timeTextMesh = GetComponentInChildren<Platform::TextMesh>(true);
-    HideTime();
-}
-
-void ShieldCountdownText::SetTime(float time) {
-    if (!_timeTextMesh) return;
-    char text[16];
-    std::snprintf(text, sizeof text, "%.1f", std::nearbyint(std::max(0.0f, time) * 10.0f) / 10.0f);
-    _timeTextMesh->SetText(text);
-}
-
-void ShieldCountdownText::HideTime() {
-    if (_timeTextMesh) _timeTextMesh->SetText("");
-}
 
 // -- shield
 

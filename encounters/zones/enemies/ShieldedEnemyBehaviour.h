@@ -13,9 +13,6 @@
 #include "presentation/onscreen/ITimedSprite.h"
 #include "presentation/script/IZephonBehavior.h"
 
-namespace Platform {
-class TextMesh;
-}
 namespace Thornquill::StageCore::ObjectPooling {
 class ObjectPool;
 }
@@ -30,18 +27,6 @@ namespace Zephon::Logic::ActionZones::Enemies {
 
 // The countdown a shield object shows while its time runs out.
 using ICountdownSprite = ::Zephon::Graphics::ITimedSprite;
-
-// The shield's countdown label: the remaining seconds to the tenth on a text mesh.
-class ShieldCountdownText : public Platform::Behaviour, public ICountdownSprite {
-public:
-    void Awake() override;
-    void SetTime(float time) override;
-    void HideTime() override;
-    void Fields(Platform::FieldVisitor& v) override;
-
-private:
-    Platform::Ref<Platform::TextMesh> _timeTextMesh;
-};
 
 // The shield an offensive target shows first: the player breaks it with a tap before its time
 // is up, or the pattern fails with this enemy as its cause.

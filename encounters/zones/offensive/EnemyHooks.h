@@ -15,6 +15,7 @@ class DangerEnemyBehaviour : public Platform::Behaviour {};
 class LoadedEnemy : public Platform::Behaviour {
 public:
     int EnemyId() const { return _enemyId; }
+    void SetEnemyId(int enemyId) { _enemyId = enemyId; }
     void Fields(Platform::FieldVisitor& v) override;
 
 private:

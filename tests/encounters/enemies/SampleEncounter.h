@@ -55,4 +55,22 @@ struct SampleEncounter {
     }
 };
 
+// The sample's second zone: a shielded enemy beside a dangerous one, then a formation that warps in.
+struct SecondZone : SampleEncounter {
+    Zephon::Logic::ActionZones::OffensiveAction::OffensiveActionZone* zone = nullptr;
+    SecondZone() {
+        if (auto* o = Find("Dynamics/Offensive Zone@8"))
+            zone = o->GetComponent<Zephon::Logic::ActionZones::OffensiveAction::OffensiveActionZone>();
+    }
+    bool RunToPattern(int index, float limit) {
+        return StepUntil(
+            [&] {
+                return zone->IsStarted() && zone->CurrentPatternIndex() == index && zone->PatternBehaviour() &&
+                       !zone->CurrentTargets().empty() && zone->CurrentTargets().front()->IsShown();
+            },
+            limit);
+    }
+    Platform::Vector2 ViewportOfTarget(size_t i) const { return ViewportOf(*zone->CurrentTargets()[i]->Position()); }
+};
+
 }  // namespace EnemiesTests

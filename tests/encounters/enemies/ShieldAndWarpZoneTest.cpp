@@ -17,25 +17,7 @@ using Platform::Vector3;
 using Zephon::Logic::ActionZones::Enemies::ShieldedEnemyBehaviour;
 using Zephon::Logic::ActionZones::OffensiveAction::OffensiveActionZone;
 
-namespace {
-
-struct SecondZone : SampleEncounter {
-    OffensiveActionZone* zone = nullptr;
-    SecondZone() {
-        if (auto* o = Find("Dynamics/Offensive Zone@8")) zone = o->GetComponent<OffensiveActionZone>();
-    }
-    bool RunToPattern(int index, float limit) {
-        return StepUntil(
-            [&] {
-                return zone->IsStarted() && zone->CurrentPatternIndex() == index && zone->PatternBehaviour() &&
-                       !zone->CurrentTargets().empty() && zone->CurrentTargets().front()->IsShown();
-            },
-            limit);
-    }
-    Platform::Vector2 ViewportOfTarget(size_t i) const { return ViewportOf(*zone->CurrentTargets()[i]->Position()); }
-};
-
-}  // namespace
+using EnemiesTests::SecondZone;
 
 TEST(ShieldAndWarpZoneTest, AFirstTapBreaksTheShieldASecondDestroysTheEnemyAndTheDangerousOneIsLeftAlone) {
     SecondZone e;
@@ -134,5 +116,10 @@ TEST(ShieldAndWarpZoneTest, TheFormationWarpsInOneAfterAnotherTakesItsCellsAndIs
     auto rail = e.level->ScriptContainer()->RailController();
     EXPECT_TRUE(e.StepUntil([&] { return !e.zone->IsStarted() && rail->RailTimeScale() > 0.999f; }, 3.0f));
     for (auto* fighter : fighters) EXPECT_EQ(fighter->GetComponent<DestructionProbe>()->renders, 1);
+    // After the zone every marker, shield, burst and warp jump is back in its pool.
+    e.w.StepSeconds(2.5f);
+    for (const char* name : {"EnemyShield", "EnemyShieldBurst", "DotTarget", "DangerDotTarget", "WarpJumpIn_blue_linear",
+                             "Weapons/PlayerBullet", "Weapons/PlayerBulletImpact"})
+        EXPECT_TRUE(pool->IsEmpty(name)) << name;
     EXPECT_TRUE(e.w.Errors().empty()) << ::testing::PrintToString(e.w.Errors());
 }
