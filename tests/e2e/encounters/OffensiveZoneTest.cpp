@@ -14,12 +14,14 @@
 #include "platform/core/SceneObject.h"
 #include "platform/math/Random.h"
 #include "platform/render/Camera.h"
+#include "platform/render/TextMesh.h"
 #include "platform/render/Screen.h"
 #include "platform/runtime/Time.h"
 #include "platform/testing/World.h"
 #include "presentation/controllers/DifficultyController.h"
 #include "presentation/controllers/RailController.h"
 #include "presentation/graphics/Destruction.h"
+#include "presentation/hud/LevelHUD.h"
 #include "presentation/script/ZephonScriptContainer.h"
 #include "tests/encounters/offensive/OffensiveProbes.h"
 
@@ -134,6 +136,17 @@ TEST(OffensiveZoneTest, TapsAtTheDotsDestroyTheirEnemiesAndTheZoneRunsOnToTheNex
 
     auto targets = e.zone->CurrentTargets();
     ASSERT_EQ(targets.size(), 2u);
+    // Both dots count down the seconds left before their outro, 2 x the factor at first.
+    const float factor = e.level->ScriptContainer()->DifficultyController()->OffensiveTimeFactor();
+    std::vector<std::string> countdowns;
+    for (auto* sprite : Platform::FindObjectsOfType<Zephon::Graphics::Behaviours::TimedSpriteBehaviour>()) {
+        SceneObject* marker = sprite->GetSceneObject();
+        auto* label = marker->GetTransform()->Find("Time");
+        if (marker->Name().find("DotTarget") != std::string::npos && label && label->GetSceneObject()->ActiveSelf())
+            countdowns.push_back(label->GetSceneObject()->GetComponent<Platform::TextMesh>()->Text());
+    }
+    EXPECT_EQ(countdowns.size(), 2u);
+    for (const auto& shown : countdowns) EXPECT_NEAR(std::stof(shown), 2.0f * factor, 0.15f) << shown;
     SceneObject* left = targets[0]->Enemy();
     SceneObject* right = targets[1]->Enemy();
 
@@ -144,10 +157,19 @@ TEST(OffensiveZoneTest, TapsAtTheDotsDestroyTheirEnemiesAndTheZoneRunsOnToTheNex
     EXPECT_FALSE(gun->IsFiring());
 
     // The tap on the left dot: shot in the checking frame's slot, destroyed at its end.
+    const Vector3 leftAim = *targets[0]->Position();
     e.w.Tap(e.ViewportOf(*targets[0]));
     e.w.Step(2);
     EXPECT_EQ(e.zone->CurrentTargets().size(), 1u);
     EXPECT_TRUE(gun->IsFiring());
+    // The bullets fly from the gun to the enemy's aiming point, which bobs a little meanwhile.
+    ASSERT_FALSE(gun->TrajectoryHandler()->Trajectories().empty());
+    for (const auto& flight : gun->TrajectoryHandler()->Trajectories()) {
+        ASSERT_TRUE(flight.To() && flight.From());
+        EXPECT_LT(glm::distance(flight.To()->Position(), leftAim), 0.1f);
+        EXPECT_GT(glm::distance(flight.From()->Position(), leftAim), 5.0f);
+    }
+    EXPECT_FALSE(e.shooting->ObjectPool()->IsEmpty("Weapons/PlayerBullet"));
     EXPECT_EQ(Encounter::Renders(left), 0);
     e.w.StepSeconds(0.25f);
     EXPECT_FALSE(gun->IsFiring());
@@ -167,7 +189,9 @@ TEST(OffensiveZoneTest, TapsAtTheDotsDestroyTheirEnemiesAndTheZoneRunsOnToTheNex
     EXPECT_EQ(Encounter::Renders(right), 1);
     EXPECT_EQ(e.zone->CurrentPatternIndex(), 1);
     EXPECT_FALSE(e.zone->PatternBehaviour());
+    EXPECT_FALSE(e.shooting->ObjectPool()->IsEmpty("ParticleTextTemplate"));  // the success text
     EXPECT_TRUE(e.RunToPattern(1, 1.0f));
+    EXPECT_TRUE(gun->TrajectoryHandler()->Trajectories().empty());  // every bullet has arrived
     EXPECT_TRUE(e.w.Errors().empty()) << ::testing::PrintToString(e.w.Errors());
 }
 

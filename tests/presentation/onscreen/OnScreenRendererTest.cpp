@@ -85,11 +85,15 @@ struct Stage {
             if (t->GetChild(i)->GetSceneObject()->Name() == "Pool_" + templateName) return t->GetChild(i);
         return nullptr;
     }
-    // Every pooled instance of the template gets a countdown probe.
+    // Every pooled instance of the template gets a countdown probe in place of its own label.
     void ProbeCountdowns(const std::string& templateName) const {
         auto* container = Container(templateName);
-        for (int i = 0; container && i < container->ChildCount(); ++i)
-            container->GetChild(i)->GetSceneObject()->AddComponent<CountdownProbe>();
+        for (int i = 0; container && i < container->ChildCount(); ++i) {
+            SceneObject* instance = container->GetChild(i)->GetSceneObject();
+            if (auto* own = instance->GetComponent<Zephon::Graphics::ITimedSprite>())
+                Platform::DestroyImmediate(dynamic_cast<Platform::Component*>(own));
+            instance->AddComponent<CountdownProbe>();
+        }
     }
     // The reserved (active) instances still under their pool's container, in pool order.
     std::vector<SceneObject*> Shown(const std::string& templateName) const {
