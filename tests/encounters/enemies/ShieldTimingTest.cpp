@@ -159,6 +159,24 @@ TEST(ShieldTimingRulesTest, ASecondActivationWhileActiveChangesNothingAndAShield
     EXPECT_TRUE(r.w.Errors().empty()) << ::testing::PrintToString(r.w.Errors());
 }
 
+TEST(ShieldTimingRulesTest, AnEnemyDestroyedBehindItsShieldTakesTheShieldAwayWithoutABurst) {
+    ShieldRig r;
+    auto* pool = r.level->ScriptContainer()->ObjectPool();
+    r.shield->ActivateShield(false, 1.0f);
+    r.w.StepSeconds(2.0f);
+    ASSERT_TRUE(LabelShown(r.shield));
+    auto* label = Label(r.shield);
+    r.shield->WasDestroyed();
+    EXPECT_FALSE(r.shield->IsShieldActive());
+    EXPECT_EQ(r.shield->ShieldObject(), nullptr);
+    EXPECT_TRUE(pool->IsEmpty("EnemyShield"));
+    EXPECT_TRUE(pool->IsEmpty("EnemyShieldBurst"));
+    EXPECT_FALSE(label->GetSceneObject()->ActiveSelf());
+    r.w.StepSeconds(4.0f);
+    EXPECT_FALSE(r.Check().has_value());
+    EXPECT_TRUE(r.w.Errors().empty()) << ::testing::PrintToString(r.w.Errors());
+}
+
 TEST(ShieldTimingRulesTest, AShieldWithoutACountdownHoldsUntilBroken) {
     ShieldRig r;
     r.shield->ActivateShield(false, 1.0f);
