@@ -45,6 +45,7 @@ public:
     float WaitAfterPattern() const { return _waitAfterPattern; }
     const std::vector<Platform::Ref<Platform::SceneObject>>& DestroyAfterPattern() const { return _destroyAfterPattern; }
     std::vector<EnemyWithShapes>& EnemiesToDestroyList() { return _enemiesToDestroy; }
+    std::vector<Platform::Ref<Platform::SceneObject>>& DestroyAfterPatternList() { return _destroyAfterPattern; }
 
     // With children: one entry per direct child, inactive ones included, with the list's shapes
     // by index. Without: the list's entries whose enemy is set.
