@@ -15,6 +15,7 @@
 #include "platform/math/Random.h"
 #include "platform/render/Camera.h"
 #include "platform/render/TextMesh.h"
+#include "platform/ui/Graphic.h"
 #include "platform/render/Screen.h"
 #include "platform/runtime/Time.h"
 #include "platform/testing/World.h"
@@ -289,6 +290,58 @@ TEST(OffensiveZoneTest, DrawnShapesShootInOrderTheDangerousEnemyIsLeftAloneAndTh
         EXPECT_TRUE(pool->IsEmpty(name)) << name;
     EXPECT_FALSE(e.w.HasLog("Kill player"));
     EXPECT_TRUE(e.w.Errors().empty()) << ::testing::PrintToString(e.w.Errors());
+}
+
+namespace {
+
+// The free-hand line on the canvas while a finger draws, if any.
+Platform::UI::LineStrip* FreeHandLine() {
+    for (auto* line : Platform::FindObjectsOfType<Platform::UI::LineStrip>())
+        if (line->GetSceneObject()->Name().rfind("UILine", 0) == 0) return line;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST(OffensiveZoneTest, TheLineFollowsTheDrawingFingerAndTheRecognisedShapeAndTheSuccessSpriteFollow) {
+    Encounter e;
+    ASSERT_TRUE(RunToShapePattern(e));
+    auto* pool = MainFollower::Instance()->Player()->GetSceneObject()->GetComponent<ShootingComponent>()->ObjectPool();
+    e.w.StepSeconds(2.1f);  // the tap pattern's success sprites are gone
+    ASSERT_TRUE(pool->IsEmpty("TargetSuccessTemplate"));
+    auto& input = e.w.Input();
+    const int frames = 40;
+    input.TouchDown(World::ViewportToScreen({0.25f, 0.4f}), 0, 0);
+    for (int f = 1; f <= frames; ++f)
+        input.TouchMove(World::ViewportToScreen({0.25f + 0.5f * static_cast<float>(f) / frames, 0.4f}), 0, f);
+    input.TouchUp(0, frames + 1);
+    size_t most = 0;
+    for (int f = 0; f <= frames; ++f) {
+        e.w.Step();
+        auto* line = FreeHandLine();
+        ASSERT_NE(line, nullptr) << "frame " << f;
+        const auto& points = line->Points();
+        most = std::max(most, points.size());
+        for (size_t i = 1; i < points.size(); ++i) {
+            Vector3 a = e.Camera()->ScreenToViewportPoint(Vector3(points[i - 1], 0.0f));
+            Vector3 b = e.Camera()->ScreenToViewportPoint(Vector3(points[i], 0.0f));
+            EXPECT_GE(glm::distance(Vector2(a), Vector2(b)), 0.02f - 1e-4f) << "frame " << f;
+        }
+    }
+    // 0.5 across in steps of 0.0125: a point for every second step or so, never one per frame.
+    EXPECT_GT(most, 10u);
+    EXPECT_LT(most, 30u);
+    e.w.Step(2);
+    EXPECT_EQ(FreeHandLine(), nullptr);  // the lifted finger ends the line
+    // The stroke counts as the horizontal line: its card shows for 1 s, and the partial result's
+    // success sprite comes 0.2 s after the check.
+    EXPECT_FALSE(pool->IsEmpty("Shapes/HorizontalLineImpact"));
+    EXPECT_TRUE(pool->IsEmpty("TargetSuccessTemplate"));
+    e.w.StepSeconds(0.25f);
+    EXPECT_FALSE(pool->IsEmpty("TargetSuccessTemplate"));
+    e.w.StepSeconds(0.8f);
+    EXPECT_TRUE(pool->IsEmpty("Shapes/HorizontalLineImpact"));
+    EXPECT_EQ(e.zone->CurrentTargets().size(), 1u);
 }
 
 TEST(OffensiveZoneTest, AMissedTimeBudgetFailsThePatternAndTheEnemyShootsTheShipDown) {
