@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "foundation/stagecore/gestures/ShapeKind.h"
 #include "level/controllers/CheckpointController.h"
@@ -49,6 +52,15 @@ std::vector<Platform::TextMesh*> ShownTexts(const std::string& text) {
     for (auto* mesh : Platform::FindObjectsOfType<Platform::TextMesh>(false))
         if (mesh->Text() == text) shown.push_back(mesh);
     return shown;
+}
+
+// The container of the level the scene holds, once its intro is over.
+std::shared_ptr<Zephon::Data::ZephonScriptContainer> PlayLevel(World& w, std::string_view scene) {
+    w.LoadScene(scene);
+    auto* level = Platform::FindObjectOfType<Zephon::Logic::Controllers::ZephonLevel>();
+    if (!level) return nullptr;
+    StoryTelling::PlayIntro(w);
+    return level->ScriptContainer();
 }
 
 // Through a failure's reload, declining the revival offer.
@@ -144,11 +156,8 @@ TEST(CameraShakeTest, TheRumbleOfTestLevelShakesTheCameraAndLeavesItWhereTheShip
 TEST(LevelHudTest, APassedCheckpointShowsItsFadingTextAheadOfTheRailOnce) {
     using Zephon::Logic::Controllers::CheckpointController;
     World w;
-    w.LoadScene("TestLevel");
-    auto* level = Platform::FindObjectOfType<Zephon::Logic::Controllers::ZephonLevel>();
-    ASSERT_NE(level, nullptr);
-    auto c = level->ScriptContainer();
-    StoryTelling::PlayIntro(w);
+    auto c = PlayLevel(w, "TestLevel");
+    ASSERT_NE(c, nullptr);
     StepUntil(w, [&] { return w.HasLog("Passed checkpoint @8"); });
     auto* rail = Zephon::RailRuntime::MainFollower::Instance()->FollowerTransform();
     const Vector3 ahead = rail->Position() + rail->Forward() * 20.0f;
@@ -181,11 +190,8 @@ TEST(LevelHudTest, APassedCheckpointShowsItsFadingTextAheadOfTheRailOnce) {
 // The sample level of shards: a placed one at 20 beside the ship's cell, a block at 60.
 TEST(LevelHudTest, TheShardCounterShowsTheScoreAsShardsAreCollectedAndGoesBackWithAReload) {
     World w;
-    w.LoadScene("sample_pickups");
-    auto* level = Platform::FindObjectOfType<Zephon::Logic::Controllers::ZephonLevel>();
-    ASSERT_NE(level, nullptr);
-    auto c = level->ScriptContainer();
-    StoryTelling::PlayIntro(w);
+    auto c = PlayLevel(w, "sample_pickups");
+    ASSERT_NE(c, nullptr);
     auto* counter = c->GraphicsController()->Mapping()->GetTransform()->Find("LevelHUD/ShardletCount");
     ASSERT_NE(counter, nullptr);
     auto* label = counter->GetSceneObject()->GetComponent<Platform::UI::Text>();
