@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "foundation/stagecore/gestures/ShapeKind.h"
+#include "level/controllers/ReloadController.h"
 #include "level/controllers/ZephonLevel.h"
 #include "platform/testing/World.h"
 #include "presentation/script/ZephonScriptContainer.h"
@@ -14,11 +15,16 @@ using Platform::Testing::World;
 using Zephon::Logic::Controllers::ZephonLevel;
 
 namespace {
-void StartPlaying(World& w) {
+// Runs the intro, its story told to the end, and returns its frames.
+int StartPlaying(World& w) {
     w.LoadScene("TestLevel");
-    w.StepSeconds(5.0f);  // the intro
+    auto* level = Platform::FindObjectOfType<ZephonLevel>();
+    auto container = level->ScriptContainer();
+    int frames = 0;
+    for (; !container->ReloadController()->IsReloadingAllowed() && frames < 6000; ++frames) w.Step();
     // Into the top row, away from the block in the bottom centre.
-    Platform::FindObjectOfType<ZephonLevel>()->OnAsyncShape({Thornquill::StageCore::Input::Shapes::ShapeKind::LineUp}, {});
+    level->OnAsyncShape({Thornquill::StageCore::Input::Shapes::ShapeKind::LineUp}, {});
+    return frames;
 }
 }  // namespace
 
@@ -39,14 +45,13 @@ static void BM_WholeLevelHeadless(benchmark::State& state) {
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         World w;
-        StartPlaying(w);
+        int frames = StartPlaying(w);
         auto* timeline = Platform::FindObjectOfType<ZephonLevel>()->ScriptContainer()->FollowerController();
-        int frames = 0;
         while (timeline->GlobalTime() < timeline->GlobalEndTime() && frames < 100000) {
             w.Step();
             ++frames;
         }
-        game += 5.0 + frames / 60.0;
+        game += frames / 60.0;
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     state.counters["game_per_wall"] = game / wall;

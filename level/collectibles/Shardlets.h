@@ -5,6 +5,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "presentation/graphics/Destruction.h"
+#include "presentation/graphics/LevelScreens.h"
 #include "presentation/script/IZephonBehavior.h"
 
 namespace Platform::UI {
@@ -34,12 +35,12 @@ private:
 
 // The HUD's count of collected shards ("12 Shards"; Novas in ultra-hard runs, Parts in the
 // galaxy centre); empty while none is collected.
-class ShardletDisplay : public Platform::Behaviour {
+class ShardletDisplay : public Platform::Behaviour, public ::Zephon::Graphics::IShardletDisplay {
 public:
     void Awake() override;
     void Load(std::shared_ptr<::Zephon::Logic::Controllers::DifficultyController> difficultyController,
-              bool isGalaxyCenter);
-    void UpdateShardletCount(int count);
+              bool isGalaxyCenter) override;
+    void UpdateShardletCount(int count) override;
     std::string CollectibleName() const;
     static std::string CountText(int count, const std::string& collectibleName);
 

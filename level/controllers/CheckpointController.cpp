@@ -5,8 +5,10 @@
 #include "level/controllers/CollectibleController.h"
 #include "level/controllers/ReloadController.h"
 #include "platform/core/Debug.h"
+#include "platform/core/Transform.h"
 #include "presentation/controllers/DifficultyController.h"
 #include "presentation/graphics/GraphicsController.h"
+#include "presentation/script/MainFollowerRig.h"
 #include "spline/curves/FollowerController.h"
 
 namespace Zephon::Logic::Controllers {
@@ -26,6 +28,11 @@ void CheckpointController::CheckpointPassed(float time) {
     if (_reloadController && _reloadController->IsReloading()) return;
     if (_difficulityController && _difficulityController->IsUltraHard()) return;
     if (time <= _lastPassedCheckpointTime) return;
+    auto* rig = ::Zephon::Graphics::IMainFollowerRig::Instance();
+    Platform::Transform* rail = rig ? rig->FollowerTransform() : nullptr;
+    if (auto* graphics = _graphicsController.Get(); graphics && rail)
+        graphics->DrawFadingText(rail->Position() + rail->Forward() * c_checkpointTextDistance, "Checkpoint",
+                                 c_checkpointColor, c_checkpointTextFade, 1.0f);
     Platform::Debug::Log(fmt::format("Passed checkpoint @{}", time));
     _lastPassedCheckpointTime = time;
     if (auto* collectibles = _collectibleController.Get()) collectibles->StoreCheckpoint();

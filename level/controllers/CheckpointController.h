@@ -31,6 +31,9 @@ public:
     float LastPassedCheckpointTime() const { return _lastPassedCheckpointTime; }
 
     static constexpr Platform::Color c_checkpointColor{1.0f, 0.51f, 0.06f, 1.0f};
+    // The passed checkpoint's fading text: this far ahead of the rail, fading over this long.
+    static constexpr float c_checkpointTextDistance = 20.0f;
+    static constexpr float c_checkpointTextFade = 2.0f;
 
 private:
     Platform::Ref<CollectibleController> _collectibleController;

@@ -49,7 +49,10 @@ void CollectibleController::Update() {
         if (auto* collectible = _collectibles[i].Get()) collectible->UpdateByController();
 }
 
-void CollectibleController::SetCurrentScore(int value) { _currentScore = std::min(value, _shardletCount); }
+void CollectibleController::SetCurrentScore(int value) {
+    _currentScore = std::min(value, _shardletCount);
+    if (auto* graphics = _graphicsController.Get()) graphics->UpdateShardletCount(_currentScore);
+}
 
 void CollectibleController::StoreCheckpoint() {
     _lastCheckpointScore = _currentScore;

@@ -100,6 +100,7 @@ void GraphicsController::Load(ObjectPool* objectPool, ::Thornquill::CurveRuntime
         _uiRendererBehaviour = mapping->GetComponentInChildren<UIRendererBehaviour>();
         if (_uiRendererBehaviour) _uiRendererBehaviour->Load(objectPool);
         _levelProgressView = mapping->GetComponentInChildren<Behaviours::LevelProgressView>(false);
+        _shardletDisplay = dynamic_cast<Platform::Behaviour*>(mapping->GetComponentInChildren<IShardletDisplay>(false));
         if (auto* crosshair = mapping->GetComponentInChildren<Behaviours::HUD::OnScreenCrosshair>(true)) {
             _onScreenCrosshair = crosshair->GetSceneObject();
             crosshair->GetSceneObject()->SetActive(false);
@@ -116,6 +117,8 @@ void GraphicsController::Load(ObjectPool* objectPool, ::Thornquill::CurveRuntime
         _menuLoadingScreen = loading;
     }
     if (auto* view = _levelProgressView.Get()) view->Load(this, audioController, objectPool, _difficultyController.get());
+    if (auto* display = dynamic_cast<IShardletDisplay*>(_shardletDisplay.Get()))
+        display->Load(_difficultyController, isGalaxyCenter);
     if (objectPool)
         for (const auto& pool : PoolDeclarations()) objectPool->Require(pool.templateName, pool.count, "GraphicsController");
     _levelSave = ::Zephon::Logic::SaveSystem::SaveManager::CurrentSaveSlot()->GetCurrentLevelSave();
@@ -231,6 +234,10 @@ void GraphicsController::SpawnCollectibles(Platform::Vector3 target, int count, 
             },
             true);
     }
+}
+
+void GraphicsController::UpdateShardletCount(int count) {
+    if (auto* display = dynamic_cast<IShardletDisplay*>(_shardletDisplay.Get())) display->UpdateShardletCount(count);
 }
 
 void GraphicsController::DrawOverdrawEffect(Platform::Vector2 direction, int targetGridIndex) {

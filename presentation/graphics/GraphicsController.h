@@ -42,6 +42,7 @@ class LevelProgressView;
 namespace Zephon::Graphics {
 
 class IPauseMenu;
+class IShardletDisplay;
 class UIRendererBehaviour;
 
 // Which screen edge the last overdraw flash lit.
@@ -83,6 +84,8 @@ public:
     void SpawnCollectibles(Platform::Vector3 target, int count, float radius,
                            std::function<void(ReservedObjectPtr)> spawnedCollectibleCallback);
     void DrawOverdrawEffect(Platform::Vector2 direction, int targetGridIndex);
+    // The HUD's shard counter shows the score.
+    void UpdateShardletCount(int count);
     // Destroys every tracked drawn item.
     void Clear();
 
@@ -133,6 +136,7 @@ private:
     Platform::Ref<Platform::SceneObject> _reloadManager;
     Platform::Ref<Platform::SceneObject> _menuLoadingScreen;
     IPauseMenu* FindPauseMenu() const;
+    Platform::Ref<Platform::Behaviour> _shardletDisplay;
     bool IsUltraHard() const;
     std::shared_ptr<::Zephon::Logic::SaveSystem::LevelSave> _levelSave;
     bool _isGalaxyCenter = false;

@@ -52,6 +52,14 @@ struct RailClockRig {
 
 }  // namespace
 
+namespace {
+World::Options WithCamera() {
+    World::Options o;
+    o.mainCamera = true;
+    return o;
+}
+}  // namespace
+
 TEST(RailClockTest, AdvancesByFrameTimeRailScaleAndSpeedFactorNeverBelowZero) {
     struct Case {
         float railScale, speedFactor, start, dt, expected;
@@ -87,7 +95,7 @@ TEST(RailClockTest, TheEndFrameSetsTheEndLogsOnceAndDisablesTheClock) {
 }
 
 TEST(RailControllerTest, RampsTakeTheirScaledDurationAndStopsClearThem) {
-    World w(World::Options{.mainCamera = true});
+    World w(WithCamera());
     auto rail = std::make_shared<RailController>();
     rail->SetRailTimeScale(0.0f);
     rail->Accelerate(0.5f);
@@ -121,7 +129,7 @@ TEST(RailControllerTest, RampsTakeTheirScaledDurationAndStopsClearThem) {
 }
 
 TEST(TimeControllerTest, PauseRemembersTheScaleSlowMotionRampsAndNothingWritesWhilePaused) {
-    World w(World::Options{.mainCamera = true});
+    World w(WithCamera());
     TimeController time;
     time.SetTimeScale(0.4f);
     time.Pause();

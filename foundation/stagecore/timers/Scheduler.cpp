@@ -6,6 +6,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
 #include "platform/runtime/Application.h"
+#include "platform/runtime/ProcessState.h"
 #include "platform/scene/ComponentRegistry.h"
 
 VELKORIA_COMPONENT(Thornquill::StageCore::Timers::Scheduler);
@@ -51,6 +52,13 @@ void Scheduler::Update() {
 }
 
 void Scheduler::OnReset() { Instance().Clear(); }
+
+void Scheduler::ResetProcessState() {
+    if (!_schedulerInstance) return;
+    _schedulerInstance->Clear();
+    _schedulerInstance->Resume();
+}
+VELKORIA_PROCESS_STATE("Thornquill.StageCore.Timers.Scheduler", &Scheduler::ResetProcessState);
 
 // ---------------------------------------------------------------- StaticRoutine
 

@@ -21,6 +21,8 @@ public:
     void Update() override;
     void OnReset() override;
     void CheckEditor() {}
+    // A fresh run of the game: no task and no pause of the last run survives.
+    static void ResetProcessState();
 
 private:
     static void CheckComponent();

@@ -42,6 +42,7 @@
 #include "progression/store/PurchaseManager.h"
 #include "spline/curves/FollowerController.h"
 #include "spline/curves/MainContainer.h"
+#include "tests/support/StoryTelling.h"
 
 using namespace Zephon::Logic::Controllers;
 using Platform::SceneObject;
@@ -68,7 +69,7 @@ struct Level {
         c = level ? level->ScriptContainer() : nullptr;
         root = c ? c->MainContainer()->GetSceneObject() : nullptr;
         ship = MainFollower::Instance() ? MainFollower::Instance()->Player() : nullptr;
-        w.StepSeconds(4.6f);  // the intro
+        StoryTelling::PlayIntro(w);
     }
     float RailTime() const { return c->FollowerController()->GlobalTime(); }
     ReloadController& Reload() const { return *c->ReloadController(); }
@@ -207,11 +208,13 @@ TEST(LevelLifeTest, ABoughtRevivalResumesASecondBeforeTheDeathWithTheScoreOfThat
 
 namespace {
 
-// Rides a level out of the block's way to the end of its rail and the completion screen.
+// Rides a level out of the block's way to the end of its rail, taps its exit story away and
+// waits for the completion screen.
 LevelCompletionMenu* RideToCompletion(Level& l) {
     l.SwipeUp();
     int exits = l.w.CountLogs("Transition to next level");
     if (!l.StepUntil([&] { return l.w.CountLogs("Transition to next level") > exits; }, 40.0f)) return nullptr;
+    if (!StoryTelling::WaitForStory(l.w, 3.0f) || StoryTelling::TapThroughStory(l.w) <= 0) return nullptr;
     auto* menu = l.Completion();
     if (!menu || !l.StepUntil([&] { return menu->IsShown(); }, 6.0f)) return nullptr;
     return menu;
@@ -277,7 +280,10 @@ TEST(LevelLifeTest, TheEndOfTheRailWarpsOutAndTheLastLevelOnlyContinuesToTheCred
     auto* menu = l.Completion();
     ASSERT_NE(menu, nullptr);
     EXPECT_FALSE(menu->IsShown());
-    ASSERT_TRUE(l.StepUntil([&] { return menu->IsShown(); }, 3.5f));
+    // The exit story is told before the screen comes.
+    ASSERT_TRUE(StoryTelling::Playing());
+    EXPECT_GT(StoryTelling::TapThroughStory(w), 0);
+    ASSERT_TRUE(l.StepUntil([&] { return menu->IsShown(); }, 0.5f));
     EXPECT_FALSE(l.c->TransitionController()->IsInActiveTransition());
 
     auto save = SaveOf(last->WorldName(), last->LevelName());

@@ -28,6 +28,7 @@
 #include "progression/saves/SaveManager.h"
 #include "spline/curves/FollowerController.h"
 #include "spline/curves/MainContainer.h"
+#include "tests/support/StoryTelling.h"
 
 using namespace Zephon::Logic::Controllers;
 using Platform::SceneObject;
@@ -106,11 +107,16 @@ TEST(LevelSpineTest, TestLevelLoadsPlaysItsIntroAndSwipesBetweenCells) {
     EXPECT_EQ(ship->GetPlayerData().TargetGridIndex(), 4);
     for (auto* b : ScriptUtility().GetAllBehaviours(l.root)) EXPECT_TRUE(b->Enabled()) << b->TypeName();
 
-    // The intro: 3 seconds without a story, then the 1.4-second tunnel end; the rail stands.
-    w.StepSeconds(4.3f);
+    // The intro: its story is told as long as the player lets it (the rail stands), then the
+    // 1.4-second tunnel end follows the tap that skips its last part.
+    ASSERT_TRUE(StoryTelling::WaitForStory(w));
+    w.StepSeconds(4.0f);
+    EXPECT_TRUE(StoryTelling::Playing());
+    ASSERT_GT(StoryTelling::TapThroughStory(w), 0);
+    w.StepSeconds(1.3f);
     EXPECT_EQ(c.FollowerController()->GlobalTime(), 0.0f);
     EXPECT_FALSE(c.ReloadController()->IsReloadingAllowed());
-    w.StepSeconds(0.2f);
+    w.StepSeconds(0.3f);
     EXPECT_TRUE(c.ReloadController()->IsReloadingAllowed());
     EXPECT_EQ(c.RailController()->RailTimeScale(), 1.0f);
     EXPECT_TRUE(ship->GetPlayerData().IsMovementEnabled);
@@ -149,7 +155,7 @@ TEST(LevelSpineTest, TheRailRunsToItsEndAndStartsTheExitOnce) {
     w.LoadScene("TestLevel");
     Level l = Find();
     ASSERT_TRUE(l.container);
-    w.StepSeconds(5.0f);
+    StoryTelling::PlayIntro(w);
     // Out of the block's way before the rail reaches it.
     l.level->OnAsyncShape({Thornquill::StageCore::Input::Shapes::ShapeKind::LineUp}, {});
     float speed = l.container->DifficultyController()->SpeedFactor();

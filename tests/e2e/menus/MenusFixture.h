@@ -13,6 +13,7 @@
 #include "platform/ui/Graphic.h"
 #include "progression/saves/SaveManager.h"
 #include "progression/saves/WorldLevelManager.h"
+#include "tests/support/StoryTelling.h"
 
 namespace MenusTest {
 
@@ -80,40 +81,11 @@ inline Zephon::Story::StoryCanvas* MenuStoryCanvas() {
     return handler ? handler->StoryCanvas() : nullptr;
 }
 
-// Each part a story told, as its text stood when complete: waits up to a second for a story
-// to begin, then runs until it ends.
+// Each part the menu's story told, as its text stood when complete.
 inline std::vector<std::string> ToldParts(World& w, float limit = 120.0f) {
-    std::vector<std::string> told;
-    auto* canvas = MenuStoryCanvas();
-    if (!canvas) return told;
-    for (int i = 0; i < 60 && !canvas->IsPlaying(); ++i) w.Step();
-    std::string current;
-    for (float t = 0.0f; canvas->IsPlaying() && t < limit; t += 1.0f / 60.0f) {
-        w.Step();
-        const std::string text = canvas->TextComponent()->GetText();
-        if (text.compare(0, current.size(), current) != 0 || text.empty()) {
-            if (!current.empty()) told.push_back(current);
-            current.clear();
-        }
-        if (!text.empty()) current = text;
-    }
-    if (!current.empty()) told.push_back(current);
-    return told;
+    return StoryTelling::ToldParts(w, MenuStoryCanvas(), limit);
 }
 
-// The parts of the story sections in the current locale, as ToldParts sees them.
-inline std::vector<std::string> StoryParts(const std::vector<std::string>& keys) {
-    std::vector<std::string> parts;
-    for (const auto& key : keys) {
-        EXPECT_TRUE(Zephon::Localization::LocalizationManager::HasStoryText(key)) << key;
-        for (const auto& part : Zephon::Localization::LocalizationManager::GetStoryText(key)->Parts()) {
-            std::string text;
-            for (const auto& run : part.TextParts())
-                if (run.Text()) text += *run.Text();
-            parts.push_back(text);
-        }
-    }
-    return parts;
-}
+using StoryTelling::StoryParts;
 
 }  // namespace MenusTest

@@ -102,6 +102,20 @@ TEST(SchedulerTest, PausedSpanCountsOnNeitherClock) {
     EXPECT_EQ(startedWhilePaused, 1);
 }
 
+TEST(SchedulerTest, ARestartedGameRunsItsTimersThoughTheLastRunLeftThemPaused) {
+    World w(Options());
+    SchedulerInstance& s = Fresh();
+    int stale = 0, fresh = 0;
+    s.StartAfter(1.0f, [&] { ++stale; }, true);
+    s.Pause();
+    w.Restart();
+    w.CreateMainCamera();
+    Scheduler::Instance().StartAfter(1.0f, [&] { ++fresh; }, true);
+    w.StepSeconds(2.0f);
+    EXPECT_EQ(stale, 0);
+    EXPECT_EQ(fresh, 1);
+}
+
 TEST(SchedulerTest, RepeatingTaskRunsAtOnceOnlyWhenAsked) {
     for (bool immediatly : {true, false}) {
         SCOPED_TRACE(immediatly);

@@ -1,0 +1,80 @@
+// The stories TestLevel tells: the intro's during the warp-in, the exit's after the warp-out and
+// before the completion screen.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/stagecore/gestures/ShapeKind.h"
+#include "level/controllers/TransitionController.h"
+#include "level/controllers/WarpBehaviours.h"
+#include "level/controllers/ZephonLevel.h"
+#include "level/controllers/ReloadController.h"
+#include "level/screens/LevelCompletionMenu.h"
+#include "platform/core/SceneObject.h"
+#include "platform/testing/World.h"
+#include "presentation/script/ZephonScriptContainer.h"
+#include "progression/localization/LocalizationManager.h"
+#include "spline/curves/FollowerController.h"
+#include "spline/curves/MainContainer.h"
+#include "tests/support/StoryTelling.h"
+
+using Platform::Testing::World;
+using Zephon::Localization::LocalizationManager;
+using Zephon::Logic::Controllers::ZephonLevel;
+
+TEST(LevelStoryTest, TheIntroStoryIsTypedOutDuringTheWarpInInTheLocaleOfTheGame) {
+    for (const char* locale : {"en", "de"}) {
+        SCOPED_TRACE(locale);
+        World w;
+        LocalizationManager::SwitchLocale(locale);
+        w.LoadScene("TestLevel");
+        auto* level = Platform::FindObjectOfType<ZephonLevel>();
+        ASSERT_NE(level, nullptr);
+        auto c = level->ScriptContainer();
+        ASSERT_TRUE(StoryTelling::WaitForStory(w)) << ::testing::PrintToString(w.Errors());
+
+        // Typed, not shown at once: a second in, the first part is a proper beginning of itself.
+        const auto parts = StoryTelling::StoryParts({"testlevel_intro"});
+        ASSERT_EQ(parts.size(), 2u);
+        w.StepSeconds(1.0f);
+        const std::string typed = StoryTelling::Canvas()->TextComponent()->GetText();
+        EXPECT_FALSE(typed.empty());
+        EXPECT_LT(typed.size(), parts[0].size());
+        EXPECT_EQ(parts[0].compare(0, typed.size(), typed), 0) << typed;
+        EXPECT_TRUE(c->TransitionController()->IntroTransition()->ActiveSelf());
+
+        // Told to its end while the ship waits in the tunnel, then the intro ends.
+        EXPECT_EQ(StoryTelling::ToldParts(w, StoryTelling::Canvas(), 30.0f), parts);
+        EXPECT_EQ(c->FollowerController()->GlobalTime(), 0.0f);
+        EXPECT_FALSE(c->ReloadController()->IsReloadingAllowed());
+        w.StepSeconds(StoryTelling::c_afterIntroStory);
+        EXPECT_TRUE(c->ReloadController()->IsReloadingAllowed());
+        EXPECT_FALSE(StoryTelling::Canvas()->GetSceneObject()->ActiveSelf());
+        EXPECT_TRUE(w.Errors().empty()) << ::testing::PrintToString(w.Errors());
+    }
+}
+
+TEST(LevelStoryTest, TheExitStoryIsToldAfterTheWarpOutBeforeTheCompletionScreen) {
+    World w;
+    w.LoadScene("TestLevel");
+    auto* level = Platform::FindObjectOfType<ZephonLevel>();
+    ASSERT_NE(level, nullptr);
+    auto c = level->ScriptContainer();
+    ASSERT_TRUE(StoryTelling::PlayIntro(w));
+    // Out of the block's way, to the end of the rail.
+    level->OnAsyncShape({Thornquill::StageCore::Input::Shapes::ShapeKind::LineUp}, {});
+    for (int i = 0; i < 40 * 60 && !w.HasLog("Transition to next level"); ++i) w.Step();
+    ASSERT_TRUE(w.HasLog("Transition to next level"));
+    auto* warp = c->TransitionController()->ExitTransition()->GetComponent<Zephon::Logic::Behaviours::WarpExitLevelBehaviour>();
+    auto* menu = warp->CompletionMenu();
+    ASSERT_NE(menu, nullptr);
+
+    ASSERT_TRUE(StoryTelling::WaitForStory(w, 3.0f));
+    EXPECT_FALSE(c->MainContainer()->GetSceneObject()->ActiveSelf());
+    EXPECT_FALSE(menu->IsShown());
+    EXPECT_EQ(StoryTelling::ToldParts(w, StoryTelling::Canvas(), 30.0f), StoryTelling::StoryParts({"testlevel_exit"}));
+    for (int i = 0; i < 30 && !menu->IsShown(); ++i) w.Step();
+    EXPECT_TRUE(menu->IsShown());
+    EXPECT_TRUE(w.Errors().empty()) << ::testing::PrintToString(w.Errors());
+}
