@@ -5,6 +5,7 @@
 #include "encounters/weapons/projectiles/Projectiles.h"
 #include "foundation/stagecore/pooling/ObjectPool.h"
 #include "foundation/stagecore/timers/Scheduler.h"
+#include "level/controllers/LogicController.h"
 #include "level/rail/MainFollower.h"
 #include "level/ship/PlayerBehaviour.h"
 #include "platform/core/SceneObject.h"
@@ -15,6 +16,8 @@
 #include "platform/scene/FieldVisitor.h"
 #include "presentation/audio/AudioController.h"
 #include "presentation/controllers/DifficultyController.h"
+#include "presentation/graphics/GraphicsController.h"
+#include "presentation/graphics/GraphicsObject.h"
 #include "spline/curves/CurveFollower.h"
 #include "spline/curves/FollowerController.h"
 
@@ -123,7 +126,8 @@ void AntiPlayerRocketWeaponExecutor::UpdateProjectile(const IProjectilePtr& proj
         rocket->TimeSinceRailPositionChange = 0.0f;
         rocket->TimeSinceInTarget += dt;
         if (d < c_hitDistance && rocket->TimeSinceInTarget > c_hitDwellTime) {
-            ship->Kill();
+            if (auto* logic = LogicController()) logic->KillPlayer();
+            else ship->Kill();
             StopProjectile(projectile);
             return;
         }
@@ -198,10 +202,21 @@ void AntiPlayerRocketWeaponExecutor::CheckEnableTutorial(Platform::Vector2 targe
     ShowTutorial(_gridCalculator.GetGridIndex(target));
 }
 
-void AntiPlayerRocketWeaponExecutor::ShowTutorial(int) {
+void AntiPlayerRocketWeaponExecutor::ShowTutorial(int cell) {
+    using ::Zephon::Logic::Grid::GridDirection;
+    const GridDirection direction = cell == 2 || cell == 5 ? GridDirection::Left : GridDirection::Right;
     _isTutorialActive = true;
-    // The swipe hint towards the free side is drawn by the graphics controller's tutorial
-    // drawing; until it draws one, the halt alone waits for the player's swipe.
+    Platform::Ref<AntiPlayerRocketWeaponExecutor> self = this;
+    _startTutorialTask = ::Thornquill::StageCore::Timers::Scheduler::Instance().StartAfter(
+        c_tutorialDelay,
+        [self, direction] {
+            auto* ship = Ship();
+            if (!self || !ship || !self->GraphicsController()) return;
+            Platform::Transform* t = ship->GetTransform();
+            self->_swipeTutorialGraphics = self->GraphicsController()->DrawSwipeTutorial(
+                t->Position() + t->Forward() * 10.0f, static_cast<int>(direction));
+        },
+        false);
 }
 
 void AntiPlayerRocketWeaponExecutor::CheckDisableTutorial(Platform::Vector2 target) {
@@ -215,6 +230,8 @@ void AntiPlayerRocketWeaponExecutor::CheckDisableTutorial(Platform::Vector2 targ
 void AntiPlayerRocketWeaponExecutor::DestroyTutorial() {
     if (_startTutorialTask) _startTutorialTask->Stop();
     _startTutorialTask.reset();
+    if (_swipeTutorialGraphics) _swipeTutorialGraphics->Destroy();
+    _swipeTutorialGraphics.reset();
 }
 
 }  // namespace Zephon::Logic::Weapons::AntiPlayer

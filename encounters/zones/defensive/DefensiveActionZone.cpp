@@ -10,6 +10,7 @@
 #include "foundation/stagecore/pooling/PoolUserUtility.h"
 #include "foundation/stagecore/timers/Scheduler.h"
 #include "level/controllers/LevelControllers.h"
+#include "level/controllers/LogicController.h"
 #include "level/controllers/TimeController.h"
 #include "level/rail/MainFollower.h"
 #include "spline/curves/FollowerController.h"
@@ -201,9 +202,13 @@ void DefensiveActionZone::StartAction(std::function<void()> actionFinishedAction
     _elapsedTime = 0.0f;
     std::fill(_previousFireFractions.begin(), _previousFireFractions.end(), 0.0f);
     _lastShipCenter.reset();
-    // The warp flight arrives with the enemies' warp-in; until then they simply appear.
-    if (_warpEnemies)
-        for (auto* enemy : Enemies()) enemy->SetActive(true);
+    if (_warpEnemies) {
+        if (auto* logic = _logicController.Get()) {
+            _warpTasks = logic->InitiateWarp(Enemies());
+        } else {
+            for (auto* enemy : Enemies()) enemy->SetActive(true);
+        }
+    }
     if (auto* ship = Ship()) ship->GetPlayerData().IsInDefensiveAction = true;
     SetEnabled(true);
     _isActive = true;
@@ -328,9 +333,19 @@ void DefensiveActionZone::DrawTutorial(const CompiledShootingPattern& shot) {
         if (_railController) _railController->StopImmediatly();
         const auto direction = _gridCalculator ? _gridCalculator->GetGridDirectionToFreeCell(targetCells, shipCell)
                                                : ::Zephon::Logic::Grid::GridDirection::Stay;
-        // The swipe hint towards a free cell needs the graphics controller's tutorial drawing;
-        // until it draws one the halt alone waits for the player's swipe.
-        (void)direction;
+        // No free cell in reach: the zone waits without a hint.
+        if (direction == ::Zephon::Logic::Grid::GridDirection::Stay) return;
+        Platform::Ref<DefensiveActionZone> self = this;
+        _startTutorialTask = ::Thornquill::StageCore::Timers::Scheduler::Instance().StartAfter(
+            c_tutorialDelay,
+            [self, direction] {
+                auto* ship = Ship();
+                if (!self || !ship || !self->_graphicsController) return;
+                Platform::Transform* t = ship->GetTransform();
+                self->_swipeTutorial = self->_graphicsController->DrawSwipeTutorial(
+                    t->Position() + t->Forward() * 10.0f, static_cast<int>(direction));
+            },
+            false);
     } else if (_stoppedForTutorial) {
         _stoppedForTutorial = false;
         SetRailForZone();
@@ -365,6 +380,10 @@ void DefensiveActionZone::EndAllPatterns() {
 void DefensiveActionZone::OnReset() {
     if (auto* ship = Ship()) ship->GetPlayerData().IsInDefensiveAction = false;
     if (!_compiled) return;
+    // A warp still to come would bring a hidden enemy back.
+    for (auto& task : _warpTasks)
+        if (task) task->Stop();
+    _warpTasks.clear();
     if (_warpEnemies)
         for (auto* enemy : Enemies()) enemy->SetActive(false);
     _isActive = false;
