@@ -605,3 +605,27 @@ TEST(DefensiveZoneTest, RocketTutorialHoldsTheZoneUntilTheShipLeaves) {
     ASSERT_TRUE(StepUntil(w, [&] { return !s.rocket->IsActive(); }, 20.0f));
     EXPECT_FALSE(s.ship->GetPlayerData().IsDead);
 }
+
+// The hidden gunships arrive through the level's warp-in when the zone starts: one after another,
+// 0.1 s apart, each flying the last 100 units to its place in 0.3 s of real time.
+TEST(DefensiveZoneTest, TheZonesGunshipsWarpInOneAfterAnother) {
+    World w;
+    Sample s = Load(w);
+    ASSERT_TRUE(s.moving);
+    Platform::Transform* zone = s.moving->GetTransform();
+    SceneObject* a = zone->Find("Gunship A")->GetSceneObject();
+    SceneObject* b = zone->Find("Gunship B")->GetSceneObject();
+    const Vector3 placeA = a->GetTransform()->Position(), placeB = b->GetTransform()->Position();
+    EXPECT_FALSE(a->ActiveSelf());
+    EXPECT_FALSE(b->ActiveSelf());
+    ASSERT_TRUE(StepUntil(w, [&] { return s.moving->IsActive(); }, 5.0f));
+    w.Step();
+    EXPECT_TRUE(a->ActiveSelf());
+    EXPECT_FALSE(b->ActiveSelf());
+    EXPECT_GT(Platform::Distance(a->GetTransform()->Position(), placeA), 50.0f);
+    w.StepSeconds(0.5f);
+    EXPECT_TRUE(b->ActiveSelf());
+    EXPECT_LT(Platform::Distance(a->GetTransform()->Position(), placeA), 1e-3f);
+    EXPECT_LT(Platform::Distance(b->GetTransform()->Position(), placeB), 1e-3f);
+    EXPECT_TRUE(w.Errors().empty()) << ::testing::PrintToString(w.Errors());
+}
