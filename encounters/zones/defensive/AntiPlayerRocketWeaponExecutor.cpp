@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "encounters/enemy/SwipeHint.h"
 #include "encounters/weapons/projectiles/Projectiles.h"
 #include "foundation/stagecore/pooling/ObjectPool.h"
 #include "foundation/stagecore/timers/Scheduler.h"
@@ -16,7 +17,6 @@
 #include "platform/scene/FieldVisitor.h"
 #include "presentation/audio/AudioController.h"
 #include "presentation/controllers/DifficultyController.h"
-#include "presentation/graphics/GraphicsController.h"
 #include "presentation/graphics/GraphicsObject.h"
 #include "spline/curves/CurveFollower.h"
 #include "spline/curves/FollowerController.h"
@@ -203,20 +203,12 @@ void AntiPlayerRocketWeaponExecutor::CheckEnableTutorial(Platform::Vector2 targe
 }
 
 void AntiPlayerRocketWeaponExecutor::ShowTutorial(int cell) {
-    using ::Zephon::Logic::Grid::GridDirection;
-    const GridDirection direction = cell == 2 || cell == 5 ? GridDirection::Left : GridDirection::Right;
     _isTutorialActive = true;
     Platform::Ref<AntiPlayerRocketWeaponExecutor> self = this;
-    _startTutorialTask = ::Thornquill::StageCore::Timers::Scheduler::Instance().StartAfter(
-        c_tutorialDelay,
-        [self, direction] {
-            auto* ship = Ship();
-            if (!self || !ship || !self->GraphicsController()) return;
-            Platform::Transform* t = ship->GetTransform();
-            self->_swipeTutorialGraphics = self->GraphicsController()->DrawSwipeTutorial(
-                t->Position() + t->Forward() * 10.0f, static_cast<int>(direction));
-        },
-        false);
+    _startTutorialTask = ScheduleSwipeHint(GraphicsController(), SwipeAwayFrom(cell), c_tutorialDelay,
+                                           [self](std::shared_ptr<::Zephon::Graphics::GraphicsObject> hint) {
+                                               if (self) self->_swipeTutorialGraphics = std::move(hint);
+                                           });
 }
 
 void AntiPlayerRocketWeaponExecutor::CheckDisableTutorial(Platform::Vector2 target) {

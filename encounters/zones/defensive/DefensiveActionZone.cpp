@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "encounters/enemy/SwipeHint.h"
 #include "encounters/zones/defensive/SweptContact.h"
 #include "foundation/stagecore/extensions/ComponentExtensions.h"
 #include "foundation/stagecore/math/MathfExtensions.h"
@@ -336,16 +337,11 @@ void DefensiveActionZone::DrawTutorial(const CompiledShootingPattern& shot) {
         // No free cell in reach: the zone waits without a hint.
         if (direction == ::Zephon::Logic::Grid::GridDirection::Stay) return;
         Platform::Ref<DefensiveActionZone> self = this;
-        _startTutorialTask = ::Thornquill::StageCore::Timers::Scheduler::Instance().StartAfter(
-            c_tutorialDelay,
-            [self, direction] {
-                auto* ship = Ship();
-                if (!self || !ship || !self->_graphicsController) return;
-                Platform::Transform* t = ship->GetTransform();
-                self->_swipeTutorial = self->_graphicsController->DrawSwipeTutorial(
-                    t->Position() + t->Forward() * 10.0f, static_cast<int>(direction));
-            },
-            false);
+        _startTutorialTask = ::Zephon::Logic::Weapons::AntiPlayer::ScheduleSwipeHint(
+            _graphicsController.Get(), direction, c_tutorialDelay,
+            [self](std::shared_ptr<::Zephon::Graphics::GraphicsObject> hint) {
+                if (self) self->_swipeTutorial = std::move(hint);
+            });
     } else if (_stoppedForTutorial) {
         _stoppedForTutorial = false;
         SetRailForZone();
