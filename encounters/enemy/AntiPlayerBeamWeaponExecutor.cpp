@@ -13,6 +13,7 @@
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/FieldVisitor.h"
 #include "presentation/controllers/DifficultyController.h"
+#include "presentation/effects/SceneBehaviours.h"
 #include "presentation/script/ZephonScriptContainer.h"
 
 VELKORIA_COMPONENT(Zephon::Logic::Weapons::AntiPlayer::AntiPlayerBeamWeaponExecutor);
@@ -37,6 +38,7 @@ void AntiPlayerBeamWeaponExecutor::Fields(Platform::FieldVisitor& v) {
     v("BeamChangeInterval", BeamChangeInterval);
     v("BeamRotationChangeProbability", BeamRotationChangeProbability);
     v("_beamArea", _beamArea);
+    v("_animatorScriptOverride", _animatorScriptOverride);
 }
 
 void AntiPlayerBeamWeaponExecutor::Load(const ::Zephon::Data::ZephonScriptContainer* container) {
@@ -44,6 +46,7 @@ void AntiPlayerBeamWeaponExecutor::Load(const ::Zephon::Data::ZephonScriptContai
 }
 
 void AntiPlayerBeamWeaponExecutor::ShootBeamWeapon() {
+    if (auto* animation = _animatorScriptOverride.Get()) animation->EnableScriptOverride(true);
     StartBeams();
     auto* follower = MainFollower::Instance();
     auto* ship = follower ? follower->Player() : nullptr;
@@ -116,6 +119,7 @@ void AntiPlayerBeamWeaponExecutor::StoppingStep() {
     Platform::Vector3 home = BeamTransform()->Position();
     if (!BeamsLive() || Platform::Magnitude(_currentTargetPosition - home) < 2.0f) {
         StopBeams();
+        if (auto* animation = _animatorScriptOverride.Get()) animation->EnableScriptOverride(false);
         _isStopping = false;
         return;
     }
@@ -124,6 +128,15 @@ void AntiPlayerBeamWeaponExecutor::StoppingStep() {
 }
 
 void AntiPlayerBeamWeaponExecutor::ShootBeamsAndAnimationAtPosition(const Platform::Vector3& target) {
+    Platform::Transform* f = FollowerTransform();
+    if (auto* animation = _animatorScriptOverride.Get(); animation && f) {
+        // The model looks at the aim as seen 10 units out from the rail, not at the aim itself.
+        const Platform::Vector3 towards = target - f->Position();
+        const Platform::Vector3 aim =
+            f->Position() + (Platform::Magnitude(towards) > 1e-6f ? Platform::Normalized(towards) : f->Forward()) * 10.0f;
+        const Platform::Vector3 look = aim - animation->GetTransform()->Position();
+        if (Platform::Magnitude(look) > 1e-6f) animation->SetTargetRotation(Platform::LookRotation(look));
+    }
     ShootBeams(target, true);
 }
 

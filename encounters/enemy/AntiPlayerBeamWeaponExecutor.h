@@ -4,6 +4,8 @@
 
 #include "encounters/enemy/AntiPlayerBeamWeaponBase.h"
 #include "foundation/stagecore/extensions/IResetableBehaviour.h"
+#include "platform/media/Animator.h"
+#include "presentation/effects/SceneBehaviours.h"
 #include "presentation/script/IZephonBehavior.h"
 
 namespace Thornquill::StageCore::Timers {
@@ -49,6 +51,8 @@ public:
     float BeamChangeInterval = 0.5f;
     float BeamRotationChangeProbability = 0.3f;
     Platform::Vector2 _beamArea{2.0f, 2.0f};
+    // Turns the enemy's model towards the beam's aim; may be empty.
+    Platform::Ref<::Zephon::Graphics::Behaviours::AnimatorScriptOverride> _animatorScriptOverride;
 
 private:
     void ShootingStep();

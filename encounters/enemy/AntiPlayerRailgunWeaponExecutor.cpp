@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "encounters/enemy/SwipeHint.h"
 #include "foundation/stagecore/pooling/ObjectPool.h"
 #include "foundation/stagecore/timers/Scheduler.h"
 #include "level/rail/MainFollower.h"
@@ -26,7 +27,6 @@ namespace Zephon::Logic::Weapons::AntiPlayer {
 
 using ::Thornquill::StageCore::Timers::Scheduler;
 using ::Zephon::Logic::Behaviours::PlayerBehaviour;
-using ::Zephon::Logic::Grid::GridDirection;
 using ::Zephon::RailRuntime::MainFollower;
 
 namespace {
@@ -178,19 +178,11 @@ void AntiPlayerRailgunWeaponExecutor::CheckRailgunCollision(Platform::Vector2 ra
 }
 
 void AntiPlayerRailgunWeaponExecutor::ShowTutorial(int playerGridIndex) {
-    GridDirection direction = playerGridIndex == 2 || playerGridIndex == 5 ? GridDirection::Left : GridDirection::Right;
     Platform::Ref<AntiPlayerRailgunWeaponExecutor> self = this;
-    _startTutorialTask = Scheduler::Instance().StartAfter(
-        c_tutorialDelay,
-        [self, direction] {
-            if (!self || !self->_graphicsController) return;
-            PlayerBehaviour* ship = Ship();
-            if (!ship) return;
-            Platform::Transform* t = ship->GetTransform();
-            self->_swipeTutorialGraphics =
-                self->_graphicsController->DrawSwipeTutorial(t->Position() + t->Forward() * 10.0f, static_cast<int>(direction));
-        },
-        false);
+    _startTutorialTask = ScheduleSwipeHint(_graphicsController.Get(), SwipeAwayFrom(playerGridIndex), c_tutorialDelay,
+                                           [self](std::shared_ptr<::Zephon::Graphics::GraphicsObject> hint) {
+                                               if (self) self->_swipeTutorialGraphics = std::move(hint);
+                                           });
 }
 
 void AntiPlayerRailgunWeaponExecutor::CheckTutorialEnd(Platform::Vector2 initialPosition,

@@ -10,6 +10,7 @@
 #include "level/rail/MainFollower.h"
 #include "level/ship/PlayerBehaviour.h"
 #include "platform/core/Debug.h"
+#include "platform/core/SceneObject.h"
 #include "platform/scene/SceneManager.h"
 #include "presentation/controllers/DifficultyController.h"
 #include "presentation/graphics/GraphicsController.h"
@@ -19,12 +20,30 @@ namespace Zephon::Logic::Controllers {
 LogicController::LogicController() = default;
 LogicController::~LogicController() = default;
 
-void LogicController::Load(::Thornquill::StageCore::ObjectPooling::ObjectPool*,
+namespace {
+LogicController::WarpFactory& WarpFactorySlot() {
+    static LogicController::WarpFactory factory;
+    return factory;
+}
+}  // namespace
+
+void LogicController::SetWarpFactory(WarpFactory factory) { WarpFactorySlot() = std::move(factory); }
+
+LogicController::WarpTasks LogicController::InitiateWarp(const std::vector<Platform::SceneObject*>& transforms) {
+    if (_warpUtility) return _warpUtility(transforms);
+    // Without the warp-in the objects simply appear.
+    for (auto* object : transforms)
+        if (object) object->SetActive(true);
+    return {};
+}
+
+void LogicController::Load(::Thornquill::StageCore::ObjectPooling::ObjectPool* objectPool,
                            ::Zephon::Graphics::GraphicsController* graphicsController,
                            std::shared_ptr<ReloadController> reloadController,
                            ::Thornquill::CurveRuntime::FollowerController* followerController,
                            CollectibleController* collectibleController, std::shared_ptr<TimeController> timeController,
                            std::shared_ptr<DifficultyController> difficultyController, bool isGalaxyCenter) {
+    _warpUtility = WarpFactorySlot() ? WarpFactorySlot()(objectPool) : WarpStarter();
     _graphicsController = graphicsController;
     _collectibleController = collectibleController;
     _timeController = std::move(timeController);

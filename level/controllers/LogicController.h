@@ -1,5 +1,7 @@
 #pragma once
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
@@ -9,8 +11,14 @@
 namespace Thornquill::CurveRuntime {
 class FollowerController;
 }
+namespace Platform {
+class SceneObject;
+}
 namespace Thornquill::StageCore::ObjectPooling {
 class ObjectPool;
+}
+namespace Thornquill::StageCore::Timers {
+class SchedulerTask;
 }
 namespace Zephon::Graphics {
 class GraphicsController;
@@ -40,6 +48,15 @@ public:
               CollectibleController* collectibleController, std::shared_ptr<TimeController> timeController,
               std::shared_ptr<DifficultyController> difficultyController, bool isGalaxyCenter);
 
+    using WarpTasks = std::vector<std::shared_ptr<::Thornquill::StageCore::Timers::SchedulerTask>>;
+    using WarpStarter = std::function<WarpTasks(const std::vector<Platform::SceneObject*>&)>;
+    using WarpFactory = std::function<WarpStarter(::Thornquill::StageCore::ObjectPooling::ObjectPool*)>;
+    // The enemies' warp-in lives with the encounters, which register it at start-up; each level
+    // makes its own on load.
+    static void SetWarpFactory(WarpFactory factory);
+    // Brings the hidden objects in out of a warp jump, one start task per object.
+    WarpTasks InitiateWarp(const std::vector<Platform::SceneObject*>& transforms);
+
     void CollectedCollectible();
     // Releases count shards around target; each flies to the ship and is counted in the level.
     void SpawnCollectibles(Platform::Vector3 target, int count);
@@ -54,6 +71,7 @@ public:
     CheckpointController* GetCheckpointController() const { return _checkpointController.get(); }
 
 private:
+    WarpStarter _warpUtility;
     Platform::Ref<CollectibleController> _collectibleController;
     Platform::Ref<::Zephon::Graphics::GraphicsController> _graphicsController;
     std::shared_ptr<TimeController> _timeController;

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "encounters/enemy/SwipeHint.h"
 #include "encounters/weapons/projectiles/Projectiles.h"
 #include "foundation/stagecore/pooling/ObjectPool.h"
 #include "foundation/stagecore/timers/Scheduler.h"
+#include "level/controllers/LogicController.h"
 #include "level/rail/MainFollower.h"
 #include "level/ship/PlayerBehaviour.h"
 #include "platform/core/SceneObject.h"
@@ -15,6 +17,7 @@
 #include "platform/scene/FieldVisitor.h"
 #include "presentation/audio/AudioController.h"
 #include "presentation/controllers/DifficultyController.h"
+#include "presentation/graphics/GraphicsObject.h"
 #include "spline/curves/CurveFollower.h"
 #include "spline/curves/FollowerController.h"
 
@@ -123,7 +126,8 @@ void AntiPlayerRocketWeaponExecutor::UpdateProjectile(const IProjectilePtr& proj
         rocket->TimeSinceRailPositionChange = 0.0f;
         rocket->TimeSinceInTarget += dt;
         if (d < c_hitDistance && rocket->TimeSinceInTarget > c_hitDwellTime) {
-            ship->Kill();
+            if (auto* logic = LogicController()) logic->KillPlayer();
+            else ship->Kill();
             StopProjectile(projectile);
             return;
         }
@@ -198,10 +202,13 @@ void AntiPlayerRocketWeaponExecutor::CheckEnableTutorial(Platform::Vector2 targe
     ShowTutorial(_gridCalculator.GetGridIndex(target));
 }
 
-void AntiPlayerRocketWeaponExecutor::ShowTutorial(int) {
+void AntiPlayerRocketWeaponExecutor::ShowTutorial(int cell) {
     _isTutorialActive = true;
-    // The swipe hint towards the free side is drawn by the graphics controller's tutorial
-    // drawing; until it draws one, the halt alone waits for the player's swipe.
+    Platform::Ref<AntiPlayerRocketWeaponExecutor> self = this;
+    _startTutorialTask = ScheduleSwipeHint(GraphicsController(), SwipeAwayFrom(cell), c_tutorialDelay,
+                                           [self](std::shared_ptr<::Zephon::Graphics::GraphicsObject> hint) {
+                                               if (self) self->_swipeTutorialGraphics = std::move(hint);
+                                           });
 }
 
 void AntiPlayerRocketWeaponExecutor::CheckDisableTutorial(Platform::Vector2 target) {
@@ -215,6 +222,8 @@ void AntiPlayerRocketWeaponExecutor::CheckDisableTutorial(Platform::Vector2 targ
 void AntiPlayerRocketWeaponExecutor::DestroyTutorial() {
     if (_startTutorialTask) _startTutorialTask->Stop();
     _startTutorialTask.reset();
+    if (_swipeTutorialGraphics) _swipeTutorialGraphics->Destroy();
+    _swipeTutorialGraphics.reset();
 }
 
 }  // namespace Zephon::Logic::Weapons::AntiPlayer

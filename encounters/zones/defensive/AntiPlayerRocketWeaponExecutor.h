@@ -38,6 +38,8 @@ public:
     void OnReset() override;
     void Init(ITutorializableActionZone* tutorializableActionZone) override;
     void EnableTutorial() { _enableTutorial = true; }
+    // The swipe hint on screen; empty while none is shown.
+    const ::Zephon::Graphics::GraphicsObject* SwipeTutorial() const { return _swipeTutorialGraphics.get(); }
     bool IsTutorialActive() const { return _isTutorialActive; }
 
     // Editor-set; public so that objects put together in code can be set up.
@@ -64,6 +66,7 @@ private:
     ITutorializableActionZone* _tutorializableActionZone = nullptr;
     Platform::Ref<Platform::Component> _tutorializableActionZoneComponent;
     ::Zephon::Logic::Grid::GridCalculator _gridCalculator;
+    std::shared_ptr<::Zephon::Graphics::GraphicsObject> _swipeTutorialGraphics;
     std::shared_ptr<::Thornquill::StageCore::Timers::SchedulerTask> _startTutorialTask;
 };
 

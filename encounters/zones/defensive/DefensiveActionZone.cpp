@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "encounters/enemy/SwipeHint.h"
 #include "encounters/zones/defensive/SweptContact.h"
 #include "foundation/stagecore/extensions/ComponentExtensions.h"
 #include "foundation/stagecore/math/MathfExtensions.h"
@@ -10,6 +11,7 @@
 #include "foundation/stagecore/pooling/PoolUserUtility.h"
 #include "foundation/stagecore/timers/Scheduler.h"
 #include "level/controllers/LevelControllers.h"
+#include "level/controllers/LogicController.h"
 #include "level/controllers/TimeController.h"
 #include "level/rail/MainFollower.h"
 #include "spline/curves/FollowerController.h"
@@ -201,9 +203,13 @@ void DefensiveActionZone::StartAction(std::function<void()> actionFinishedAction
     _elapsedTime = 0.0f;
     std::fill(_previousFireFractions.begin(), _previousFireFractions.end(), 0.0f);
     _lastShipCenter.reset();
-    // The warp flight arrives with the enemies' warp-in; until then they simply appear.
-    if (_warpEnemies)
-        for (auto* enemy : Enemies()) enemy->SetActive(true);
+    if (_warpEnemies) {
+        if (auto* logic = _logicController.Get()) {
+            _warpTasks = logic->InitiateWarp(Enemies());
+        } else {
+            for (auto* enemy : Enemies()) enemy->SetActive(true);
+        }
+    }
     if (auto* ship = Ship()) ship->GetPlayerData().IsInDefensiveAction = true;
     SetEnabled(true);
     _isActive = true;
@@ -328,9 +334,14 @@ void DefensiveActionZone::DrawTutorial(const CompiledShootingPattern& shot) {
         if (_railController) _railController->StopImmediatly();
         const auto direction = _gridCalculator ? _gridCalculator->GetGridDirectionToFreeCell(targetCells, shipCell)
                                                : ::Zephon::Logic::Grid::GridDirection::Stay;
-        // The swipe hint towards a free cell needs the graphics controller's tutorial drawing;
-        // until it draws one the halt alone waits for the player's swipe.
-        (void)direction;
+        // No free cell in reach: the zone waits without a hint.
+        if (direction == ::Zephon::Logic::Grid::GridDirection::Stay) return;
+        Platform::Ref<DefensiveActionZone> self = this;
+        _startTutorialTask = ::Zephon::Logic::Weapons::AntiPlayer::ScheduleSwipeHint(
+            _graphicsController.Get(), direction, c_tutorialDelay,
+            [self](std::shared_ptr<::Zephon::Graphics::GraphicsObject> hint) {
+                if (self) self->_swipeTutorial = std::move(hint);
+            });
     } else if (_stoppedForTutorial) {
         _stoppedForTutorial = false;
         SetRailForZone();
@@ -365,6 +376,10 @@ void DefensiveActionZone::EndAllPatterns() {
 void DefensiveActionZone::OnReset() {
     if (auto* ship = Ship()) ship->GetPlayerData().IsInDefensiveAction = false;
     if (!_compiled) return;
+    // A warp still to come would bring a hidden enemy back.
+    for (auto& task : _warpTasks)
+        if (task) task->Stop();
+    _warpTasks.clear();
     if (_warpEnemies)
         for (auto* enemy : Enemies()) enemy->SetActive(false);
     _isActive = false;

@@ -108,6 +108,8 @@ public:
     bool IsActive() const { return _isActive; }
     bool IsStoppedForTutorial() const { return _stoppedForTutorial || _stoppedByWeapon; }
     bool IsCompiled() const { return _compiled; }
+    // The dodge hint on screen; empty while none is shown.
+    const ::Zephon::Graphics::GraphicsObject* SwipeTutorial() const { return _swipeTutorial.get(); }
     const CompiledShots& CompiledShootingPatterns() const { return _compiledShootingPatterns; }
     // The shot's flight progress at the zone's present time.
     float FireFraction(const CompiledShootingPattern& shot) const;
@@ -157,6 +159,7 @@ private:
     std::optional<::Zephon::Logic::Grid::GridCalculator> _gridCalculator;
     std::shared_ptr<::Zephon::Graphics::GraphicsObject> _swipeTutorial;
     std::shared_ptr<::Thornquill::StageCore::Timers::SchedulerTask> _startTutorialTask;
+    std::vector<std::shared_ptr<::Thornquill::StageCore::Timers::SchedulerTask>> _warpTasks;
     ::Thornquill::StageCore::ObjectPooling::ReservedObjectPtr _patternBorderReserved;
     // Where the ship's collider stood at the end of the previous frame.
     std::optional<Platform::Vector3> _lastShipCenter;

@@ -216,3 +216,44 @@ TEST(BattleActionsTest, TheBossArrivesFromThirtyUnitsAlongItsTurnedDirectionInRe
     EXPECT_EQ(spawn->GetPoolInfos().front().TemplateName(), "Sounds/BossAppear");
     Platform::Time::SetTimeScale(1.0f);
 }
+
+// The fighters leave the launch point together and reach their own places in half a second of
+// real time, facing where they fly; the step ends then.
+TEST(BattleActionsTest, FightersLaunchFromTheLaunchPointToTheirPlacesInHalfARealSecond) {
+    BattleRig rig;
+    SceneObject* launch = SceneObject::Create("Launch", rig.root->GetTransform());
+    launch->GetTransform()->SetPosition(Platform::Vector3(0, 0, 40));
+    const std::vector<Platform::Vector3> places = {{-4, 1, 20}, {4, -1, 20}};
+    auto* spawn = rig.Step<SpawnFightersBattleAction>("Fighters");
+    for (size_t i = 0; i < places.size(); ++i) {
+        SceneObject* fighter = SceneObject::Create("Fighter" + std::to_string(i), rig.root->GetTransform());
+        fighter->GetTransform()->SetPosition(places[i]);
+        spawn->_enemies.emplace_back(fighter);
+    }
+    spawn->_launchTransform = launch->GetTransform();
+    rig.w.Step();
+    spawn->PrepareActionForTime(0.0f);
+    for (auto& fighter : spawn->_enemies) EXPECT_FALSE(fighter->ActiveSelf());
+
+    Platform::Time::SetTimeScale(0.5f);
+    bool done = false;
+    spawn->StartAction([&] { done = true; });
+    for (auto& fighter : spawn->_enemies) {
+        EXPECT_TRUE(fighter->ActiveSelf());
+        EXPECT_LT(Platform::Distance(fighter->GetTransform()->Position(), Platform::Vector3(0, 0, 40)), 1.5f);
+    }
+    rig.w.StepSeconds(0.25f);
+    EXPECT_FALSE(done);
+    for (size_t i = 0; i < places.size(); ++i) {
+        Platform::Transform* t = spawn->_enemies[i]->GetTransform();
+        const Platform::Vector3 half = Platform::Lerp(Platform::Vector3(0, 0, 40), places[i], 0.5f);
+        EXPECT_LT(Platform::Distance(t->Position(), half), 1.5f) << i;
+        const Platform::Vector3 ahead = Platform::Normalized(places[i] - t->Position());
+        EXPECT_GT(Platform::Dot(t->Forward(), ahead), 0.999f) << i;
+    }
+    rig.w.StepSeconds(0.27f);
+    EXPECT_TRUE(done);
+    for (size_t i = 0; i < places.size(); ++i)
+        EXPECT_LT(Platform::Distance(spawn->_enemies[i]->GetTransform()->Position(), places[i]), 1e-3f) << i;
+    Platform::Time::SetTimeScale(1.0f);
+}

@@ -2,6 +2,7 @@
 // a swipe in time, staying in the targeted cell, and a frame hitch at the slab.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "encounters/weapons/BulletWeapon.h"
@@ -101,6 +102,23 @@ float RocketDistance(const Sample& s) {
     auto rocket = std::dynamic_pointer_cast<Zephon::Logic::Weapons::Projectiles::RocketProjectile>(projectile);
     if (!rocket || !rocket->Rocket || rocket->Rocket->IsReleased()) return -1.0f;
     return Platform::Distance(rocket->Rocket->Instance()->GetTransform()->Position(), s.ship->GetTransform()->Position());
+}
+
+// The active swipe-gesture objects: the drawn hints and whatever of that name the pool keeps.
+std::vector<Platform::Transform*> SwipeGestures() {
+    std::vector<Platform::Transform*> found;
+    for (auto* t : Platform::FindObjectsOfType<Platform::Transform>())
+        if (t->GetSceneObject()->ActiveInHierarchy() &&
+            t->GetSceneObject()->Name().find("SwipeGestureTutorial") != std::string::npos)
+            found.push_back(t);
+    return found;
+}
+
+// The swipe hint drawn since the baseline was taken, if one shows.
+Platform::Transform* ShownSwipeHint(const std::vector<Platform::Transform*>& baseline) {
+    for (auto* t : SwipeGestures())
+        if (std::find(baseline.begin(), baseline.end(), t) == baseline.end()) return t;
+    return nullptr;
 }
 
 // Through the moving volley in the right-hand cell.
@@ -310,13 +328,35 @@ TEST(DefensiveZoneTest, StationaryVolleyArmsItsCubesAtTheEndOfTheFlight) {
             EXPECT_LT(killedAt, 1.05f);
             continue;
         }
-        // Alone, outside a battle zone, the stationary zone leaves the rail stopped.
-        w.StepSeconds(1.0f);
+        // The battle zone it plays in ramps the rail back to full speed over a second, and the
+        // rail runs on to its end.
         EXPECT_EQ(s.container->RailController()->RailTimeScale(), 0.0f);
+        w.StepSeconds(1.1f);
+        EXPECT_EQ(s.container->RailController()->RailTimeScale(), 1.0f);
         EXPECT_EQ(Platform::Time::TimeScale(), 1.0f);
         EXPECT_FALSE(shot.CurrentCollider->Enabled());
+        const float end = s.container->FollowerController()->GlobalEndTime();
+        EXPECT_TRUE(StepUntil(w, [&] { return s.RailTime() >= end - 0.05f; }, 40.0f)) << s.RailTime() << " of " << end;
+        EXPECT_FALSE(s.ship->GetPlayerData().IsDead);
         EXPECT_TRUE(w.Errors().empty()) << ::testing::PrintToString(w.Errors());
     }
+}
+
+// Started alone, with no battle zone around it to ramp the rail back, a stationary zone leaves
+// the rail stopped when it ends.
+TEST(DefensiveZoneTest, AStationaryZoneStartedAloneLeavesTheRailStopped) {
+    World w;
+    Sample s = Load(w);
+    ASSERT_TRUE(s.stationary && s.stationary->IsCompiled());
+    SwipeRight(w);  // out of the targeted cells
+    int completions = 0;
+    s.stationary->StartAction([&] { ++completions; });
+    EXPECT_EQ(s.container->RailController()->RailTimeScale(), 0.0f);
+    ASSERT_TRUE(StepUntil(w, [&] { return !s.stationary->IsActive(); }, 15.0f));
+    EXPECT_EQ(completions, 1);
+    w.StepSeconds(1.5f);
+    EXPECT_EQ(s.container->RailController()->RailTimeScale(), 0.0f);
+    EXPECT_FALSE(s.ship->GetPlayerData().IsDead);
 }
 
 // With the tutorial marker the zone halts while the threatened ship stays in a targeted cell and
@@ -326,6 +366,7 @@ TEST(DefensiveZoneTest, TutorialHaltsUntilTheShipLeavesTheTargetedCells) {
     World w;
     Sample s = Load(w);
     ASSERT_TRUE(s.moving && s.container->DifficultyController()->EnableTutorial());
+    const auto before = SwipeGestures();
     s.moving->EnableTutorial();
     ASSERT_TRUE(StepUntil(w, [&] { return s.moving->IsStoppedForTutorial(); }, 20.0f));
     EXPECT_EQ(s.container->RailController()->RailTimeScale(), 0.0f);
@@ -333,10 +374,22 @@ TEST(DefensiveZoneTest, TutorialHaltsUntilTheShipLeavesTheTargetedCells) {
     w.StepSeconds(1.0f);
     EXPECT_EQ(s.moving->ElapsedTime(), halted);
     EXPECT_FALSE(s.ship->GetPlayerData().IsDead);
+    // The hint towards the free cell follows two seconds of real time after the halt, in slow
+    // motion too, 10 units ahead of the ship.
+    EXPECT_EQ(s.moving->SwipeTutorial(), nullptr);
+    EXPECT_EQ(ShownSwipeHint(before), nullptr);
+    w.StepSeconds(1.1f);
+    ASSERT_NE(s.moving->SwipeTutorial(), nullptr);
+    Platform::Transform* hint = ShownSwipeHint(before);
+    ASSERT_NE(hint, nullptr);
+    const Platform::Transform* shipT = s.ship->GetTransform();
+    EXPECT_LT(Platform::Distance(hint->Position(), shipT->Position() + shipT->Forward() * 10.0f), 0.01f);
 
     s.moving->StopForTutorial();  // a weapon holds the zone as well
     SwipeRight(w);
     w.StepSeconds(0.5f);
+    EXPECT_EQ(s.moving->SwipeTutorial(), nullptr);  // the swipe out ends the hint
+    EXPECT_EQ(ShownSwipeHint(before), nullptr);
     EXPECT_EQ(s.container->RailController()->RailTimeScale(), 1.0f / s.container->DifficultyController()->SpeedFactor());
     EXPECT_TRUE(s.moving->IsStoppedForTutorial());
     EXPECT_EQ(s.moving->ElapsedTime(), halted);
@@ -522,6 +575,7 @@ TEST(DefensiveZoneTest, RocketTutorialHoldsTheZoneUntilTheShipLeaves) {
     auto* launcher = dynamic_cast<Zephon::Logic::Weapons::AntiPlayer::AntiPlayerRocketWeaponExecutor*>(
         s.rocket->CompiledShootingPatterns().front()->Weapon.Get());
     ASSERT_NE(launcher, nullptr);
+    const auto before = SwipeGestures();
     launcher->EnableTutorial();
     s.rocket->EnableTutorial();
     SurviveMoving(w, s);
@@ -529,15 +583,49 @@ TEST(DefensiveZoneTest, RocketTutorialHoldsTheZoneUntilTheShipLeaves) {
     ASSERT_TRUE(StepUntil(w, [&] { return launcher->IsTutorialActive(); }, 20.0f));
     EXPECT_TRUE(s.rocket->IsStoppedForTutorial());
     const float halted = s.rocket->ElapsedTime();
-    w.StepSeconds(1.0f);
+    EXPECT_EQ(launcher->SwipeTutorial(), nullptr);  // shown a second of real time after the halt
+    w.StepSeconds(1.1f);
     EXPECT_EQ(s.rocket->ElapsedTime(), halted);
     EXPECT_FALSE(s.ship->GetPlayerData().IsDead);
+    ASSERT_NE(launcher->SwipeTutorial(), nullptr);
+    Platform::Transform* hint = ShownSwipeHint(before);
+    ASSERT_NE(hint, nullptr);
+    // The rail runs on while the rocket holds the zone: the hint stays where it was drawn, 10
+    // units ahead of the ship then.
+    const Platform::Transform* shipT = s.ship->GetTransform();
+    EXPECT_LT(Platform::Distance(hint->Position(), shipT->Position() + shipT->Forward() * 10.0f), 1.0f);
     // Up, out of the hunted cell and away from the cell the pattern was compiled for.
     SwipeUp(w);
     EXPECT_EQ(s.Cell(), 2);
     w.Step(2);
     EXPECT_FALSE(launcher->IsTutorialActive());
+    EXPECT_EQ(launcher->SwipeTutorial(), nullptr);
+    EXPECT_EQ(ShownSwipeHint(before), nullptr);
     EXPECT_FALSE(s.rocket->IsStoppedForTutorial());
     ASSERT_TRUE(StepUntil(w, [&] { return !s.rocket->IsActive(); }, 20.0f));
     EXPECT_FALSE(s.ship->GetPlayerData().IsDead);
+}
+
+// The hidden gunships arrive through the level's warp-in when the zone starts: one after another,
+// 0.1 s apart, each flying the last 100 units to its place in 0.3 s of real time.
+TEST(DefensiveZoneTest, TheZonesGunshipsWarpInOneAfterAnother) {
+    World w;
+    Sample s = Load(w);
+    ASSERT_TRUE(s.moving);
+    Platform::Transform* zone = s.moving->GetTransform();
+    SceneObject* a = zone->Find("Gunship A")->GetSceneObject();
+    SceneObject* b = zone->Find("Gunship B")->GetSceneObject();
+    const Vector3 placeA = a->GetTransform()->Position(), placeB = b->GetTransform()->Position();
+    EXPECT_FALSE(a->ActiveSelf());
+    EXPECT_FALSE(b->ActiveSelf());
+    ASSERT_TRUE(StepUntil(w, [&] { return s.moving->IsActive(); }, 5.0f));
+    w.Step();
+    EXPECT_TRUE(a->ActiveSelf());
+    EXPECT_FALSE(b->ActiveSelf());
+    EXPECT_GT(Platform::Distance(a->GetTransform()->Position(), placeA), 50.0f);
+    w.StepSeconds(0.5f);
+    EXPECT_TRUE(b->ActiveSelf());
+    EXPECT_LT(Platform::Distance(a->GetTransform()->Position(), placeA), 1e-3f);
+    EXPECT_LT(Platform::Distance(b->GetTransform()->Position(), placeB), 1e-3f);
+    EXPECT_TRUE(w.Errors().empty()) << ::testing::PrintToString(w.Errors());
 }

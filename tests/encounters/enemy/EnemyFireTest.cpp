@@ -177,3 +177,29 @@ TEST(EnemyFireTest, TheSweepStartsBelowATopRowShipAndAboveABottomRowShipAndShows
     EXPECT_FALSE(beam->IsStopping());
     EXPECT_FALSE(beam->BeamsLive());
 }
+
+// A sweeper with a script override turns its model towards the aim, seen 10 units out from the
+// rail, while it shoots, and hands the model back to its animator once the beam is home.
+TEST(EnemyFireTest, TheSweepersModelFollowsTheAimWhileItShootsAndIsHandedBackWhenTheBeamIsHome) {
+    UnderFire f;
+    AntiPlayerBeamWeaponExecutor* beam = f.Sweeper();
+    ASSERT_TRUE(f.ship && beam);
+    f.ship->GetSceneObject()->GetComponent<Platform::Collider>()->SetEnabled(false);
+    SceneObject* hull = SceneObject::Find("MainContainer/Dynamics/Beam@9/Sweeper/Hull");
+    ASSERT_TRUE(hull);
+    auto* model = hull->AddComponent<Zephon::Graphics::Behaviours::AnimatorScriptOverride>();
+    beam->_animatorScriptOverride = model;
+    beam->ShootBeamWeapon();
+    EXPECT_TRUE(model->IsOverriding());
+    f.w.StepSeconds(1.0f);
+    Platform::Transform* rail = MainFollower::Instance()->FollowerTransform();
+    const Vector3 aim = rail->Position() + Platform::Normalized(beam->CurrentTargetPosition() - rail->Position()) * 10.0f;
+    const Vector3 wanted = Platform::Normalized(aim - hull->GetTransform()->Position());
+    // The aim moved on by one frame since the rotation was set.
+    EXPECT_GT(Platform::Dot(model->TargetRotation() * Platform::Vec::Forward, wanted), 0.999f);
+    beam->StopBeamWeapon();
+    EXPECT_TRUE(model->IsOverriding());
+    f.w.StepSeconds(3.0f);
+    EXPECT_FALSE(beam->BeamsLive());
+    EXPECT_FALSE(model->IsOverriding());
+}
