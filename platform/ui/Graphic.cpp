@@ -259,19 +259,24 @@ void Text::Rebuild() {
     s.wrap = _wrap;
     s.richText = _richText;
     s.box = box;
+    // Colour tags replace the text's own rgb; its alpha is applied when drawing, so a fade
+    // needs no new layout.
+    s.color = Color(color.r, color.g, color.b, 1.0f);
     TextEngine::Layout(_text, s, _layout);
     // Told once per text, not again each time a resized rect sets it anew.
     if (_textChanged)
         for (const std::string& p : _layout.problems) Debug::LogWarning("Text: " + p, GetSceneObject());
     _textChanged = false;
     _builtFor = box;
+    _builtColor = s.color;
     _dirty = false;
 }
 
 void Text::ForceMeshUpdate() {
     auto* rt = GetComponent<RectTransform>();
     const Vector2 box = rt ? rt->CanvasRect().Size() : Vector2(0.0f);
-    if (_dirty || box != _builtFor) Rebuild();
+    const bool recoloured = color.r != _builtColor.r || color.g != _builtColor.g || color.b != _builtColor.b;
+    if (_dirty || box != _builtFor || recoloured) Rebuild();
 }
 
 const TextEngine::TextLayout& Text::Layout() {

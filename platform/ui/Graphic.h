@@ -143,6 +143,7 @@ private:
     bool _dirty = true;
     bool _textChanged = true;
     Vector2 _builtFor{-1.0f};
+    Color _builtColor{-1.0f, -1.0f, -1.0f, 1.0f};  // the rgb the glyphs were laid out in
     TextEngine::TextLayout _layout;
 };
 

@@ -203,6 +203,27 @@ TEST(CanvasTextTest, AMalformedTagIsLoggedAgainstTheObject) {
     EXPECT_EQ(w.CountLogs("Text: malformed rich-text tag <color=#12>"), 1);
 }
 
+TEST(CanvasTextTest, DrawsInItsOwnColourUnlessATagSetsOne) {
+    World w;
+    Canvas* canvas = OverlayCanvas();
+    SceneObject* o = nullptr;
+    Element("Label", canvas->GetSceneObject(), {0, 0}, {0, 0}, {0, 0}, {0, 0}, {600, 100}, &o);
+    auto* text = o->AddComponent<Text>();
+    text->SetText("a<color=#ff0000>b</color>");
+    const Color cyan(0.0f, 1.0f, 1.0f, 0.5f);
+    text->color = cyan;
+    UIMesh mesh;
+    canvas->BuildMesh(mesh);
+    ASSERT_EQ(mesh.vertices.size(), 12u);  // two glyphs
+    EXPECT_EQ(mesh.vertices[0].color, cyan);
+    EXPECT_EQ(mesh.vertices[6].color, Color(1.0f, 0.0f, 0.0f, 0.5f));
+    // A new colour shows on the next draw without a new text.
+    text->color = Color(1.0f, 1.0f, 0.0f, 1.0f);
+    UIMesh again;
+    canvas->BuildMesh(again);
+    EXPECT_EQ(again.vertices[0].color, Color(1.0f, 1.0f, 0.0f, 1.0f));
+}
+
 }  // namespace
 
 // A later text whose glyphs outgrow the atlas packs it into a new texture: the canvas built
