@@ -5,7 +5,6 @@
 #include <set>
 
 #include "encounters/ship/ShootingComponent.h"
-#include "encounters/zones/enemies/WarpUtility.h"
 #include "foundation/stagecore/pooling/ObjectPool.h"
 #include "encounters/zones/offensive/EnemyHooks.h"
 #include "encounters/zones/offensive/ShapeKindNames.h"
@@ -44,7 +43,6 @@ using ::Thornquill::StageCore::ObjectPooling::PoolUserUtility;
 using ::Thornquill::StageCore::Timers::Scheduler;
 using ::Zephon::Logic::ActionZones::Enemies::IShieldedEnemy;
 using ::Zephon::Logic::ActionZones::Enemies::LoadedEnemy;
-using ::Zephon::Logic::ActionZones::WarpUtility;
 using ::Zephon::Logic::Behaviours::ShipComponents::ShootingComponent;
 using ::Zephon::Logic::Utils::TransformExtensions;
 using ::Zephon::RailRuntime::MainFollower;
@@ -109,7 +107,6 @@ void OffensiveActionZone::Load(const ::Zephon::Data::ZephonScriptContainer* scri
     _railController = scriptContainer->RailController();
     _difficultyController = scriptContainer->DifficultyController();
     _reloadController = scriptContainer->ReloadController();
-    _warpUtility = std::make_shared<WarpUtility>(scriptContainer->ObjectPool());
     FillFinishers();
     for (Finisher* finisher : {SuccessFinisher(), FailFinisher(), FailDangerousFinisher()})
         if (finisher) finisher->Load(scriptContainer);
@@ -226,10 +223,13 @@ void OffensiveActionZone::TargetingStep() {
     if (!pattern->WarpEnemies()) {
         _defaultPatternBehaviour->Show(_currentTargets);
     } else {
-        if (_warpUtility) {
-            std::vector<Platform::SceneObject*> warped;
-            for (const auto& target : _currentTargets) warped.push_back(target->Enemy());
-            for (auto& task : _warpUtility->InitiateWarp(warped)) Keep(std::move(task));
+        std::vector<Platform::SceneObject*> warped;
+        for (const auto& target : _currentTargets) warped.push_back(target->Enemy());
+        if (auto* logic = _logicController.Get()) {
+            for (auto& task : logic->InitiateWarp(warped)) Keep(std::move(task));
+        } else {
+            for (auto* enemy : warped)
+                if (enemy) enemy->SetActive(true);
         }
         // Each target shows when its enemy has arrived from the warp.
         for (size_t i = 0; !pattern->IsWarpOnly() && i < _currentTargets.size(); ++i) {

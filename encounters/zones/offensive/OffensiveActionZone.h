@@ -29,9 +29,6 @@ class ShootingComponent;
 namespace Zephon::RailRuntime {
 class MainFollower;
 }
-namespace Zephon::Logic::ActionZones {
-class WarpUtility;
-}
 
 namespace Zephon::Logic::ActionZones::OffensiveAction {
 
@@ -152,7 +149,6 @@ private:
     std::shared_ptr<::Zephon::Logic::Controllers::RailController> _railController;
     std::shared_ptr<::Zephon::Logic::Controllers::DifficultyController> _difficultyController;
     std::shared_ptr<::Zephon::Logic::Controllers::ReloadController> _reloadController;
-    std::shared_ptr<::Zephon::Logic::ActionZones::WarpUtility> _warpUtility;
 };
 
 // On the zone's object beside its rail follower: slows the rail and starts the zone when the
