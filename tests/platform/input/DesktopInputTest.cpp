@@ -61,11 +61,14 @@ TEST_F(DesktopInputTest, TheLeftButtonIsThePrimaryPointerInPixelsFromTheBottomLe
     EXPECT_TRUE(Input::GetMouseButtonUp(0));
     EXPECT_FALSE(Input::GetMouseButton(0));
 
-    // A click quicker than a frame still shows both edges, once.
+    // A click quicker than a frame is held for a frame and released in the next, once.
     Feed({E::MouseDown(0, Vector2(1, 1)), E::MouseUp(0, Vector2(1, 1)), E::MouseUp(0, Vector2(1, 1))});
     w.Step();
     EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    EXPECT_TRUE(Input::GetMouseButton(0));
+    w.Step();
     EXPECT_TRUE(Input::GetMouseButtonUp(0));
+    EXPECT_FALSE(Input::GetMouseButton(0));
     w.Step();
     EXPECT_FALSE(Input::GetMouseButtonDown(0) || Input::GetMouseButtonUp(0));
 
@@ -75,6 +78,35 @@ TEST_F(DesktopInputTest, TheLeftButtonIsThePrimaryPointerInPixelsFromTheBottomLe
     EXPECT_TRUE(Input::GetMouseButton(1));
     EXPECT_FALSE(Input::GetMouseButton(0));
     EXPECT_FALSE(Input::GetMouseButton(2));
+}
+
+// Clicks at two targets inside one slow frame (a touchpad's taps, a hitch) stay two presses,
+// each at its own place, one frame apart: never one press dragged from the first to the second.
+TEST_F(DesktopInputTest, QuickClicksInOneFrameArePlayedOneFrameApartAtTheirPlaces) {
+    Feed({E::MouseMove(Vector2(10, 10)), E::MouseDown(0, Vector2(10, 10)), E::MouseUp(0, Vector2(10, 10)),
+          E::MouseMove(Vector2(300, 100)), E::MouseDown(0, Vector2(300, 100)), E::MouseUp(0, Vector2(300, 100)),
+          E::MouseMove(Vector2(320, 110))});
+    struct Frame {
+        bool held, down, up;
+        Vector3 at;
+    };
+    int frame = 0;
+    for (const Frame& f : {Frame{true, true, false, Vector3(20, 700, 0)}, Frame{false, false, true, Vector3(600, 520, 0)},
+                           Frame{true, true, false, Vector3(600, 520, 0)}, Frame{false, false, true, Vector3(640, 500, 0)},
+                           Frame{false, false, false, Vector3(640, 500, 0)}}) {
+        w.Step();
+        SCOPED_TRACE(frame++);
+        EXPECT_EQ(Input::GetMouseButton(0), f.held);
+        EXPECT_EQ(Input::GetMouseButtonDown(0), f.down);
+        EXPECT_EQ(Input::GetMouseButtonUp(0), f.up);
+        EXPECT_EQ(Input::MousePosition(), f.at);
+    }
+
+    // Another button's change shares the frame; a drag's motions are not delayed.
+    Feed({E::MouseDown(0, Vector2(5, 5)), E::MouseDown(1, Vector2(5, 5)), E::MouseMove(Vector2(50, 5))});
+    w.Step();
+    EXPECT_TRUE(Input::GetMouseButton(0) && Input::GetMouseButton(1));
+    EXPECT_EQ(Input::MousePosition(), Vector3(100, 710, 0));
 }
 
 TEST_F(DesktopInputTest, ALeftClickPressesTheGuiButtonUnderIt) {
