@@ -92,16 +92,29 @@ int DesktopInput::FingerId(int64_t finger) const {
     return -1;
 }
 
+void DesktopInput::OpenFrame() {
+    _earlierFrames.push_back(_mouse);
+    _buttonChanged = {};
+    _pressed = _movedHeld = false;
+}
+
+void DesktopInput::MouseMotion(Vector2 position) {
+    if (_heldButtons.empty()) {
+        _mouse = position;
+        return;
+    }
+    if (_pressed) OpenFrame();
+    _mouse = position;
+    _movedHeld = true;
+}
+
 void DesktopInput::MouseEdge(int button, bool down, Vector2 position) {
     const bool held = std::find(_heldButtons.begin(), _heldButtons.end(), button) != _heldButtons.end();
     if (down == held) return;
     const size_t b = static_cast<size_t>(button);
-    if (_buttonChanged[b]) {
-        // The button already changed in the latest pending frame: this change opens the next.
-        _earlierFrames.push_back(_mouse);
-        _buttonChanged = {};
-    }
+    if (_buttonChanged[b] || (!down && _movedHeld)) OpenFrame();
     _buttonChanged[b] = true;
+    _pressed = _pressed || down;
     _mouse = position;
     const int frame = static_cast<int>(_earlierFrames.size());
     const Vector2 at = ToPixels(_mouse);
@@ -120,7 +133,7 @@ void DesktopInput::MouseEdge(int button, bool down, Vector2 position) {
 void DesktopInput::Feed(const DesktopEvent& e) {
     using Kind = DesktopEvent::Kind;
     switch (e.kind) {
-        case Kind::MouseMotion: _mouse = e.position; break;
+        case Kind::MouseMotion: MouseMotion(e.position); break;
         case Kind::MouseButtonDown:
         case Kind::MouseButtonUp:
             if (e.button >= 0 && e.button <= 2) MouseEdge(e.button, e.kind == Kind::MouseButtonDown, e.position);
@@ -203,6 +216,7 @@ void DesktopInput::Fill(InputFrame& frame) {
     if (_earlierFrames.empty()) {
         _script.MouseMove(ToPixels(_mouse));
         _buttonChanged = {};
+        _pressed = _movedHeld = false;
     } else {
         _script.MouseMove(ToPixels(_earlierFrames.front()));
         _earlierFrames.erase(_earlierFrames.begin());

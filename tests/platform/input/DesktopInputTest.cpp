@@ -102,11 +102,33 @@ TEST_F(DesktopInputTest, QuickClicksInOneFrameArePlayedOneFrameApartAtTheirPlace
         EXPECT_EQ(Input::MousePosition(), f.at);
     }
 
-    // Another button's change shares the frame; a drag's motions are not delayed.
-    Feed({E::MouseDown(0, Vector2(5, 5)), E::MouseDown(1, Vector2(5, 5)), E::MouseMove(Vector2(50, 5))});
+    // A swipe inside one frame: pressed where it went down, held where it went, then released.
+    Feed({E::MouseDown(0, Vector2(100, 100)), E::MouseMove(Vector2(150, 100)), E::MouseMove(Vector2(200, 100)),
+          E::MouseUp(0, Vector2(200, 100))});
+    frame = 0;
+    for (const Frame& f : {Frame{true, true, false, Vector3(200, 520, 0)}, Frame{true, false, false, Vector3(400, 520, 0)},
+                           Frame{false, false, true, Vector3(400, 520, 0)}}) {
+        w.Step();
+        SCOPED_TRACE(frame++);
+        EXPECT_EQ(Input::GetMouseButton(0), f.held);
+        EXPECT_EQ(Input::GetMouseButtonDown(0), f.down);
+        EXPECT_EQ(Input::GetMouseButtonUp(0), f.up);
+        EXPECT_EQ(Input::MousePosition(), f.at);
+    }
+
+    // Another button's change shares the frame; a drag's motions after its press frame are not
+    // delayed, nor a hover's.
+    Feed({E::MouseDown(0, Vector2(5, 5)), E::MouseDown(1, Vector2(5, 5))});
     w.Step();
     EXPECT_TRUE(Input::GetMouseButton(0) && Input::GetMouseButton(1));
+    Feed({E::MouseMove(Vector2(50, 5))});
+    w.Step();
     EXPECT_EQ(Input::MousePosition(), Vector3(100, 710, 0));
+    Feed({E::MouseUp(0, Vector2(50, 5)), E::MouseUp(1, Vector2(50, 5))});
+    w.Step(2);
+    Feed({E::MouseMove(Vector2(60, 5)), E::MouseMove(Vector2(70, 5))});
+    w.Step();
+    EXPECT_EQ(Input::MousePosition(), Vector3(140, 710, 0));
 }
 
 TEST_F(DesktopInputTest, ALeftClickPressesTheGuiButtonUnderIt) {
