@@ -90,31 +90,27 @@ TEST_F(DesktopInputTest, QuickClicksInOneFrameArePlayedOneFrameApartAtTheirPlace
         bool held, down, up;
         Vector3 at;
     };
-    int frame = 0;
-    for (const Frame& f : {Frame{true, true, false, Vector3(20, 700, 0)}, Frame{false, false, true, Vector3(600, 520, 0)},
-                           Frame{true, true, false, Vector3(600, 520, 0)}, Frame{false, false, true, Vector3(640, 500, 0)},
-                           Frame{false, false, false, Vector3(640, 500, 0)}}) {
-        w.Step();
-        SCOPED_TRACE(frame++);
-        EXPECT_EQ(Input::GetMouseButton(0), f.held);
-        EXPECT_EQ(Input::GetMouseButtonDown(0), f.down);
-        EXPECT_EQ(Input::GetMouseButtonUp(0), f.up);
-        EXPECT_EQ(Input::MousePosition(), f.at);
-    }
+    // Steps a frame for each expected one and checks the primary button and the pointer there.
+    auto play = [&](std::initializer_list<Frame> frames) {
+        int frame = 0;
+        for (const Frame& f : frames) {
+            w.Step();
+            SCOPED_TRACE(frame++);
+            EXPECT_EQ(Input::GetMouseButton(0), f.held);
+            EXPECT_EQ(Input::GetMouseButtonDown(0), f.down);
+            EXPECT_EQ(Input::GetMouseButtonUp(0), f.up);
+            EXPECT_EQ(Input::MousePosition(), f.at);
+        }
+    };
+    play({Frame{true, true, false, Vector3(20, 700, 0)}, Frame{false, false, true, Vector3(600, 520, 0)},
+          Frame{true, true, false, Vector3(600, 520, 0)}, Frame{false, false, true, Vector3(640, 500, 0)},
+          Frame{false, false, false, Vector3(640, 500, 0)}});
 
     // A swipe inside one frame: pressed where it went down, held where it went, then released.
     Feed({E::MouseDown(0, Vector2(100, 100)), E::MouseMove(Vector2(150, 100)), E::MouseMove(Vector2(200, 100)),
           E::MouseUp(0, Vector2(200, 100))});
-    frame = 0;
-    for (const Frame& f : {Frame{true, true, false, Vector3(200, 520, 0)}, Frame{true, false, false, Vector3(400, 520, 0)},
-                           Frame{false, false, true, Vector3(400, 520, 0)}}) {
-        w.Step();
-        SCOPED_TRACE(frame++);
-        EXPECT_EQ(Input::GetMouseButton(0), f.held);
-        EXPECT_EQ(Input::GetMouseButtonDown(0), f.down);
-        EXPECT_EQ(Input::GetMouseButtonUp(0), f.up);
-        EXPECT_EQ(Input::MousePosition(), f.at);
-    }
+    play({Frame{true, true, false, Vector3(200, 520, 0)}, Frame{true, false, false, Vector3(400, 520, 0)},
+          Frame{false, false, true, Vector3(400, 520, 0)}});
 
     // Another button's change shares the frame; a drag's motions after its press frame are not
     // delayed, nor a hover's.
