@@ -92,28 +92,52 @@ int DesktopInput::FingerId(int64_t finger) const {
     return -1;
 }
 
+void DesktopInput::OpenFrame() {
+    _earlierFrames.push_back(_mouse);
+    _buttonChanged = {};
+    _pressed = _movedHeld = false;
+}
+
+void DesktopInput::MouseMotion(Vector2 position) {
+    if (_heldButtons.empty()) {
+        _mouse = position;
+        return;
+    }
+    if (_pressed) OpenFrame();
+    _mouse = position;
+    _movedHeld = true;
+}
+
+void DesktopInput::MouseEdge(int button, bool down, Vector2 position) {
+    const bool held = std::find(_heldButtons.begin(), _heldButtons.end(), button) != _heldButtons.end();
+    if (down == held) return;
+    const size_t b = static_cast<size_t>(button);
+    if (_buttonChanged[b] || (!down && _movedHeld)) OpenFrame();
+    _buttonChanged[b] = true;
+    _pressed = _pressed || down;
+    _mouse = position;
+    const int frame = static_cast<int>(_earlierFrames.size());
+    const Vector2 at = ToPixels(_mouse);
+    _script.MouseMove(at, frame);
+    if (down) {
+        _heldButtons.push_back(button);
+        _script.MouseDown(button, frame);
+    } else {
+        std::erase(_heldButtons, button);
+        _script.MouseUp(button, frame);
+        // GUI coordinates run from the top left.
+        if (button == 0) GUISystem::Click(Vector2(at.x, ScreenSize().y - at.y));
+    }
+}
+
 void DesktopInput::Feed(const DesktopEvent& e) {
     using Kind = DesktopEvent::Kind;
     switch (e.kind) {
-        case Kind::MouseMotion: _mouse = e.position; break;
+        case Kind::MouseMotion: MouseMotion(e.position); break;
         case Kind::MouseButtonDown:
-        case Kind::MouseButtonUp: {
-            if (e.button < 0 || e.button > 2) break;
-            _mouse = e.position;
-            const Vector2 at = ToPixels(_mouse);
-            _script.MouseMove(at);
-            const bool held = std::find(_heldButtons.begin(), _heldButtons.end(), e.button) != _heldButtons.end();
-            if (e.kind == Kind::MouseButtonDown && !held) {
-                _heldButtons.push_back(e.button);
-                _script.MouseDown(e.button);
-            } else if (e.kind == Kind::MouseButtonUp && held) {
-                std::erase(_heldButtons, e.button);
-                _script.MouseUp(e.button);
-                // GUI coordinates run from the top left.
-                if (e.button == 0) GUISystem::Click(Vector2(at.x, ScreenSize().y - at.y));
-            }
+        case Kind::MouseButtonUp:
+            if (e.button >= 0 && e.button <= 2) MouseEdge(e.button, e.kind == Kind::MouseButtonDown, e.position);
             break;
-        }
         case Kind::MouseWheel: _wheel += e.wheel; break;
         case Kind::KeyDown:
         case Kind::KeyUp: {
@@ -177,7 +201,8 @@ void DesktopInput::Feed(const DesktopEvent& e) {
 
 void DesktopInput::ReleaseAll() {
     for (KeyCode k : _heldKeys) _script.KeyUp(k);
-    for (int b : _heldButtons) _script.MouseUp(b);
+    const int frame = static_cast<int>(_earlierFrames.size());
+    for (int b : _heldButtons) _script.MouseUp(b, frame);
     for (const Finger& f : _fingers) _script.TouchCancel(f.id);
     _heldKeys.clear();
     _heldButtons.clear();
@@ -187,7 +212,15 @@ void DesktopInput::ReleaseAll() {
 }
 
 void DesktopInput::Fill(InputFrame& frame) {
-    _script.MouseMove(ToPixels(_mouse));  // again: the window or the resolution may have changed
+    // Again: the window or the resolution may have changed.
+    if (_earlierFrames.empty()) {
+        _script.MouseMove(ToPixels(_mouse));
+        _buttonChanged = {};
+        _pressed = _movedHeld = false;
+    } else {
+        _script.MouseMove(ToPixels(_earlierFrames.front()));
+        _earlierFrames.erase(_earlierFrames.begin());
+    }
     _script.Fill(frame);
     frame.mouseScrollDelta = _wheel;
     _wheel = Vector2(0.0f);

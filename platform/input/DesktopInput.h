@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -52,7 +53,12 @@ struct DesktopEvent {
 // pointer (the touch sampler reads the mouse), and its releases are clicks of the
 // immediate-mode GUI; real fingers are touches; a game controller's left stick feeds the
 // analog axes "MoveJoyX" and "MoveJoyY" (up positive), its A button the key "joystick button
-// 0". Events between two frames are applied in order in the next frame.
+// 0". Events between two frames are applied in order in the next frame, except that the
+// mouse is played out over as many frames as a pointer read once a frame needs to see it: a
+// button changes at most once a frame, so a click quicker than a frame (a touchpad's tap, a
+// slow frame) is held for one frame and released in the next; a press shows where it went
+// down before the motions after it, and a release comes after the frame of the held motions,
+// so a swipe inside one slow frame stays a swipe.
 class DesktopInput final : public InputSource {
 public:
     // The window's size in window units and its drawable size in pixels (they differ on
@@ -76,9 +82,19 @@ private:
     Vector2 ScreenSize() const;
     int FingerId(int64_t finger) const;  // -1 when not down
 
+    void MouseEdge(int button, bool down, Vector2 position);
+    void MouseMotion(Vector2 position);
+    void OpenFrame();  // the next mouse event goes into a new pending frame
+
     ScriptedInputSource _script;
     Vector2 _windowSize{1.0f}, _pixelSize{1.0f}, _screenSize{0.0f};
-    Vector2 _mouse{0.0f};  // window units, origin top left
+    Vector2 _mouse{0.0f};  // window units, origin top left; of the latest pending frame
+    // The mouse positions of the pending frames before the latest one, the next frame's first.
+    std::vector<Vector2> _earlierFrames;
+    // In the latest pending frame: which buttons changed, whether one went down, whether the
+    // mouse moved with a button held.
+    std::array<bool, 3> _buttonChanged{};
+    bool _pressed = false, _movedHeld = false;
     Vector2 _wheel{0.0f};
     struct Finger {
         int64_t device;

@@ -61,11 +61,14 @@ TEST_F(DesktopInputTest, TheLeftButtonIsThePrimaryPointerInPixelsFromTheBottomLe
     EXPECT_TRUE(Input::GetMouseButtonUp(0));
     EXPECT_FALSE(Input::GetMouseButton(0));
 
-    // A click quicker than a frame still shows both edges, once.
+    // A click quicker than a frame is held for a frame and released in the next, once.
     Feed({E::MouseDown(0, Vector2(1, 1)), E::MouseUp(0, Vector2(1, 1)), E::MouseUp(0, Vector2(1, 1))});
     w.Step();
     EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    EXPECT_TRUE(Input::GetMouseButton(0));
+    w.Step();
     EXPECT_TRUE(Input::GetMouseButtonUp(0));
+    EXPECT_FALSE(Input::GetMouseButton(0));
     w.Step();
     EXPECT_FALSE(Input::GetMouseButtonDown(0) || Input::GetMouseButtonUp(0));
 
@@ -75,6 +78,53 @@ TEST_F(DesktopInputTest, TheLeftButtonIsThePrimaryPointerInPixelsFromTheBottomLe
     EXPECT_TRUE(Input::GetMouseButton(1));
     EXPECT_FALSE(Input::GetMouseButton(0));
     EXPECT_FALSE(Input::GetMouseButton(2));
+}
+
+// Clicks at two targets inside one slow frame (a touchpad's taps, a hitch) stay two presses,
+// each at its own place, one frame apart: never one press dragged from the first to the second.
+TEST_F(DesktopInputTest, QuickClicksInOneFrameArePlayedOneFrameApartAtTheirPlaces) {
+    Feed({E::MouseMove(Vector2(10, 10)), E::MouseDown(0, Vector2(10, 10)), E::MouseUp(0, Vector2(10, 10)),
+          E::MouseMove(Vector2(300, 100)), E::MouseDown(0, Vector2(300, 100)), E::MouseUp(0, Vector2(300, 100)),
+          E::MouseMove(Vector2(320, 110))});
+    struct Frame {
+        bool held, down, up;
+        Vector3 at;
+    };
+    // Steps a frame for each expected one and checks the primary button and the pointer there.
+    auto play = [&](std::initializer_list<Frame> frames) {
+        int frame = 0;
+        for (const Frame& f : frames) {
+            w.Step();
+            SCOPED_TRACE(frame++);
+            EXPECT_EQ(Input::GetMouseButton(0), f.held);
+            EXPECT_EQ(Input::GetMouseButtonDown(0), f.down);
+            EXPECT_EQ(Input::GetMouseButtonUp(0), f.up);
+            EXPECT_EQ(Input::MousePosition(), f.at);
+        }
+    };
+    play({Frame{true, true, false, Vector3(20, 700, 0)}, Frame{false, false, true, Vector3(600, 520, 0)},
+          Frame{true, true, false, Vector3(600, 520, 0)}, Frame{false, false, true, Vector3(640, 500, 0)},
+          Frame{false, false, false, Vector3(640, 500, 0)}});
+
+    // A swipe inside one frame: pressed where it went down, held where it went, then released.
+    Feed({E::MouseDown(0, Vector2(100, 100)), E::MouseMove(Vector2(150, 100)), E::MouseMove(Vector2(200, 100)),
+          E::MouseUp(0, Vector2(200, 100))});
+    play({Frame{true, true, false, Vector3(200, 520, 0)}, Frame{true, false, false, Vector3(400, 520, 0)},
+          Frame{false, false, true, Vector3(400, 520, 0)}});
+
+    // Another button's change shares the frame; a drag's motions after its press frame are not
+    // delayed, nor a hover's.
+    Feed({E::MouseDown(0, Vector2(5, 5)), E::MouseDown(1, Vector2(5, 5))});
+    w.Step();
+    EXPECT_TRUE(Input::GetMouseButton(0) && Input::GetMouseButton(1));
+    Feed({E::MouseMove(Vector2(50, 5))});
+    w.Step();
+    EXPECT_EQ(Input::MousePosition(), Vector3(100, 710, 0));
+    Feed({E::MouseUp(0, Vector2(50, 5)), E::MouseUp(1, Vector2(50, 5))});
+    w.Step(2);
+    Feed({E::MouseMove(Vector2(60, 5)), E::MouseMove(Vector2(70, 5))});
+    w.Step();
+    EXPECT_EQ(Input::MousePosition(), Vector3(140, 710, 0));
 }
 
 TEST_F(DesktopInputTest, ALeftClickPressesTheGuiButtonUnderIt) {
