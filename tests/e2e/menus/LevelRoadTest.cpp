@@ -17,6 +17,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Light.h"
 #include "platform/runtime/Time.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/testing/World.h"
@@ -133,4 +134,20 @@ TEST(LevelRoadTest, TheCompletionBarTakesTheUltraHardColourOnlyInAnUltraHardRun)
         ASSERT_NE(fill, nullptr);
         EXPECT_EQ(fill->color == pickers[0]->UltraHardColor, ultraHard) << "ultra hard: " << ultraHard;
     }
+}
+
+TEST(LevelRoadTest, TheMenuAfterALevelLeftThroughThePauseMenuHasNoneOfItsFog) {
+    World w;
+    StartGame(w);
+    ASSERT_TRUE(w.Press("MenuRoot/SaveSlotSelection/Slot1/SelectButton"));
+    ASSERT_TRUE(w.Press("MenuRoot/MainMenu/ContinueButton"));
+    w.Step(2);
+    w.StepSeconds(6.0f);
+    ASSERT_TRUE(Platform::RenderSettings::Fog()) << "the level's haze";
+    ASSERT_TRUE(w.Press("GraphicsMapping/PauseMenu/PauseButton"));
+    ASSERT_TRUE(w.Press("GraphicsMapping/PauseMenu/Window/Panel/MenuButton"));
+    w.Step(3);
+    ASSERT_EQ(Platform::SceneManager::GetActiveScene()->Name(), "mainmenu");
+    EXPECT_EQ(ShownScreens(), std::vector<std::string>{"MainMenu"});
+    EXPECT_FALSE(Platform::RenderSettings::Fog());
 }
