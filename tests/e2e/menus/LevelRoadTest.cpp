@@ -54,6 +54,15 @@ std::string PathOf(SceneObject* o) {
     return path;
 }
 
+// A new game from slot 1 as the player starts it: the main menu's New game loads TestLevel.
+void StartTestLevelFromANewSlot(World& w) {
+    StartGame(w);
+    ASSERT_TRUE(w.Press("MenuRoot/SaveSlotSelection/Slot1/SelectButton"));
+    ASSERT_TRUE(w.Press("MenuRoot/MainMenu/ContinueButton"));
+    w.Step(2);
+    ASSERT_EQ(Platform::SceneManager::GetActiveScene()->Name(), "TestLevel");
+}
+
 float AlphaAt(const std::string& path) {
     SceneObject* o = Find(path);
     auto* image = o ? o->GetComponent<Platform::UI::Image>() : nullptr;
@@ -64,11 +73,7 @@ float AlphaAt(const std::string& path) {
 
 TEST(LevelRoadTest, ContinuingToALevelWithoutASceneLeadsToTheGalaxyMapInsteadOfTheDarkEndOfTheRail) {
     World w;
-    StartGame(w);
-    ASSERT_TRUE(w.Press("MenuRoot/SaveSlotSelection/Slot1/SelectButton"));
-    ASSERT_TRUE(w.Press("MenuRoot/MainMenu/ContinueButton"));
-    w.Step(2);
-    ASSERT_EQ(Platform::SceneManager::GetActiveScene()->Name(), "TestLevel");
+    ASSERT_NO_FATAL_FAILURE(StartTestLevelFromANewSlot(w));
     w.StepSeconds(4.6f);  // the intro
     // Out of the block's way to the end of the rail.
     Platform::FindObjectOfType<ZephonLevel>()->OnAsyncShape({Thornquill::StageCore::Input::Shapes::ShapeKind::LineUp}, {});
@@ -138,10 +143,7 @@ TEST(LevelRoadTest, TheCompletionBarTakesTheUltraHardColourOnlyInAnUltraHardRun)
 
 TEST(LevelRoadTest, TheMenuAfterALevelLeftThroughThePauseMenuHasNoneOfItsFog) {
     World w;
-    StartGame(w);
-    ASSERT_TRUE(w.Press("MenuRoot/SaveSlotSelection/Slot1/SelectButton"));
-    ASSERT_TRUE(w.Press("MenuRoot/MainMenu/ContinueButton"));
-    w.Step(2);
+    ASSERT_NO_FATAL_FAILURE(StartTestLevelFromANewSlot(w));
     w.StepSeconds(6.0f);
     ASSERT_TRUE(Platform::RenderSettings::Fog()) << "the level's haze";
     ASSERT_TRUE(w.Press("GraphicsMapping/PauseMenu/PauseButton"));
