@@ -10,6 +10,8 @@
 #include "platform/core/SceneObject.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/runtime/Time.h"
+#include "platform/services/Popups.h"
+#include "progression/options/OptionsPersistence.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/testing/World.h"
 #include "platform/ui/Canvas.h"
@@ -138,4 +140,26 @@ TEST(MenuRulesTest, DeletingASlotAsksFirstAndDecliningChangesNothing) {
     EXPECT_EQ(TextAt(slot + "SelectButton/Label"), "Empty slot");
     EXPECT_FALSE(Shown(slot + "DeleteButton"));
     EXPECT_EQ(ShownScreens(), std::vector<std::string>{"SaveSlotSelection"});
+}
+
+TEST(MenuRulesTest, TheFirstStartAsksTheBeginnerQuestionOnceAndAnAnswerIsKept) {
+    World w;
+    StartGame(w);
+    auto asked = [] {
+        int count = 0;
+        for (const auto& popup : Platform::Services::PopupHost::OpenMessages())
+            count += popup->Title() == Zephon::Localization::LocalizationManager::GetStaticText("beginnerdialog_title");
+        return count;
+    };
+    ASSERT_EQ(asked(), 1);
+    w.LoadScene("mainmenu");
+    EXPECT_EQ(asked(), 1) << "once a run";
+    auto popup = Platform::Services::PopupHost::OpenMessage();
+    ASSERT_TRUE(popup && popup->Press("Yes"));
+    EXPECT_FALSE(Zephon::MenuLogic::Options::OptionsPersistence::Options().IsBeginner());
+
+    w.Restart();
+    StartGame(w);
+    EXPECT_EQ(asked(), 0);
+    EXPECT_FALSE(Zephon::MenuLogic::Options::OptionsPersistence::Options().IsBeginner());
 }
