@@ -21,6 +21,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Widgets.h"
 #include "presentation/controllers/DifficultyController.h"
+#include "presentation/hud/LevelHUD.h"
 #include "presentation/script/ZephonScriptContainer.h"
 #include "progression/localization/LocalizationManager.h"
 #include "progression/progress/ProgressionCoordinator.h"
@@ -71,6 +72,10 @@ void LevelCompletionMenu::Load(const ::Zephon::Data::ZephonScriptContainer* cont
     _collectibleController = container->CollectibleController();
     _logicController = container->LogicController();
     _difficultyController = container->DifficultyController();
+    if (IsUltraHard())
+        if (auto* bar = _shardletProgressBar.Get())
+            for (auto* picker : bar->GetComponentsInChildren<::Zephon::Graphics::Behaviours::LevelCompleteProgressBarColorPicker>(true))
+                picker->SetUltraHardColor();
     if (IsGalaxyCenter()) {
         SetActive(_shardletNormal, false);
         if (auto* t = _shardletProgress.Get()) t->GetSceneObject()->SetActive(false);
@@ -188,11 +193,15 @@ void LevelCompletionMenu::Continue() {
     switch (type) {
         case LevelUnlockType::NewLevel:
             if (auto* loading = FindLoadingScreen()) {
-                loading->ShowAndLoad(_unlockedLevel->LevelName(), _continueInUltraHard);
-                return;
+                if (loading->ShowAndLoad(_unlockedLevel->LevelName(), _continueInUltraHard)) return;
+                // Refused (logged) while another load runs: that load goes on.
+                if (::Zephon::Neighbours::MenuServices::CurrentLoadingScreen()) return;
+                // Refused otherwise (a scene the content lacks): the player must not be left
+                // on the dark end of the rail without a button; the next level waits in the map.
+            } else {
+                // A screen set up without its loading screen still leads somewhere: the map.
+                Platform::Debug::LogWarning("The completion screen has no loading screen", GetSceneObject());
             }
-            // A screen set up without its loading screen still leads somewhere: the map.
-            Platform::Debug::LogWarning("The completion screen has no loading screen", GetSceneObject());
             if (logic) logic->ExitToMainMenu(TargetScene::GalaxyMap);
             return;
         case LevelUnlockType::FinishedNormal:

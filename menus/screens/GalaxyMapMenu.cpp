@@ -131,6 +131,7 @@ void GalaxyMapMenu::SetTextOpacities(float opacity) {
 }
 
 void GalaxyMapMenu::Show(bool animateMenu) {
+    if (auto* handler = MenuBehaviour::StoryHandlerOf(_storyHandler.Get())) handler->Load();
     GetSceneObject()->SetActive(true);
     auto slot = SaveManager::CurrentSaveSlot();
     const auto galaxy = slot->GetGalaxySave();
@@ -256,8 +257,44 @@ void GalaxyMapMenu::ShowLevelSelect(const std::string& worldKey) {
     else root->StartLevelDirectly(levels->front()->LevelName(), false, true);
 }
 
+void GalaxyMapMenu::RememberBeforeZoom(Platform::Camera* camera) {
+    UndoZoom();
+    Platform::SceneObject* root = GetSceneObject();
+    for (auto* image : root->GetComponentsInChildren<Platform::UI::Image>(true))
+        _undoZoom.push_back([ref = Platform::Ref<Platform::UI::Image>(image), color = image->color] {
+            if (auto* i = ref.Get()) i->color = color;
+        });
+    for (auto* text : root->GetComponentsInChildren<Platform::TextMesh>(true))
+        _undoZoom.push_back([ref = Platform::Ref<Platform::TextMesh>(text), color = text->color] {
+            if (auto* t = ref.Get()) t->color = color;
+        });
+    for (auto* text : root->GetComponentsInChildren<Platform::UI::Text>(true))
+        _undoZoom.push_back([ref = Platform::Ref<Platform::UI::Text>(text), color = text->color] {
+            if (auto* t = ref.Get()) t->color = color;
+        });
+    for (auto* line : root->GetComponentsInChildren<Platform::LineRenderer>(true))
+        _undoZoom.push_back(
+            [ref = Platform::Ref<Platform::LineRenderer>(line), start = line->StartColor(), end = line->EndColor()] {
+                if (auto* l = ref.Get()) {
+                    l->SetStartColor(start);
+                    l->SetEndColor(end);
+                }
+            });
+    if (camera)
+        _undoZoom.push_back([ref = Platform::Ref<Platform::Camera>(camera), position = camera->GetTransform()->Position()] {
+            if (auto* c = ref.Get()) c->GetTransform()->SetPosition(position);
+        });
+}
+
+void GalaxyMapMenu::UndoZoom() {
+    auto undo = std::move(_undoZoom);
+    _undoZoom.clear();
+    for (auto& step : undo) step();
+}
+
 void GalaxyMapMenu::ShowZoomAnimation(float transitionTime, std::function<void()> callbackAction) {
     GetSceneObject()->SetActive(true);
+    RememberBeforeZoom(Platform::Camera::Main());
     SetAllRendererOpacities(GetSceneObject(), 0.0f);
     for (const auto& world : _galaxyWorlds) SetAllRendererOpacities(world.WorldRoot(), 0.0f);
     auto& scheduler = Scheduler::Instance();
@@ -280,6 +317,7 @@ void GalaxyMapMenu::ShowZoomAnimation(float transitionTime, std::function<void()
 
 void GalaxyMapMenu::Hide() {
     Scheduler::Instance().Clear();
+    UndoZoom();
     // The clear ended the fade-in too; a later tap must not bring the markers back over a zoom.
     _animationTasks.clear();
     _hasAnimationTasks = false;

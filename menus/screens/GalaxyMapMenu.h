@@ -10,6 +10,7 @@
 #include "progression/neighbours/MenuServices.h"
 
 namespace Platform {
+class Camera;
 class SceneObject;
 class TextMesh;
 }
@@ -111,6 +112,8 @@ private:
     void PlayStory(std::vector<Story::StorySegment*> segments);
     void SetTextOpacities(float opacity);
     const GalaxyWorldConfiguration* FindUnlocked(const std::string& worldKey) const;
+    void RememberBeforeZoom(Platform::Camera* camera);
+    void UndoZoom();
 
     std::vector<GalaxyWorldConfiguration> _galaxyWorlds;
     Platform::Ref<Platform::UI::Text> _galaxyProgress;
@@ -130,6 +133,9 @@ private:
     bool _hasAnimationTasks = false;
     int _animationStartFrame = -1;
     std::vector<std::shared_ptr<Thornquill::StageCore::Timers::SchedulerTask>> _animationTasks;
+    // What a zoom changed (camera place, every colour below the screen), put back when the
+    // screen hides: a refused level start returns to the menus instead of leaving the scene.
+    std::vector<std::function<void()>> _undoZoom;
 };
 
 }  // namespace Zephon::MenuLogic::GalaxyMap

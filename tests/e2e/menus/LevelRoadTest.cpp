@@ -1,0 +1,155 @@
+// The road between the menus and a level where the next scene is missing from the content:
+// the player always gets a working screen back.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "foundation/stagecore/gestures/ShapeKind.h"
+#include "foundation/stagecore/persistence/Persistence.h"
+#include "level/controllers/LevelControllers.h"
+#include "level/controllers/TransitionController.h"
+#include "level/controllers/WarpBehaviours.h"
+#include "level/controllers/ZephonLevel.h"
+#include "level/screens/LevelCompletionMenu.h"
+#include "menus/screens/LoadingScreenMenu.h"
+#include "platform/core/SceneObject.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/runtime/Time.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/testing/World.h"
+#include "platform/ui/Graphic.h"
+#include "presentation/hud/LevelHUD.h"
+#include "tests/e2e/menus/MenusFixture.h"
+
+using namespace MenusTest;
+using Zephon::Logic::Controllers::ZephonLevel;
+using Zephon::MenuLogic::LevelCompletion::LevelCompletionMenu;
+using Zephon::MenuLogic::LoadingScreen::LoadingScreenMenu;
+
+namespace {
+
+bool StepUntil(World& w, const std::function<bool()>& condition, float seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60.0f) + 1; ++i) {
+        if (condition()) return true;
+        w.Step();
+    }
+    return condition();
+}
+
+// The completion screen of the level that is loaded.
+LevelCompletionMenu* Completion() {
+    auto* level = Platform::FindObjectOfType<ZephonLevel>();
+    auto* exit = level ? level->ScriptContainer()->TransitionController()->ExitTransition() : nullptr;
+    auto* warp = exit ? exit->GetComponent<Zephon::Logic::Behaviours::WarpExitLevelBehaviour>() : nullptr;
+    return warp ? warp->CompletionMenu() : nullptr;
+}
+
+std::string PathOf(SceneObject* o) {
+    std::string path = o->Name();
+    for (auto* t = o->GetTransform()->Parent(); t; t = t->Parent()) path = t->GetSceneObject()->Name() + "/" + path;
+    return path;
+}
+
+// A new game from slot 1 as the player starts it: the main menu's New game loads TestLevel.
+void StartTestLevelFromANewSlot(World& w) {
+    StartGame(w);
+    ASSERT_TRUE(w.Press("MenuRoot/SaveSlotSelection/Slot1/SelectButton"));
+    ASSERT_TRUE(w.Press("MenuRoot/MainMenu/ContinueButton"));
+    w.Step(2);
+    ASSERT_EQ(Platform::SceneManager::GetActiveScene()->Name(), "TestLevel");
+}
+
+float AlphaAt(const std::string& path) {
+    SceneObject* o = Find(path);
+    auto* image = o ? o->GetComponent<Platform::UI::Image>() : nullptr;
+    return image ? image->color.a : -1.0f;
+}
+
+}  // namespace
+
+TEST(LevelRoadTest, ContinuingToALevelWithoutASceneLeadsToTheGalaxyMapInsteadOfTheDarkEndOfTheRail) {
+    World w;
+    ASSERT_NO_FATAL_FAILURE(StartTestLevelFromANewSlot(w));
+    w.StepSeconds(4.6f);  // the intro
+    // Out of the block's way to the end of the rail.
+    Platform::FindObjectOfType<ZephonLevel>()->OnAsyncShape({Thornquill::StageCore::Input::Shapes::ShapeKind::LineUp}, {});
+    ASSERT_TRUE(StepUntil(w, [&] { return w.HasLog("Transition to next level"); }, 40.0f));
+    auto* menu = Completion();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(StepUntil(w, [&] { return menu->IsShown(); }, 6.0f));
+    ASSERT_TRUE(SaveManager::CurrentSaveSlot()->GetLevelSaveFor("FrozenZone", "frozenzone_level1")->IsUnlocked());
+
+    // The content has no scene for the next level.
+    ASSERT_TRUE(w.Press(PathOf(menu->GetSceneObject()) + "/Panel/ContinueButton"));
+    EXPECT_TRUE(w.HasLog("The scene of frozenzone_level1 is missing and cannot be loaded"));
+    EXPECT_EQ(LoadingScreenMenu::CurrentLoadingScreen(), nullptr);
+    w.Step(3);
+    ASSERT_EQ(Platform::SceneManager::GetActiveScene()->Name(), "mainmenu");
+    EXPECT_EQ(ShownScreens(), std::vector<std::string>{"GalaxyMap"});
+    EXPECT_EQ(Platform::Time::TimeScale(), 1.0f);
+}
+
+TEST(LevelRoadTest, ARefusedStartAfterTheZoomPutsTheCameraAndTheMapBackAsTheyWere) {
+    World w;
+    UnlockEverything(1);
+    Platform::PlayerPrefs::SetInt("SaveManager.SelectedSlot", 1);
+    StartGame(w);
+    ASSERT_TRUE(w.Press("MenuRoot/MainMenu/GalaxyMapButton"));
+    w.StepSeconds(4.5f);
+    const float backAlpha = AlphaAt("MenuRoot/GalaxyMap/BackButton");
+    const float backgroundAlpha = AlphaAt("MenuRoot/GalaxyMap/Background");
+    ASSERT_GT(backAlpha, 0.5f);
+    ASSERT_NE(Platform::Camera::Main(), nullptr);
+    const Platform::Vector3 cameraAt = Platform::Camera::Main()->GetTransform()->Position();
+
+    ASSERT_TRUE(w.Press("MenuRoot/GalaxyMap/Worlds/FrozenZone/Button"));
+    ASSERT_TRUE(w.Press("MenuRoot/LevelSelect/NextButton"));
+    ASSERT_TRUE(w.Press("MenuRoot/LevelSelect/StartButton"));
+    w.StepSeconds(1.0f);
+    EXPECT_NE(Platform::Camera::Main()->GetTransform()->Position(), cameraAt) << "the zoom flies in";
+    w.StepSeconds(1.1f);
+    EXPECT_TRUE(w.HasLog("The scene of frozenzone_level1 is missing and cannot be loaded"));
+    ASSERT_EQ(ShownScreens(), std::vector<std::string>{"LevelSelect"});
+    EXPECT_EQ(Platform::Camera::Main()->GetTransform()->Position(), cameraAt);
+
+    ASSERT_TRUE(w.Press("MenuRoot/LevelSelect/BackButton"));
+    ASSERT_EQ(ShownScreens(), std::vector<std::string>{"GalaxyMap"});
+    EXPECT_EQ(AlphaAt("MenuRoot/GalaxyMap/BackButton"), backAlpha) << "the way back stays visible";
+    EXPECT_EQ(AlphaAt("MenuRoot/GalaxyMap/Background"), backgroundAlpha) << "the galaxy is not covered";
+    ASSERT_TRUE(w.Press("MenuRoot/GalaxyMap/BackButton"));
+    EXPECT_EQ(ShownScreens(), std::vector<std::string>{"MainMenu"});
+}
+
+TEST(LevelRoadTest, TheCompletionBarTakesTheUltraHardColourOnlyInAnUltraHardRun) {
+    for (const bool ultraHard : {false, true}) {
+        World w;
+        Thornquill::StageCore::SaveSystem::Persistence::Load<bool>("Zephon.UltraHardMode", false)->SetValue(ultraHard);
+        w.LoadScene("TestLevel");
+        w.Step(3);
+        auto* menu = Completion();
+        ASSERT_NE(menu, nullptr);
+        auto pickers = menu->GetSceneObject()
+                           ->GetComponentsInChildren<Zephon::Graphics::Behaviours::LevelCompleteProgressBarColorPicker>(true);
+        ASSERT_EQ(pickers.size(), 1u);
+        auto* fill = pickers[0]->GetComponent<Platform::UI::Image>();
+        ASSERT_NE(fill, nullptr);
+        EXPECT_EQ(fill->color == pickers[0]->UltraHardColor, ultraHard) << "ultra hard: " << ultraHard;
+    }
+}
+
+TEST(LevelRoadTest, TheMenuAfterALevelLeftThroughThePauseMenuHasNoneOfItsFog) {
+    World w;
+    ASSERT_NO_FATAL_FAILURE(StartTestLevelFromANewSlot(w));
+    w.StepSeconds(6.0f);
+    ASSERT_TRUE(Platform::RenderSettings::Fog()) << "the level's haze";
+    ASSERT_TRUE(w.Press("GraphicsMapping/PauseMenu/PauseButton"));
+    ASSERT_TRUE(w.Press("GraphicsMapping/PauseMenu/Window/Panel/MenuButton"));
+    w.Step(3);
+    ASSERT_EQ(Platform::SceneManager::GetActiveScene()->Name(), "mainmenu");
+    EXPECT_EQ(ShownScreens(), std::vector<std::string>{"MainMenu"});
+    EXPECT_FALSE(Platform::RenderSettings::Fog());
+}
