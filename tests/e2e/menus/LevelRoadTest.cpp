@@ -74,12 +74,14 @@ float AlphaAt(const std::string& path) {
 TEST(LevelRoadTest, ContinuingToALevelWithoutASceneLeadsToTheGalaxyMapInsteadOfTheDarkEndOfTheRail) {
     World w;
     ASSERT_NO_FATAL_FAILURE(StartTestLevelFromANewSlot(w));
-    w.StepSeconds(4.6f);  // the intro
+    StoryTelling::PlayIntro(w);
     // Out of the block's way to the end of the rail.
     Platform::FindObjectOfType<ZephonLevel>()->OnAsyncShape({Thornquill::StageCore::Input::Shapes::ShapeKind::LineUp}, {});
     ASSERT_TRUE(StepUntil(w, [&] { return w.HasLog("Transition to next level"); }, 40.0f));
     auto* menu = Completion();
     ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(StoryTelling::WaitForStory(w, 3.0f)) << "the exit story";
+    ASSERT_GT(StoryTelling::TapThroughStory(w), 0);
     ASSERT_TRUE(StepUntil(w, [&] { return menu->IsShown(); }, 6.0f));
     ASSERT_TRUE(SaveManager::CurrentSaveSlot()->GetLevelSaveFor("FrozenZone", "frozenzone_level1")->IsUnlocked());
 
@@ -144,7 +146,8 @@ TEST(LevelRoadTest, TheCompletionBarTakesTheUltraHardColourOnlyInAnUltraHardRun)
 TEST(LevelRoadTest, TheMenuAfterALevelLeftThroughThePauseMenuHasNoneOfItsFog) {
     World w;
     ASSERT_NO_FATAL_FAILURE(StartTestLevelFromANewSlot(w));
-    w.StepSeconds(6.0f);
+    StoryTelling::PlayIntro(w);
+    w.StepSeconds(1.0f);
     ASSERT_TRUE(Platform::RenderSettings::Fog()) << "the level's haze";
     ASSERT_TRUE(w.Press("GraphicsMapping/PauseMenu/PauseButton"));
     ASSERT_TRUE(w.Press("GraphicsMapping/PauseMenu/Window/Panel/MenuButton"));
