@@ -97,11 +97,7 @@ TEST(LevelRoadTest, ContinuingToALevelWithoutASceneLeadsToTheGalaxyMapInsteadOfT
 
 TEST(LevelRoadTest, ARefusedStartAfterTheZoomPutsTheCameraAndTheMapBackAsTheyWere) {
     World w;
-    UnlockEverything(1);
-    Platform::PlayerPrefs::SetInt("SaveManager.SelectedSlot", 1);
-    StartGame(w);
-    ASSERT_TRUE(w.Press("MenuRoot/MainMenu/GalaxyMapButton"));
-    w.StepSeconds(4.5f);
+    ASSERT_NO_FATAL_FAILURE(OpenTheWholeGalaxy(w));
     const float backAlpha = AlphaAt("MenuRoot/GalaxyMap/BackButton");
     const float backgroundAlpha = AlphaAt("MenuRoot/GalaxyMap/Background");
     ASSERT_GT(backAlpha, 0.5f);

@@ -9,6 +9,7 @@
 #include "menus/story/MenuStoryHandler.h"
 #include "progression/localization/LocalizationManager.h"
 #include "platform/core/SceneObject.h"
+#include "platform/prefs/PlayerPrefs.h"
 #include "platform/testing/World.h"
 #include "platform/ui/Graphic.h"
 #include "progression/saves/SaveManager.h"
@@ -65,6 +66,16 @@ inline void UnlockEverything(int slotIndex) {
         save->SetCompletionPercentage(level->LevelName() == "TestLevel" ? -1 : 100);
     }
     SaveManager::SaveNow();
+}
+
+// Slot 1 with everything unlocked, and the galaxy map opened from the main menu and left to
+// its fade-in's end.
+inline void OpenTheWholeGalaxy(World& w) {
+    UnlockEverything(1);
+    Platform::PlayerPrefs::SetInt("SaveManager.SelectedSlot", 1);
+    StartGame(w);
+    ASSERT_TRUE(w.Press("MenuRoot/MainMenu/GalaxyMapButton"));
+    w.StepSeconds(4.5f);
 }
 
 

@@ -121,11 +121,7 @@ TEST(MenusTest, TheGalaxyMapLeadsThroughTheLevelPagesIntoTestLevel) {
 
 TEST(MenusTest, TheMarkersStayHiddenDuringTheZoomAfterAFadeInThatRanToItsEnd) {
     World w;
-    UnlockEverything(1);
-    Platform::PlayerPrefs::SetInt("SaveManager.SelectedSlot", 1);
-    StartGame(w);
-    ASSERT_TRUE(w.Press("MenuRoot/MainMenu/GalaxyMapButton"));
-    w.StepSeconds(4.5f);  // untouched to the end
+    ASSERT_NO_FATAL_FAILURE(OpenTheWholeGalaxy(w));
     ASSERT_TRUE(w.Press("MenuRoot/GalaxyMap/Worlds/FrozenZone/Button"));
     ASSERT_TRUE(w.Press("MenuRoot/LevelSelect/StartButton"));
     w.StepSeconds(1.0f);
