@@ -24,6 +24,7 @@
 #include "platform/ui/Graphic.h"
 #include "presentation/hud/LevelHUD.h"
 #include "tests/e2e/menus/MenusFixture.h"
+#include "tests/support/StoryTelling.h"
 
 using namespace MenusTest;
 using Zephon::Logic::Controllers::ZephonLevel;
@@ -74,12 +75,14 @@ float AlphaAt(const std::string& path) {
 TEST(LevelRoadTest, ContinuingToALevelWithoutASceneLeadsToTheGalaxyMapInsteadOfTheDarkEndOfTheRail) {
     World w;
     ASSERT_NO_FATAL_FAILURE(StartTestLevelFromANewSlot(w));
-    w.StepSeconds(4.6f);  // the intro
+    StoryTelling::PlayIntro(w);
     // Out of the block's way to the end of the rail.
     Platform::FindObjectOfType<ZephonLevel>()->OnAsyncShape({Thornquill::StageCore::Input::Shapes::ShapeKind::LineUp}, {});
     ASSERT_TRUE(StepUntil(w, [&] { return w.HasLog("Transition to next level"); }, 40.0f));
     auto* menu = Completion();
     ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(StoryTelling::WaitForStory(w, 3.0f));
+    ASSERT_GT(StoryTelling::TapThroughStory(w), 0);
     ASSERT_TRUE(StepUntil(w, [&] { return menu->IsShown(); }, 6.0f));
     ASSERT_TRUE(SaveManager::CurrentSaveSlot()->GetLevelSaveFor("FrozenZone", "frozenzone_level1")->IsUnlocked());
 
@@ -144,7 +147,8 @@ TEST(LevelRoadTest, TheCompletionBarTakesTheUltraHardColourOnlyInAnUltraHardRun)
 TEST(LevelRoadTest, TheMenuAfterALevelLeftThroughThePauseMenuHasNoneOfItsFog) {
     World w;
     ASSERT_NO_FATAL_FAILURE(StartTestLevelFromANewSlot(w));
-    w.StepSeconds(6.0f);
+    StoryTelling::PlayIntro(w);
+    w.StepSeconds(1.4f);
     ASSERT_TRUE(Platform::RenderSettings::Fog()) << "the level's haze";
     ASSERT_TRUE(w.Press("GraphicsMapping/PauseMenu/PauseButton"));
     ASSERT_TRUE(w.Press("GraphicsMapping/PauseMenu/Window/Panel/MenuButton"));
