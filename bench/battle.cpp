@@ -11,6 +11,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/testing/World.h"
+#include "tests/support/StoryPlayer.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ struct Battle {
 
     Battle() {
         world.LoadScene("sample_enemy_fire");
-        world.StepSeconds(3.6f);
+        StoryTelling::PlayIntro(world);
         auto* ship = Zephon::RailRuntime::MainFollower::Instance()->Player();
         // Spared by the railguns and the volley; its body out of the casts, so that the beam keeps
         // casting without a hit that would end the attempt.

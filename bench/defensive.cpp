@@ -12,6 +12,7 @@
 #include "presentation/script/ZephonScriptContainer.h"
 #include "spline/curves/FollowerController.h"
 #include "spline/curves/MainContainer.h"
+#include "tests/support/StoryPlayer.h"
 
 namespace {
 
@@ -28,8 +29,7 @@ struct Volleys {
 
     Volleys() {
         world.LoadScene("sample_defense");
-        world.Step(2);
-        world.StepSeconds(4.6f);
+        StoryTelling::PlayIntro(world);
         auto* level = Platform::FindObjectOfType<Zephon::Logic::Controllers::ZephonLevel>();
         auto container = level->ScriptContainer();
         Platform::Transform* dynamics = container->MainContainer()->GetTransform()->Find("Dynamics");

@@ -9,6 +9,7 @@
 #include "platform/testing/World.h"
 #include "presentation/controllers/RailController.h"
 #include "presentation/script/ZephonScriptContainer.h"
+#include "tests/support/StoryPlayer.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ struct Encounter {
         world.LoadScene("sample_encounters");
         zone = Platform::FindObjectOfType<OffensiveActionZone>();
         auto* level = Platform::FindObjectOfType<Zephon::Logic::Controllers::ZephonLevel>();
+        StoryTelling::PlayIntro(world);
         for (int f = 0; f < 60 * 30 && !zone->IsStarted(); ++f) world.Step();
         // Targets built while reloading is not allowed never run out of time, so the pattern
         // stays on screen for as long as it is measured.

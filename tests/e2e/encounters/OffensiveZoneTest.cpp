@@ -25,6 +25,7 @@
 #include "presentation/hud/LevelHUD.h"
 #include "presentation/script/ZephonScriptContainer.h"
 #include "tests/encounters/offensive/OffensiveProbes.h"
+#include "tests/support/StoryTelling.h"
 
 using Platform::SceneObject;
 using Platform::Vector2;
@@ -50,6 +51,7 @@ struct Encounter {
         level = Platform::FindObjectOfType<Zephon::Logic::Controllers::ZephonLevel>();
         zone = Platform::FindObjectOfType<OffensiveActionZone>();
         if (level) rail = level->ScriptContainer()->RailController();
+        StoryTelling::PlayIntro(w);
     }
     Platform::Camera* Camera() const { return MainFollower::Instance()->MainCamera(); }
     void AddProbes() {

@@ -1,7 +1,8 @@
-// The stories TestLevel tells: the intro's during the warp-in, the exit's after the warp-out and
+// The stories the levels tell: the intro's during the warp-in, the exit's after the warp-out and
 // before the completion screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "level/controllers/ZephonLevel.h"
 #include "level/controllers/ReloadController.h"
 #include "level/screens/LevelCompletionMenu.h"
+#include "level/story/StorySegment.h"
 #include "platform/core/SceneObject.h"
 #include "platform/testing/World.h"
 #include "presentation/script/ZephonScriptContainer.h"
@@ -77,4 +79,43 @@ TEST(LevelStoryTest, TheExitStoryIsToldAfterTheWarpOutBeforeTheCompletionScreen)
     for (int i = 0; i < 30 && !menu->IsShown(); ++i) w.Step();
     EXPECT_TRUE(menu->IsShown());
     EXPECT_TRUE(w.Errors().empty()) << ::testing::PrintToString(w.Errors());
+}
+
+// Each sample level briefs the pilot in its own words during the warp-in, in the game's locale,
+// and keeps its exit story under its own key in both languages.
+TEST(LevelStoryTest, EachSampleLevelTellsItsOwnIntroAndHasItsExitStoryInEnglishAndGerman) {
+    const std::vector<std::string> scenes = {"sample_encounters", "sample_defense", "sample_enemy_fire",
+                                             "sample_pickups"};
+    std::vector<std::vector<std::string>> english;
+    for (const auto& scene : scenes) {
+        SCOPED_TRACE(scene);
+        World w;
+        LocalizationManager::SwitchLocale("en");
+        w.LoadScene(scene);
+        ASSERT_NE(Platform::FindObjectOfType<ZephonLevel>(), nullptr);
+        auto* exit = Platform::SceneObject::Find("Level/Stories/Exit");
+        ASSERT_NE(exit, nullptr);
+        EXPECT_EQ(exit->GetComponent<Zephon::Story::StorySegment>()->Key(), scene + "_exit");
+        const auto parts = StoryTelling::StoryParts({scene + "_intro"});
+        EXPECT_FALSE(parts.empty());
+        ASSERT_TRUE(StoryTelling::WaitForStory(w)) << ::testing::PrintToString(w.Errors());
+        EXPECT_EQ(StoryTelling::ToldParts(w, StoryTelling::Canvas(), 60.0f), parts);
+        english.push_back(StoryTelling::StoryParts({scene + "_intro", scene + "_exit"}));
+        EXPECT_TRUE(w.Errors().empty()) << ::testing::PrintToString(w.Errors());
+    }
+
+    World w;
+    LocalizationManager::SwitchLocale("de");
+    for (size_t i = 0; i < scenes.size(); ++i) {
+        const auto german = StoryTelling::StoryParts({scenes[i] + "_intro", scenes[i] + "_exit"});
+        EXPECT_EQ(german.size(), english[i].size()) << scenes[i];
+        for (size_t k = 0; k < std::min(german.size(), english[i].size()); ++k)
+            EXPECT_NE(german[k], english[i][k]) << scenes[i] << " is not translated";
+    }
+    w.LoadScene("sample_pickups");
+    const auto parts = StoryTelling::StoryParts({"sample_pickups_intro"});
+    ASSERT_FALSE(parts.empty());
+    EXPECT_NE(parts[0].find("Splitter"), std::string::npos) << parts[0];
+    ASSERT_TRUE(StoryTelling::WaitForStory(w));
+    EXPECT_EQ(StoryTelling::ToldParts(w, StoryTelling::Canvas(), 60.0f), parts);
 }

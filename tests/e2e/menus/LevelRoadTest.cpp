@@ -24,6 +24,7 @@
 #include "platform/ui/Graphic.h"
 #include "presentation/hud/LevelHUD.h"
 #include "tests/e2e/menus/MenusFixture.h"
+#include "tests/support/StoryTelling.h"
 
 using namespace MenusTest;
 using Zephon::Logic::Controllers::ZephonLevel;

@@ -21,6 +21,7 @@
 #include "presentation/script/ZephonScriptContainer.h"
 #include "spline/curves/FollowerController.h"
 #include "spline/curves/MainContainer.h"
+#include "tests/support/StoryTelling.h"
 
 namespace PickupsTesting {
 
@@ -39,7 +40,7 @@ struct PickupsLevel {
         c = level ? level->ScriptContainer() : nullptr;
         auto* follower = Zephon::RailRuntime::MainFollower::Instance();
         ship = follower ? follower->Player() : nullptr;
-        w.StepSeconds(4.6f);  // the intro
+        StoryTelling::PlayIntro(w);
     }
     bool Ready() const { return c && ship; }
     float RailTime() const { return c->FollowerController()->GlobalTime(); }

@@ -26,6 +26,7 @@
 #include "presentation/controllers/RailController.h"
 #include "presentation/script/ZephonScriptContainer.h"
 #include "spline/curves/FollowerController.h"
+#include "tests/support/StoryTelling.h"
 
 using Platform::SceneObject;
 using Platform::Testing::World;
@@ -50,7 +51,7 @@ struct SampleRail {
         w.LoadScene("sample_enemy_fire");
         auto* level = Platform::FindObjectOfType<Zephon::Logic::Controllers::ZephonLevel>();
         container = level ? level->ScriptContainer() : nullptr;
-        w.StepSeconds(3.6f);
+        StoryTelling::PlayIntro(w);
         ship = MainFollower::Instance() ? MainFollower::Instance()->Player() : nullptr;
         if (ship && untouchable) {
             ship->GetPlayerData().IsOffensive = true;

@@ -29,6 +29,7 @@
 #include "spline/curves/CustomFollower.h"
 #include "spline/curves/FollowerController.h"
 #include "spline/curves/MainContainer.h"
+#include "tests/support/StoryTelling.h"
 
 using namespace Zephon::Logic::ActionZones::DefensiveAction;
 using Platform::SceneObject;
@@ -70,7 +71,7 @@ Sample Load(World& w, bool normalDifficulty = false) {
     s.rocket = zone("Dynamics/Defense Rocket");
     s.stationary = zone("Dynamics/Defense Stationary");
     s.ship = Zephon::RailRuntime::MainFollower::Instance()->Player();
-    w.StepSeconds(4.6f);
+    StoryTelling::PlayIntro(w);
     return s;
 }
 

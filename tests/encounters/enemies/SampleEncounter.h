@@ -14,6 +14,7 @@
 #include "presentation/script/ZephonScriptContainer.h"
 #include "spline/curves/FollowerController.h"
 #include "tests/encounters/offensive/OffensiveProbes.h"
+#include "tests/support/StoryTelling.h"
 
 namespace EnemiesTests {
 
@@ -30,9 +31,10 @@ struct SampleEncounter {
         auto* t = root ? root->GetTransform()->Find(path) : nullptr;
         return t ? t->GetSceneObject() : nullptr;
     }
-    // Moves the rail clock past the earlier encounters once it runs; events left behind stay
-    // silent.
+    // Moves the rail clock past the earlier encounters once it runs, the intro's story tapped
+    // away; events left behind stay silent.
     bool SkipTo(float railSeconds) {
+        StoryTelling::PlayIntro(w);
         auto* timeline = Find("Timeline");
         auto* controller = timeline ? timeline->GetComponent<Thornquill::CurveRuntime::FollowerController>() : nullptr;
         if (!controller || !StepUntil([&] { return controller->GlobalTime() > 0.0f; }, 10.0f)) return false;

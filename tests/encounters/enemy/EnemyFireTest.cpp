@@ -19,6 +19,7 @@
 #include "platform/testing/World.h"
 #include "presentation/script/ZephonScriptContainer.h"
 #include "spline/curves/FollowerController.h"
+#include "tests/support/StoryTelling.h"
 
 using Platform::SceneObject;
 using Platform::Vector3;
@@ -42,8 +43,8 @@ struct UnderFire {
         w.LoadScene("sample_enemy_fire");
         auto* level = Platform::FindObjectOfType<Zephon::Logic::Controllers::ZephonLevel>();
         container = level ? level->ScriptContainer() : nullptr;
-        // Through the warp-in to the moving rail.
-        w.StepSeconds(3.6f);
+        // Through the warp-in, its story tapped away, to the moving rail.
+        StoryTelling::PlayIntro(w);
         ship = MainFollower::Instance() ? MainFollower::Instance()->Player() : nullptr;
     }
     float RailTime() const { return container->FollowerController()->GlobalTime(); }

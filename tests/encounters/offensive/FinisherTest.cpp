@@ -11,6 +11,7 @@
 #include "platform/testing/World.h"
 #include "presentation/script/ZephonScriptContainer.h"
 #include "tests/encounters/offensive/OffensiveProbes.h"
+#include "tests/support/StoryTelling.h"
 
 using namespace Zephon::Logic::ActionZones::OffensiveAction;
 using namespace Zephon::Logic::ActionZones::OffensiveAction::Finishers;
@@ -25,7 +26,8 @@ struct FinisherRig {
     SceneObject* holder = nullptr;
     FinisherRig() {
         w.LoadScene("sample_encounters");
-        w.StepSeconds(4.7f);
+        StoryTelling::PlayIntro(w);
+        w.Step(6);
         holder = SceneObject::Create("Finishers");
     }
     template <class F> F* Make() {

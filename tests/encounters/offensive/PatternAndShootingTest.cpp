@@ -20,6 +20,7 @@
 #include "presentation/graphics/GraphicsController.h"
 #include "presentation/script/ZephonScriptContainer.h"
 #include "tests/encounters/offensive/OffensiveProbes.h"
+#include "tests/support/StoryTelling.h"
 
 using namespace Zephon::Logic::ActionZones::OffensiveAction;
 using namespace Zephon::Logic::ActionZones::OffensiveAction::Patterns;
@@ -40,7 +41,8 @@ struct Level {
     Zephon::Graphics::GraphicsController* graphics = nullptr;
     Level() {
         w.LoadScene("sample_encounters");
-        w.StepSeconds(5.0f);
+        StoryTelling::PlayIntro(w);
+        w.StepSeconds(0.4f);
         auto* level = Platform::FindObjectOfType<Zephon::Logic::Controllers::ZephonLevel>();
         graphics = level->ScriptContainer()->GraphicsController();
     }

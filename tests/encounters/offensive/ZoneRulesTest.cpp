@@ -19,6 +19,7 @@
 #include "presentation/graphics/Destruction.h"
 #include "presentation/script/ZephonScriptContainer.h"
 #include "tests/encounters/offensive/OffensiveProbes.h"
+#include "tests/support/StoryTelling.h"
 
 using namespace Zephon::Logic::ActionZones::OffensiveAction;
 using namespace Zephon::Logic::ActionZones::OffensiveAction::Patterns;
@@ -42,7 +43,8 @@ struct ZoneRig {
 
     ZoneRig() {
         w.LoadScene("sample_encounters");
-        w.StepSeconds(4.7f);  // through the intro: the rail runs, the level's zone is still ahead
+        StoryTelling::PlayIntro(w);  // the rail runs, the level's zone is still ahead
+        w.Step(6);
         SceneObject* object = SceneObject::Create("Test Zone");
         zone = object->AddComponent<OffensiveActionZone>();
     }
