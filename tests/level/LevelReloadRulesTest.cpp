@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "foundation/stagecore/timers/StaticRoutine.h"
+#include "level/controllers/CollectibleController.h"
 #include "level/controllers/ReloadController.h"
 #include "level/rail/RailMarkers.h"
 #include "platform/core/SceneObject.h"
@@ -72,4 +73,26 @@ TEST(ReloadableLevelTest, WithoutADynamicPartOrALevelRootNothingIsRebuilt) {
     EXPECT_EQ(w.CountLogs("Reload impossible! No level was loaded"), 1);
     EXPECT_FALSE(injected);
     EXPECT_FALSE(w.HasLog("Destroying current level..."));
+}
+
+// The snapshots in the order a reload takes them: the revive snapshot at the decision, the
+// checkpoint's at the decision and again at the rebuild's reset, the revive's at the end.
+TEST(CollectibleControllerTest, ARevivalAfterSpawnedShardsKeepsTheScoreAboveTheCheckpointsCount) {
+    World w;
+    auto* c = SceneObject::Create("Collectibles")->AddComponent<Zephon::Logic::Controllers::CollectibleController>();
+    c->Load(nullptr, nullptr, nullptr);
+    c->SetShardletCount(5);
+    c->SetCurrentScore(2);
+    c->StoreCheckpoint();
+    for (int i = 0; i < 3; ++i) c->AddCollectible();  // a destroyed crate's shards
+    c->SetCurrentScore(7);
+
+    c->StoreForRevive();
+    c->ResetToCheckpoint();
+    c->OnReset();
+    EXPECT_EQ(c->CurrentScore(), 2);
+    EXPECT_EQ(c->ShardletCount(), 5);
+    c->ResetForRevive();
+    EXPECT_EQ(c->ShardletCount(), 8);
+    EXPECT_EQ(c->CurrentScore(), 7);
 }
