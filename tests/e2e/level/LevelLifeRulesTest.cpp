@@ -8,6 +8,7 @@
 
 #include "foundation/stagecore/gestures/ShapeKind.h"
 #include "level/controllers/CheckpointController.h"
+#include "level/controllers/CollectibleController.h"
 #include "level/controllers/LogicController.h"
 #include "level/controllers/ReloadController.h"
 #include "level/controllers/TransitionController.h"
@@ -172,4 +173,32 @@ TEST(LevelTransitionTest, ASecondWarpOutWhileOneRunsIsRefused) {
     EXPECT_EQ(w.CountLogs("Transition to next level"), 1);
     // The running exit goes on to its story.
     EXPECT_TRUE(StoryTelling::WaitForStory(w, 3.0f));
+}
+
+TEST(LevelRevivalTest, ShardsReleasedAfterTheCheckpointAndCollectedStayCountedThroughARevival) {
+    World w;
+    Watch ride(w);
+    ASSERT_NE(ride.c, nullptr);
+    auto& collectibles = *ride.c->CollectibleController();
+    collectibles.SetShardletCount(5);
+    collectibles.SetCurrentScore(2);
+    ASSERT_TRUE(ride.StepUntil([&] { return w.HasLog("Passed checkpoint @8"); }, 15.0f));
+    // A destroyed crate's three shards, all collected with two more.
+    for (int i = 0; i < 3; ++i) collectibles.AddCollectible();
+    collectibles.SetCurrentScore(7);
+
+    // A finisher kills the ship; the revival is bought.
+    ride.c->LogicController()->KillPlayer();
+    const std::string revival = "ReloadManager(Clone)/RevivalScreen";
+    ASSERT_TRUE(ride.StepUntil(
+        [&] {
+            auto* o = Platform::SceneObject::Find(revival);
+            return o && o->ActiveInHierarchy();
+        },
+        5.0f));
+    ASSERT_TRUE(w.Press(revival + "/ReviveButton"));
+    ASSERT_TRUE(ride.StepUntil([&] { return !ride.c->ReloadController()->IsReloading(); }, 3.0f));
+    EXPECT_EQ(collectibles.ShardletCount(), 8);
+    EXPECT_EQ(collectibles.CurrentScore(), 7);
+    EXPECT_TRUE(w.Errors().empty()) << ::testing::PrintToString(w.Errors());
 }
