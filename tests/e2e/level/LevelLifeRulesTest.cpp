@@ -14,6 +14,8 @@
 #include "level/controllers/TransitionController.h"
 #include "level/controllers/ZephonLevel.h"
 #include "level/rail/MainFollower.h"
+#include "level/ship/PlayerBehaviour.h"
+#include "platform/render/Camera.h"
 #include "platform/core/SceneObject.h"
 #include "platform/media/AudioClip.h"
 #include "platform/media/AudioSource.h"
@@ -201,4 +203,36 @@ TEST(LevelRevivalTest, ShardsReleasedAfterTheCheckpointAndCollectedStayCountedTh
     EXPECT_EQ(collectibles.ShardletCount(), 8);
     EXPECT_EQ(collectibles.CurrentScore(), 7);
     EXPECT_TRUE(w.Errors().empty()) << ::testing::PrintToString(w.Errors());
+}
+
+TEST(LevelTransitionTest, TheWarpOutSlowsTheShipDrawsTheCameraBehindItThenJumpsAndComesToRest) {
+    World w;
+    Watch ride(w);
+    ASSERT_NE(ride.c, nullptr);
+    ASSERT_TRUE(ride.StepUntil([&] { return w.HasLog("Transition to next level"); }, 40.0f));
+    auto* follower = Zephon::RailRuntime::MainFollower::Instance();
+    auto* ship = follower->Player()->GetTransform();
+    auto* camera = follower->MainCamera()->GetTransform();
+    auto* rail = follower->FollowerTransform();
+    const Vector3 start = ship->Position();
+    auto ahead = [&] { return Platform::Dot(ship->Position() - start, rail->Forward()); };
+
+    // A tenth of a second to the centre cell, then 1.4 s of drifting on from 15 units a second.
+    w.StepSeconds(0.1f + 1.4f);
+    const float slowedDown = ahead();
+    EXPECT_NEAR(slowedDown, 7.5f * (1.0f - std::exp(-2.8f)), 0.4f);
+    const Vector3 offset = ship->Position() - camera->Position();
+    EXPECT_NEAR(Platform::Dot(offset, rail->Forward()), 2.2f, 0.02f);
+    EXPECT_NEAR(Platform::Dot(offset, rail->Up()), -0.215f, 0.05f);
+
+    // The jump: a second of acceleration towards 75 units a second, then the drift to rest.
+    w.StepSeconds(1.0f);
+    const float jumped = ahead() - slowedDown;
+    EXPECT_GT(jumped, 38.0f);
+    EXPECT_LT(jumped, 48.0f);
+    w.StepSeconds(3.0f);
+    const float rest = ahead();
+    w.StepSeconds(0.5f);
+    EXPECT_LT(ahead() - rest, 1.0f);
+    EXPECT_NEAR(rest - slowedDown, 75.0f, 5.0f);
 }
