@@ -59,9 +59,11 @@ void CollectibleController::StoreCheckpoint() {
     _lastCheckpointCount = _shardletCount;
 }
 
+// The count comes back before the score: the score is capped at the count, and a snapshot taken
+// after shards were spawned holds a score above the count the reload left.
 void CollectibleController::ResetToCheckpoint() {
-    SetCurrentScore(_lastCheckpointScore);
     _shardletCount = _lastCheckpointCount;
+    SetCurrentScore(_lastCheckpointScore);
 }
 
 void CollectibleController::StoreForRevive() {
@@ -70,8 +72,8 @@ void CollectibleController::StoreForRevive() {
 }
 
 void CollectibleController::ResetForRevive() {
-    SetCurrentScore(_lastReviveScore);
     _shardletCount = _lastReviveCount;
+    SetCurrentScore(_lastReviveScore);
 }
 
 void CollectibleController::ResetToStart() {
