@@ -10,16 +10,7 @@ OUT = os.path.join(os.path.dirname(__file__), "..", "..", "content", "Resources"
 
 
 def png(path, size, alpha):
-    rows = b"".join(b"\x00" + b"".join(struct.pack("BBBB", 255, 255, 255, a) for a in row) for row in alpha)
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n")
-        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)))
-        f.write(chunk(b"IDAT", zlib.compress(rows, 9)))
-        f.write(chunk(b"IEND", b""))
+    png_rgba(path, size, [[(255, 255, 255, a) for a in row] for row in alpha])
 
 
 def png_rgba(path, size, pixels):
