@@ -10,7 +10,11 @@ OUT = os.path.join(os.path.dirname(__file__), "..", "..", "content", "Resources"
 
 
 def png(path, size, alpha):
-    rows = b"".join(b"\x00" + b"".join(struct.pack("BBBB", 255, 255, 255, a) for a in row) for row in alpha)
+    png_rgba(path, size, [[(255, 255, 255, a) for a in row] for row in alpha])
+
+
+def png_rgba(path, size, pixels):
+    rows = b"".join(b"\x00" + b"".join(struct.pack("BBBB", *px) for px in row) for row in pixels)
 
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
@@ -91,6 +95,37 @@ def main():
     circle = lambda x, y: (0.06 - abs(math.hypot(x, y) - 0.65)) / px + 0.5
     save("ShapeCircle", 192, circle)
 
+    # Cards of the shapes to draw, in colour: a thick warm stroke with a dark edge on an
+    # almost opaque dark plate, so the shape reads over any enemy (cyan canopies included).
+    size = 256
+    px = 2.0 / size
+    card_lines = {name: (lines, closed) for name, (lines, closed) in shapes.items()}
+    for name, (lines, closed) in list(card_lines.items()) + [("Circle", (None, True))]:
+        if lines is None:
+            shape = lambda x, y, w: (w / 2 - abs(math.hypot(x, y) - 0.58)) / px + 0.5
+        else:
+            scaled = [[(0.85 * a, 0.85 * b) for a, b in line] for line in lines]
+            shape = lambda x, y, w, scaled=scaled, closed=closed: stroke(size, scaled, w, closed)(x, y)
+
+        def card(x, y, shape=shape):
+            qx, qy = abs(x) - 0.7, abs(y) - 0.7
+            d = math.hypot(max(qx, 0.0), max(qy, 0.0)) + min(max(qx, qy), 0.0) - 0.26
+            inside = max(0.0, min(1.0, -d / px + 0.5))
+            rim = max(0.0, min(1.0, (0.025 - abs(d + 0.04)) / px + 0.5))
+            core = max(0.0, min(1.0, shape(x, y, 0.17)))
+            edge = max(0.0, min(1.0, shape(x, y, 0.26)))
+            plate = (16, 22, 48)
+            rgb = [p + (r - p) * rim for p, r in zip(plate, (120, 150, 210))]
+            rgb = [c * (1 - edge) for c in rgb]  # dark edge round the stroke
+            rgb = [c + (s - c) * core for c, s in zip(rgb, (255, 214, 72))]
+            alpha = max(inside * 0.92, edge)
+            return tuple(int(round(max(0, min(255, v)))) for v in rgb) + (int(round(255 * alpha)),)
+        pixels = []
+        for j in range(size):
+            y = 1.0 - 2.0 * (j + 0.5) / size
+            pixels.append([card(-1.0 + 2.0 * (i + 0.5) / size, y) for i in range(size)])
+        png_rgba(os.path.join(OUT, "Card" + name + ".png"), size, pixels)
+
     def plate(x, y):
         # A rounded square, faint inside, with a brighter rim.
         qx, qy = abs(x) - 0.72, abs(y) - 0.72
@@ -99,6 +134,13 @@ def main():
         rim = max(0.0, min(1.0, (0.03 - abs(d + 0.03)) / px + 0.5))
         return 0.35 * inside + 0.65 * rim
     save("ShapePlate", 192, plate)
+
+    def label_plate(x, y):
+        # A solid rounded square; stretched by its template into the pill behind a countdown.
+        qx, qy = abs(x) - 0.5, abs(y) - 0.5
+        d = math.hypot(max(qx, 0.0), max(qy, 0.0)) + min(max(qx, qy), 0.0) - 0.45
+        return -d / (2.0 / 64) + 0.5
+    save("LabelPlate", 64, label_plate)
 
     px = 2.0 / 128
     save("Success", 128, lambda x, y: max(stroke(128, [[(-0.55, 0.0), (-0.15, -0.4), (0.6, 0.45)]], 0.18)(x, y),

@@ -54,6 +54,9 @@ TEST(DynamicTargetTest, ATapAtTheDotAheadOnTheRailShootsTheTargetAndDestroysIt) 
     EXPECT_EQ(e.probe->renders, 1);
     EXPECT_FALSE(e.trigger->IsActionStarted());
     EXPECT_TRUE(e.trigger->IsDestroyed());
+    // The shot mine blows up and leaves the scene instead of flying on without its glow.
+    Platform::SceneObject* mine = e.trigger->Target()->GetSceneObject();
+    EXPECT_TRUE(e.StepUntil([&] { return !mine->ActiveSelf(); }, 1.0f));
     // Done for the run: no second shot.
     e.w.Tap(e.DotViewport());
     e.w.StepSeconds(0.4f);

@@ -228,6 +228,28 @@ TEST(OnScreenRendererTest, ShapeStackShowsThreeCardsAndMovesDownWhenTheFirstIsDr
     EXPECT_TRUE(Unexpected(s.w).empty()) << ::testing::PrintToString(Unexpected(s.w));
 }
 
+// The card to draw next must read at a glance over the enemy it marks: on a 720-pixel view it
+// spans over 100 pixels (the stack's own scale fixes the rest), framed by the plate behind it.
+TEST(OnScreenRendererTest, TheCardToDrawNextSpansOverAHundredPixelsOfA720PixelViewInsideItsPlate) {
+    Stage s;
+    Vector3 at(0.0f, 0.0f, 40.0f);
+    auto handles = s.graphics->DrawShapes(at, {ShapeKind::Circle, ShapeKind::TriangleUp}, 5.0f, 1.0f, 0.5f, false);
+    ASSERT_EQ(handles.size(), 3u);
+    s.w.StepSeconds(2.0f);
+    auto heightOnView = [](SceneObject* o) {
+        auto* r = o->GetComponentInChildren<Platform::Renderer>(true);
+        Platform::Bounds b = r->GetBounds();
+        Platform::Camera* cam = Platform::Camera::Main();
+        return cam->WorldToViewportPoint(b.center + Vector3(0, b.extents.y, 0)).y -
+               cam->WorldToViewportPoint(b.center - Vector3(0, b.extents.y, 0)).y;
+    };
+    float card = heightOnView(s.Shown("Shapes/Circle").at(0));
+    float plate = heightOnView(s.Shown("Shapes/MainBackground").at(0));
+    EXPECT_GT(card * 720.0f, 100.0f);
+    EXPECT_GT(plate, card);
+    for (auto& h : handles) h->Destroy();
+}
+
 TEST(OnScreenRendererTest, ShapeStackWithoutTimerKeepsItsCountdownHidden) {
     Stage s;
     s.ProbeCountdowns("Shapes/MainBackground");
