@@ -34,9 +34,9 @@ int DrawDialog(const std::string& title, const std::string& message, std::span<c
     const float height = pad * 4.0f + titleHeight + textHeight + buttonHeight;
     const Rect panel((sw - width) * 0.5f, (sh - height) * 0.5f, width, height);
 
-    // A system pop-up is opaque; the skin's box is see-through, so it is laid on a few times.
-    GUI::backgroundColor = Color(0.1f, 0.1f, 0.14f, 0.92f);
-    for (int layer = 0; layer < 4; ++layer) GUI::Box(panel, GUIContent());
+    // A system pop-up is opaque: the window style, not the see-through box.
+    GUI::backgroundColor = Color(0.1f, 0.1f, 0.14f, 1.0f);
+    GUI::Box(panel, GUIContent(), GUI::Skin().window);
     GUI::backgroundColor = Color::White();
     float y = panel.y + pad;
     GUI::Label(Rect(panel.x + pad, y, inner, titleHeight), GUIContent(title), titleStyle);

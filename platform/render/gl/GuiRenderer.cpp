@@ -150,11 +150,14 @@ void Text(const GUIDrawRecord& r, const Color& color) {
     Flush(true);
 }
 
-// The built-in look: dark translucent boxes, grey buttons, a track and a thumb for sliders.
+// The built-in look: dark translucent boxes (opaque in the window style), grey buttons, a track
+// and a thumb for sliders.
 void Background(const GUIDrawRecord& r, const Color& tint) {
     if (r.style.name.empty()) return;  // a style that draws nothing
     switch (r.kind) {
-        case GUIDrawKind::Box: Fill(r.rect, Color(0.12f, 0.12f, 0.12f, 0.8f) * tint); break;
+        case GUIDrawKind::Box:
+            Fill(r.rect, Color(0.12f, 0.12f, 0.12f, r.style.name == "window" ? 1.0f : 0.8f) * tint);
+            break;
         case GUIDrawKind::Button:
             Fill(r.rect, Color(0.55f, 0.55f, 0.58f, 1.0f) * tint);
             Fill(Rect(r.rect.x + 1, r.rect.y + 1, r.rect.width - 2, r.rect.height - 2),
