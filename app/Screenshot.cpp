@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "platform/render/Camera.h"
-#include "platform/render/RenderTexture.h"
-#include "platform/render/Screen.h"
-#include "platform/render/Texture2D.h"
+#include "platform/scene/RenderTarget.h"
+#include "platform/runtime/Screen.h"
+#include "platform/scene/Texture.h"
 
 using namespace Platform;
 
@@ -17,7 +17,7 @@ namespace {
 
 // Reads the active render texture (the screen when none is) into a PNG file.
 bool WriteActive(int width, int height, const std::string& path, std::string& failure) {
-    Texture2D image(width, height, TextureFormat::RGB24, false);
+    Texture image(width, height, TextureFormat::RGB24, false);
     image.ReadPixels(Rect(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)), 0, 0, false);
     const std::vector<uint8_t> png = image.EncodeToPNG();
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -39,23 +39,23 @@ bool CaptureMainCamera(const std::string& path, std::string& failure) {
         return false;
     }
     const int width = Screen::Width(), height = Screen::Height();
-    auto capture = std::make_shared<RenderTexture>(width, height, 24);
+    auto capture = std::make_shared<RenderTarget>(width, height, 24);
     auto target = camera->targetTexture;
     camera->targetTexture = capture;
     camera->Render();
     camera->targetTexture = target;
-    auto active = RenderTexture::Active();
-    RenderTexture::SetActive(capture);
+    auto active = RenderTarget::Active();
+    RenderTarget::SetActive(capture);
     const bool ok = WriteActive(width, height, path, failure);
-    RenderTexture::SetActive(active);
+    RenderTarget::SetActive(active);
     return ok;
 }
 
 bool CaptureScreen(const std::string& path, std::string& failure) {
-    auto active = RenderTexture::Active();
-    RenderTexture::SetActive(nullptr);
+    auto active = RenderTarget::Active();
+    RenderTarget::SetActive(nullptr);
     const bool ok = WriteActive(Screen::Width(), Screen::Height(), path, failure);
-    RenderTexture::SetActive(active);
+    RenderTarget::SetActive(active);
     return ok;
 }
 

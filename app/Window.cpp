@@ -4,10 +4,10 @@
 
 #include <cstring>
 
-#include "platform/render/Screen.h"
-#include "platform/render/gl/Context.h"
-#include "platform/render/gl/Gl.h"
-#include "platform/render/gl/Renderer.h"
+#include "platform/runtime/Screen.h"
+#include "platform/gl/Context.h"
+#include "platform/gl/Gl.h"
+#include "platform/gl/Renderer.h"
 
 using namespace Platform;
 

@@ -30,7 +30,7 @@ struct Volleys {
     Volleys() {
         world.LoadScene("sample_defense");
         StoryTelling::PlayIntro(world);
-        auto* level = Platform::FindObjectOfType<Zephon::Logic::Controllers::ZephonLevel>();
+        auto* level = Platform::FindFirstOfType<Zephon::Logic::Controllers::ZephonLevel>();
         auto container = level->ScriptContainer();
         Platform::Transform* dynamics = container->MainContainer()->GetTransform()->Find("Dynamics");
         // A stationary zone whose gunships stand far off and fire slow rounds: every shot is

@@ -21,8 +21,8 @@ struct Encounter {
 
     Encounter() {
         world.LoadScene("sample_encounters");
-        zone = Platform::FindObjectOfType<OffensiveActionZone>();
-        auto* level = Platform::FindObjectOfType<Zephon::Logic::Controllers::ZephonLevel>();
+        zone = Platform::FindFirstOfType<OffensiveActionZone>();
+        auto* level = Platform::FindFirstOfType<Zephon::Logic::Controllers::ZephonLevel>();
         StoryTelling::PlayIntro(world);
         for (int f = 0; f < 60 * 30 && !zone->IsStarted(); ++f) world.Step();
         // Targets built while reloading is not allowed never run out of time, so the pattern

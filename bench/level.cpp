@@ -18,7 +18,7 @@ namespace {
 // Runs the intro, its story told to the end, and returns its frames.
 int StartPlaying(World& w) {
     w.LoadScene("TestLevel");
-    auto* level = Platform::FindObjectOfType<ZephonLevel>();
+    auto* level = Platform::FindFirstOfType<ZephonLevel>();
     auto container = level->ScriptContainer();
     int frames = 0;
     for (; !container->ReloadController()->IsReloadingAllowed() && frames < 6000; ++frames) w.Step();
@@ -31,7 +31,7 @@ int StartPlaying(World& w) {
 static void BM_LevelFramePlaying(benchmark::State& state) {
     World w;
     StartPlaying(w);
-    auto* timeline = Platform::FindObjectOfType<ZephonLevel>()->ScriptContainer()->FollowerController();
+    auto* timeline = Platform::FindFirstOfType<ZephonLevel>()->ScriptContainer()->FollowerController();
     for (auto _ : state) {
         // Back along the rail before its end, so that every measured frame is one of play.
         if (timeline->GlobalTime() > timeline->GlobalEndTime() - 1.0f) timeline->SetGlobalTime(6.0f);
@@ -46,7 +46,7 @@ static void BM_WholeLevelHeadless(benchmark::State& state) {
         auto start = std::chrono::steady_clock::now();
         World w;
         int frames = StartPlaying(w);
-        auto* timeline = Platform::FindObjectOfType<ZephonLevel>()->ScriptContainer()->FollowerController();
+        auto* timeline = Platform::FindFirstOfType<ZephonLevel>()->ScriptContainer()->FollowerController();
         while (timeline->GlobalTime() < timeline->GlobalEndTime() && frames < 100000) {
             w.Step();
             ++frames;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Preferences.h"
 #include "platform/scene/Resources.h"
 #include "progression/localization/LocalizationFileParser.h"
 #include "progression/localization/LocalizationManager.h"
@@ -14,7 +14,7 @@ using Zephon::Localization::StaticResources;
 
 // The in-memory store only: a benchmark never touches the player's data folder.
 static void UseTheShippedTexts() {
-    Platform::PlayerPrefs::Reset();
+    Platform::Preferences::Reset();
     LocalizationManager::Reset();
     LocalizationManager::SwitchLocale("en");
 }

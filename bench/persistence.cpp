@@ -5,13 +5,13 @@
 #include <string>
 
 #include "foundation/stagecore/persistence/Persistence.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Preferences.h"
 
 using Thornquill::StageCore::SaveSystem::Persistence;
 
 static void BM_CachedPersistentIntRead(benchmark::State& state) {
-    Platform::PlayerPrefs::Reset();
-    Platform::PlayerPrefs::SetInt("Bench.Value", 42);
+    Platform::Preferences::Reset();
+    Platform::Preferences::SetInt("Bench.Value", 42);
     auto value = Persistence::Load<int>("Bench.Value", 0);
     value->Value();
     for (auto _ : state) benchmark::DoNotOptimize(value->Value());
@@ -19,7 +19,7 @@ static void BM_CachedPersistentIntRead(benchmark::State& state) {
 BENCHMARK(BM_CachedPersistentIntRead);
 
 static void BM_CachedPersistentBoolRead(benchmark::State& state) {
-    Platform::PlayerPrefs::Reset();
+    Platform::Preferences::Reset();
     auto value = Persistence::Load<bool>("Bench.Flag", true);
     value->Value();
     for (auto _ : state) benchmark::DoNotOptimize(value->Value());
@@ -28,9 +28,9 @@ BENCHMARK(BM_CachedPersistentBoolRead);
 
 // A store of realistic size: a few slots of per-level keys.
 static void BM_StoreIntLookup(benchmark::State& state) {
-    Platform::PlayerPrefs::Reset();
-    for (int i = 0; i < 2000; ++i) Platform::PlayerPrefs::SetInt("1_FrozenZone_level" + std::to_string(i) + "_Shards", i);
+    Platform::Preferences::Reset();
+    for (int i = 0; i < 2000; ++i) Platform::Preferences::SetInt("1_FrozenZone_level" + std::to_string(i) + "_Shards", i);
     const std::string key = "1_FrozenZone_level777_Shards";
-    for (auto _ : state) benchmark::DoNotOptimize(Platform::PlayerPrefs::GetInt(key, -1));
+    for (auto _ : state) benchmark::DoNotOptimize(Platform::Preferences::GetInt(key, -1));
 }
 BENCHMARK(BM_StoreIntLookup);

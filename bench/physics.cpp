@@ -6,7 +6,7 @@
 #include "platform/math/Random.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/testing/World.h"
 
 using namespace Platform;
@@ -47,7 +47,7 @@ static void BM_ContactPass500Colliders50Moving(benchmark::State& state) {
     std::vector<Transform*> movers;
     for (int i = 0; i < 50; ++i) {
         SceneObject* o = SceneObject::Create("Mover");
-        o->AddComponent<Rigidbody>()->SetIsKinematic(true);
+        o->AddComponent<RigidBody>()->SetIsKinematic(true);
         if (i % 2) o->AddComponent<BoxCollider>()->SetSize({0.8f, 0.5f, 1.0f});
         else o->AddComponent<SphereCollider>()->SetRadius(0.4f);
         o->AddComponent<Counter>();

@@ -13,11 +13,11 @@
 #include "platform/media/ParticleSystem.h"
 #include "platform/render/Light.h"
 #include "platform/render/Primitives.h"
-#include "platform/render/RenderTexture.h"
+#include "platform/scene/RenderTarget.h"
 #include "platform/render/Renderer.h"
-#include "platform/render/Texture2D.h"
-#include "platform/render/gl/Gl.h"
-#include "platform/render/gl/Renderer.h"
+#include "platform/scene/Texture.h"
+#include "platform/gl/Gl.h"
+#include "platform/gl/Renderer.h"
 #include "platform/testing/World.h"
 
 using namespace Platform;
@@ -51,7 +51,7 @@ void AddProps() {
         float z = 5.0f * static_cast<float>(i);
         o->GetTransform()->SetPosition({10 + (i % 2 ? 6.0f : -6.0f) + z * 0.08f, 1, z - 5});
         o->GetTransform()->SetLocalScale(Vector3(1.5f));
-        o->AddComponent<MeshFilter>()->SetSharedMesh(Primitives::Get(kinds[i % 3]));
+        o->AddComponent<MeshSource>()->SetSharedMesh(Primitives::Get(kinds[i % 3]));
         auto m = std::make_shared<Material>("Standard");
         m->SetColor(Color(0.3f + 0.1f * static_cast<float>(i % 7), 0.5f, 0.9f - 0.1f * static_cast<float>(i % 5)));
         o->AddComponent<MeshRenderer>()->SetSharedMaterial(m);
@@ -66,7 +66,7 @@ void RenderFrames(benchmark::State& state, bool props) {
     world.LoadScene("rail_test");
     if (props) AddProps();
     Camera* camera = SceneCamera();
-    auto target = std::make_shared<RenderTexture>(1280, 720, 24);
+    auto target = std::make_shared<RenderTarget>(1280, 720, 24);
     camera->targetTexture = target;
     camera->Render();  // uploads meshes once
     glFinish();
@@ -90,13 +90,13 @@ void BM_Capture1080p(benchmark::State& state) {
     AddProps();
     Camera* camera = SceneCamera();
     for (auto _ : state) {
-        auto target = std::make_shared<RenderTexture>(1920, 1080, 24);
+        auto target = std::make_shared<RenderTarget>(1920, 1080, 24);
         camera->targetTexture = target;
         camera->Render();
-        RenderTexture::SetActive(target);
-        Texture2D texture(1920, 1080, TextureFormat::RGB24, false);
+        RenderTarget::SetActive(target);
+        Texture texture(1920, 1080, TextureFormat::RGB24, false);
         texture.ReadPixels(Rect(0, 0, 1920, 1080), 0, 0, false);
-        RenderTexture::SetActive(nullptr);
+        RenderTarget::SetActive(nullptr);
         if (encode) benchmark::DoNotOptimize(texture.EncodeToPNG());
         benchmark::DoNotOptimize(texture.GetPixels32().data());
     }
@@ -110,7 +110,7 @@ void BM_Particles10kFrame720p(benchmark::State& state) {
     cam->GetTransform()->SetPosition({0, 0, -20});
     Camera* camera = cam->AddComponent<Camera>();
     camera->clearFlags = CameraClearFlags::SolidColor;
-    auto target = std::make_shared<RenderTexture>(1280, 720, 24);
+    auto target = std::make_shared<RenderTarget>(1280, 720, 24);
     camera->targetTexture = target;
     SceneObject* o = SceneObject::Create("Sparks");
     auto* system = o->AddComponent<ParticleSystem>();

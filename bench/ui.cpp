@@ -8,7 +8,7 @@
 #include "bench/AllocationCounter.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
-#include "platform/render/RenderTexture.h"
+#include "platform/scene/RenderTarget.h"
 #include "platform/testing/World.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
@@ -89,7 +89,7 @@ void BM_MenuCanvasDrawn(benchmark::State& state) {
     SceneObject* o = SceneObject::Create("Camera");
     auto* camera = o->AddComponent<Camera>();
     camera->clearFlags = CameraClearFlags::SolidColor;
-    camera->targetTexture = std::make_shared<RenderTexture>(1280, 720, 24);
+    camera->targetTexture = std::make_shared<RenderTarget>(1280, 720, 24);
     BuildMenu(camera);
     camera->Render();
     for (auto _ : state) camera->Render();

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "fuzz/FuzzSupport.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Preferences.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     namespace fs = std::filesystem;
@@ -12,14 +12,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::error_code ec;
     fs::remove_all(folder, ec);
     Fuzz::WriteFile(folder / "prefs.json", Fuzz::Text(data, size));
-    Platform::PlayerPrefs::LoadFrom(folder.string());
+    Platform::Preferences::LoadFrom(folder.string());
     if (fs::exists(folder / "prefs.json")) {
         // It was read: what the store writes of it must read back.
-        Platform::PlayerPrefs::SetInt("fuzz.touched", 1);
-        if (!Platform::PlayerPrefs::Save()) std::abort();
-        Platform::PlayerPrefs::LoadFrom(folder.string());
-        if (!fs::exists(folder / "prefs.json") || Platform::PlayerPrefs::GetInt("fuzz.touched") != 1) std::abort();
+        Platform::Preferences::SetInt("fuzz.touched", 1);
+        if (!Platform::Preferences::Save()) std::abort();
+        Platform::Preferences::LoadFrom(folder.string());
+        if (!fs::exists(folder / "prefs.json") || Platform::Preferences::GetInt("fuzz.touched") != 1) std::abort();
     }
-    Platform::PlayerPrefs::Reset();
+    Platform::Preferences::Reset();
     return 0;
 }

@@ -96,7 +96,7 @@ void AntiPlayerBeamWeaponExecutor::ShootingStep() {
             _targetBeamAreaModifier = Platform::Random::Range(0.3f, 1.0f);
         }
         _currentBeamAreaModifier =
-            Platform::Mathf::Lerp(_currentBeamAreaModifier, _targetBeamAreaModifier, dt * c_beamAreaChangeSpeed);
+            Platform::Math::Lerp(_currentBeamAreaModifier, _targetBeamAreaModifier, dt * c_beamAreaChangeSpeed);
         float rotationFactor = _difficultyController ? _difficultyController->BeamRotationSpeedFactor() : 1.0f;
         _currentAngle += dt * BeamRotationSpeed * _angleModifier * rotationFactor;
         if (_currentAngle > 2.0f * c_pi) _currentAngle -= 2.0f * c_pi;

@@ -99,7 +99,7 @@ void BulletWeapon::UpdateProjectile(const IProjectilePtr& projectile, const Plat
                                     const Platform::Quaternion& bulletRotation, float fireTime) {
     auto volley = SafeCast<MultiBullet>(projectile);
     if (volley->BulletInfos.empty() || IsGone(volley->BulletInfos.front().Bullet)) return;
-    const float bend = _isDefensive ? c_curveBendFactor * Platform::Mathf::Clamp01(fireTime) : 0.0f;
+    const float bend = _isDefensive ? c_curveBendFactor * Platform::Math::Clamp01(fireTime) : 0.0f;
     auto path = ::Thornquill::StageCore::PseudoCurve::CreateFromTo(volley->StartPosition, targetPosition,
                                                                    bulletRotation, fireTime, bend);
     for (const BulletInfo& info : volley->BulletInfos) {
@@ -113,7 +113,7 @@ void BulletWeapon::UpdateProjectile(const IProjectilePtr& projectile, const Plat
     if (!_isDefensive) return;
 
     if (!IsGone(volley->DistanceIndicator) && volley->DistanceIndicator->Instance()) {
-        const int distance = Platform::Mathf::RoundToInt(Platform::Magnitude(targetPosition - path.CurrentPosition));
+        const int distance = Platform::Math::RoundToInt(Platform::Magnitude(targetPosition - path.CurrentPosition));
         if (Platform::TextMesh* text = volley->DistanceTextMesh.Get()) {
             std::string shown = std::to_string(distance) + "m";
             if (text->Text() != shown) text->SetText(std::move(shown));

@@ -46,7 +46,7 @@ void MineBehaviour::Start() {
 void MineBehaviour::Update() {
     auto* mine = _mineObject.Get();
     if (!mine) return;
-    const float p = Platform::Mathf::PingPong(Platform::Time::TimeSinceStart(), 0.5f);
+    const float p = Platform::Math::PingPong(Platform::Time::TimeSinceStart(), 0.5f);
     mine->GetTransform()->SetLocalScale(Platform::Vector3(1.0f + p));
 }
 

@@ -17,7 +17,7 @@ VELKORIA_COMPONENT(Zephon::Logic::Behaviours::LevelHelpers::BlockingBehaviourLod
 using ::Zephon::Logic::Behaviours::ShipComponents::Collision::ObstacleDescriptor;
 
 std::string BlockObjectDescriptor::Name() const {
-    return "Block @" + std::to_string(Platform::Mathf::RoundToInt(_distanceOnRail)) + "m";
+    return "Block @" + std::to_string(Platform::Math::RoundToInt(_distanceOnRail)) + "m";
 }
 
 void BlockObjectDescriptor::Fields(Platform::FieldVisitor& v) {

@@ -30,7 +30,7 @@ void TimeController::SetTimeScale(float value) {
 void TimeController::ResetTimeScale() { SetTimeScale(1.0f); }
 
 void TimeController::EnableAnimators(bool enabled) {
-    for (auto* animator : Platform::FindObjectsOfType<Platform::Animator>(false)) animator->SetEnabled(enabled);
+    for (auto* animator : Platform::FindAllOfType<Platform::Animator>(false)) animator->SetEnabled(enabled);
 }
 
 void TimeController::Pause() {

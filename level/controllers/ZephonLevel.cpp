@@ -73,7 +73,7 @@ template <class T> T* AddController(Platform::SceneObject* levelRoot, const char
 void ZephonLevel::Awake() {
     ::Zephon::Graphics::Performance::PerformanceManager::SetLevelMode();
     _scriptUtility = ScriptUtility();
-    auto* mainContainer = Platform::FindObjectOfType<MainContainer>();
+    auto* mainContainer = Platform::FindFirstOfType<MainContainer>();
     if (!mainContainer) {
         Platform::Debug::LogError("Did not find a main container!");
         return;

@@ -9,7 +9,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
-#include "platform/runtime/ProcessState.h"
+#include "platform/math/ProcessState.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Instantiate.h"
 #include "platform/scene/Resources.h"
@@ -110,7 +110,7 @@ void MainFollower::Require(::Thornquill::CurveRuntime::MainContainer* mainContai
             difficultyController.IsUltraHard() ? "General/BorderParticlesUltraHard" : "General/BorderParticles";
         if (auto* border = InstantiateUnder(particles, followerTransform->GetTransform(), "BorderParticles"))
             follower->_borderParticles = border->GetComponentInChildren<::Zephon::Graphics::Behaviours::BorderParticles>(true);
-        Platform::DontDestroyOnLoad(global);
+        Platform::KeepAcrossSceneLoads(global);
     }
     MainFollower* instance = Instance();
     if (auto* camera = instance->MainCamera())
@@ -126,13 +126,13 @@ void MainFollower::Require(::Thornquill::CurveRuntime::MainContainer* mainContai
 
 MainFollower* MainFollower::FindMainFollower(bool supressErrors) {
     if (Instance()) return Instance();
-    auto* follower = Platform::FindObjectOfType<MainFollower>();
+    auto* follower = Platform::FindFirstOfType<MainFollower>();
     if (!follower) {
         if (!supressErrors) Platform::Debug::LogError("Could not find MainFollower in scene");
         return nullptr;
     }
-    follower->Load(Platform::FindObjectOfType<::Thornquill::CurveRuntime::FollowerController>());
-    if (auto* mainCurve = Platform::FindObjectOfType<MainCurve>(); mainCurve && follower->Follower())
+    follower->Load(Platform::FindFirstOfType<::Thornquill::CurveRuntime::FollowerController>());
+    if (auto* mainCurve = Platform::FindFirstOfType<MainCurve>(); mainCurve && follower->Follower())
         follower->Follower()->SetCurve(mainCurve->Curve());
     return follower;
 }

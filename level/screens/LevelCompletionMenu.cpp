@@ -177,7 +177,7 @@ void LevelCompletionMenu::Show(std::function<void()> reloadAction) {
 // The one set on the screen, else one in the loaded scenes, else the menus' own template.
 ::Zephon::Neighbours::ILoadingScreen* LevelCompletionMenu::FindLoadingScreen() {
     if (auto* loading = _loadingScreenMenu.Get()) return loading;
-    if (auto* loading = Platform::FindObjectOfType<::Zephon::Neighbours::ILoadingScreen>(true)) return loading;
+    if (auto* loading = Platform::FindFirstOfType<::Zephon::Neighbours::ILoadingScreen>(true)) return loading;
     if (!Platform::Resources::Exists(c_loadingScreenTemplate)) return nullptr;
     auto* screen = Platform::Instantiate(Platform::Resources::Load<Platform::Template>(c_loadingScreenTemplate));
     auto* loading = screen ? screen->GetComponentInChildren<::Zephon::Neighbours::ILoadingScreen>(true) : nullptr;

@@ -113,7 +113,7 @@ void PlayerBehaviour::RefreshMode() {
 }
 
 void PlayerBehaviour::ContactCheck(const Platform::Collision& collision) {
-    Platform::SceneObject* other = collision.collider ? collision.collider->GetSceneObject() : collision.gameObject;
+    Platform::SceneObject* other = collision.collider ? collision.collider->GetSceneObject() : collision.sceneObject;
     if (!other || other->Layer() == _collectableLayer || _playerData->SupressCollision || IsInvincible()) return;
     Debug::Log("Collision between: " + ::Thornquill::StageCore::ComponentExtensions::GetFullName(other->GetTransform()));
     Kill();

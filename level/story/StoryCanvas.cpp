@@ -186,7 +186,7 @@ void StoryCanvas::StartReveal(size_t index) {
 void StoryCanvas::RevealStep(size_t index, float progress) {
     Reveal& reveal = _reveals[index];
     const int length = static_cast<int>(reveal.prefixBytes.size()) - 1;
-    const int n = Platform::Mathf::RoundToInt(static_cast<float>(length) * progress);
+    const int n = Platform::Math::RoundToInt(static_cast<float>(length) * progress);
     if (n <= reveal.visibleCount || n > length) return;
     reveal.visibleCount = n;
     SetShownText(reveal.base + reveal.text.substr(0, reveal.prefixBytes[static_cast<size_t>(n)]));

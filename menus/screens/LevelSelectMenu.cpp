@@ -7,7 +7,7 @@
 #include "menus/screens/Pagination.h"
 #include "platform/core/Debug.h"
 #include "platform/core/SceneObject.h"
-#include "platform/render/Texture2D.h"
+#include "platform/scene/Texture.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/FieldVisitor.h"
 #include "platform/scene/Resources.h"
@@ -59,7 +59,7 @@ void LevelSelectPage::Fields(Platform::FieldVisitor& v) {
 void LevelSelectPage::Render(const std::string& worldKey, const std::string& levelKey,
                              Logic::SaveSystem::LevelSave& levelSave) {
     if (auto* image = _levelImage.Get()) {
-        auto texture = Platform::Resources::Load<Platform::Texture2D>("LevelScreenshots/" + worldKey + "/" + levelKey);
+        auto texture = Platform::Resources::Load<Platform::Texture>("LevelScreenshots/" + worldKey + "/" + levelKey);
         image->sprite = texture ? Platform::UI::Sprite::Create(texture,
                                                                Platform::Rect(0.0f, 0.0f, static_cast<float>(texture->Width()),
                                                                               static_cast<float>(texture->Height())),

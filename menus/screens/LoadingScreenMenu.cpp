@@ -4,7 +4,7 @@
 #include "foundation/stagecore/timers/Scheduler.h"
 #include "platform/core/Debug.h"
 #include "platform/core/SceneObject.h"
-#include "platform/runtime/ProcessState.h"
+#include "platform/math/ProcessState.h"
 #include "platform/runtime/Time.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/SceneManager.h"
@@ -65,7 +65,7 @@ bool LoadingScreenMenu::ShowAndLoad(const std::string& sceneName, bool ultraHard
     _rootSceneObject = root;
     root->GetTransform()->SetParent(nullptr, true);
     if (auto* events = root->GetComponentInChildren<Platform::UI::EventSystem>(true)) events->SetEnabled(false);
-    Platform::DontDestroyOnLoad(root);
+    Platform::KeepAcrossSceneLoads(root);
     GetSceneObject()->SetActive(true);
     Platform::Debug::Log("Loading scene: " + sceneName);
     Thornquill::StageCore::Timers::Scheduler::Instance().Clear();

@@ -79,7 +79,7 @@ MenuBehaviour* MenuBehaviour::Above(const Platform::Component& screen) {
 }
 
 MenuStoryHandler* MenuBehaviour::StoryHandlerOf(MenuStoryHandler* own) {
-    return own ? own : Platform::FindObjectOfType<MenuStoryHandler>();
+    return own ? own : Platform::FindFirstOfType<MenuStoryHandler>();
 }
 
 void MenuBehaviour::Awake() {

@@ -90,8 +90,8 @@ public:
     virtual void OnCollisionExit(const Collision&) {}
     virtual void OnPreRender() {}
     virtual void OnPostRender() {}
-    // The plain hook marks the behaviour as drawing nothing, so the GUI pass skips it from then on.
-    virtual void OnGUI() { _drawsGui = false; }
+    // The plain hook marks the behaviour as drawing nothing, so the gui pass skips it from then on.
+    virtual void OnImmediateGui() { _drawsGui = false; }
     virtual void OnPointerDown(PointerEventData&) {}
     virtual void OnApplicationPause(bool) {}
     virtual void OnApplicationQuit() {}

@@ -19,7 +19,7 @@ void Object::Destroy(Object* obj, float delaySeconds) {
 void Object::DestroyImmediate(Object* obj) {
     if (Platform::IsAlive(obj)) obj->DestroyNow();
 }
-void Object::DontDestroyOnLoad(Object* obj) {
+void Object::KeepAcrossSceneLoads(Object* obj) {
     if (Platform::IsAlive(obj)) obj->KeepAcrossLoads();
 }
 

@@ -27,7 +27,7 @@ public:
     // Engine semantics: see SceneObject for scene objects and components.
     static void Destroy(Object* obj, float delaySeconds = 0.0f);
     static void DestroyImmediate(Object* obj);
-    static void DontDestroyOnLoad(Object* obj);
+    static void KeepAcrossSceneLoads(Object* obj);
 
 protected:
     void MarkDestroyed() { _life->alive = false; }

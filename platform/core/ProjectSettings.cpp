@@ -6,7 +6,7 @@
 
 #include "platform/core/Debug.h"
 #include "platform/core/Layers.h"
-#include "platform/runtime/ProcessState.h"
+#include "platform/math/ProcessState.h"
 #include "platform/scene/Resources.h"
 
 namespace Platform {

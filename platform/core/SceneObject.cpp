@@ -35,7 +35,7 @@ void Component::DestroyDeferred(float delaySeconds) {
 }
 
 void Component::KeepAcrossLoads() {
-    if (_owner) Object::DontDestroyOnLoad(_owner);
+    if (_owner) Object::KeepAcrossSceneLoads(_owner);
 }
 
 void Component::DestroyNow() {
@@ -123,7 +123,7 @@ void Behaviour::EngineDestroy() {
 RoutineHandle Behaviour::StartRoutine(Routine routine) {
     SceneObject* o = GetSceneObject();
     if (!IsAlive() || _destroyed || !o || !o->ActiveInHierarchy()) {
-        Debug::LogError("Coroutine couldn't be started because the the game object '" + Name() + "' is inactive!");
+        Debug::LogError("Routine couldn't be started because the scene object '" + Name() + "' is inactive!");
         return {};
     }
     Engine* e = Engine::Current();
@@ -192,7 +192,7 @@ Scene* SceneObject::GetScene() const {
 
 void SceneObject::SetLayer(int layer) {
     if (layer < 0 || layer > 31) {
-        Debug::LogError("A game object can only be in one layer. The layer needs to be in the range [0...31]");
+        Debug::LogError("A scene object can only be in one layer. The layer needs to be in the range [0...31]");
         return;
     }
     _layer = layer;
@@ -383,7 +383,7 @@ void SceneObject::DestroyNow() {
 
 void SceneObject::KeepAcrossLoads() {
     if (_parent) {
-        Debug::LogWarning("DontDestroyOnLoad only works for root GameObjects or components on root GameObjects.");
+        Debug::LogWarning("KeepAcrossSceneLoads only works for root scene objects or components on root scene objects.");
         return;
     }
     Scene* target = SceneManager::DontDestroyOnLoadScene();

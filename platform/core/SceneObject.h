@@ -169,20 +169,20 @@ template <class T> T* Component::GetComponentInParent() const {
 
 // Every live component of type T in the loaded scenes (objects active in the hierarchy only
 // unless includeInactive), scene by scene, depth first.
-template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false);
-template <class T> T* FindObjectOfType(bool includeInactive = false);
+template <class T> std::vector<T*> FindAllOfType(bool includeInactive = false);
+template <class T> T* FindFirstOfType(bool includeInactive = false);
 
 // Shorthands for the object's static destroy operations.
 inline void Destroy(Object* o, float delaySeconds = 0.0f) { Object::Destroy(o, delaySeconds); }
 inline void DestroyImmediate(Object* o) { Object::DestroyImmediate(o); }
-inline void DontDestroyOnLoad(Object* o) { Object::DontDestroyOnLoad(o); }
+inline void KeepAcrossSceneLoads(Object* o) { Object::KeepAcrossSceneLoads(o); }
 
 }  // namespace Platform
 
 #include "platform/scene/Scene.h"
 
 namespace Platform {
-template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive) {
+template <class T> std::vector<T*> FindAllOfType(bool includeInactive) {
     std::vector<T*> out;
     for (Scene* s : Scene::LoadedScenes()) {
         for (auto& root : s->Roots()) {
@@ -196,7 +196,7 @@ template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive) {
     }
     return out;
 }
-template <class T> T* FindObjectOfType(bool includeInactive) {
+template <class T> T* FindFirstOfType(bool includeInactive) {
     for (Scene* s : Scene::LoadedScenes())
         for (auto& root : s->Roots()) {
             if (!root->IsAlive()) continue;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/render/Screen.h"
-#include "platform/ui/imgui/GUISystem.h"
+#include "platform/runtime/Screen.h"
+#include "platform/ui/imgui/GuiSystem.h"
 
 namespace Platform {
 
@@ -125,8 +125,8 @@ void DesktopInput::MouseEdge(int button, bool down, Vector2 position) {
     } else {
         std::erase(_heldButtons, button);
         _script.MouseUp(button, frame);
-        // GUI coordinates run from the top left.
-        if (button == 0) GUISystem::Click(Vector2(at.x, ScreenSize().y - at.y));
+        // gui coordinates run from the top left.
+        if (button == 0) GuiSystem::Click(Vector2(at.x, ScreenSize().y - at.y));
     }
 }
 

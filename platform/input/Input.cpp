@@ -7,7 +7,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/ProjectSettings.h"
 #include "platform/input/NativeMessages.h"
-#include "platform/runtime/ProcessState.h"
+#include "platform/math/ProcessState.h"
 
 namespace Platform {
 

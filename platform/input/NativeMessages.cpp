@@ -31,7 +31,7 @@ struct Target {
 void DeliverOne(const Message& m, std::vector<Target>& targets) {
     SceneObject* object = SceneObject::Find(m.objectName);
     if (!object) {
-        Debug::LogWarning("SendMessage: object " + m.objectName + " not found!");
+        Debug::LogWarning("DeliverNativeMessage: object " + m.objectName + " not found!");
         return;
     }
     // Handlers may add or destroy components; walk a snapshot and skip what died meanwhile.
@@ -45,11 +45,11 @@ void DeliverOne(const Message& m, std::vector<Target>& targets) {
         Guard([&] { handled = t.receiver->OnNativeMessage(m.operation, m.text) || handled; },
               dynamic_cast<const Object*>(t.receiver));
     }
-    if (!handled) Debug::LogWarning("SendMessage " + m.operation + " has no receiver!");
+    if (!handled) Debug::LogWarning("DeliverNativeMessage " + m.operation + " has no receiver!");
 }
 }  // namespace
 
-void NativeMessages::SendMessage(std::string objectName, std::string operation, std::string text) {
+void NativeMessages::DeliverNativeMessage(std::string objectName, std::string operation, std::string text) {
     auto& q = Q();
     std::lock_guard<std::mutex> lock(q.mutex);
     q.pending.push_back(Message{std::move(objectName), std::move(operation), std::move(text)});

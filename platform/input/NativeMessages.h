@@ -20,7 +20,7 @@ class NativeMessages {
 public:
     NativeMessages() = delete;
 
-    static void SendMessage(std::string objectName, std::string operation, std::string text);
+    static void DeliverNativeMessage(std::string objectName, std::string operation, std::string text);
     static size_t Pending();
     // Engine side.
     static void Deliver();

@@ -4,7 +4,7 @@
 
 namespace Platform {
 
-float Mathf::SmoothDamp(float current, float target, float& velocity, float smoothTime,
+float Math::SmoothDamp(float current, float target, float& velocity, float smoothTime,
                         float maxSpeed, float deltaTime) {
     // The arrival branch divides by the frame time: at 0 it would leave a NaN velocity.
     if (!(deltaTime > 0.0f)) return current;
@@ -30,15 +30,15 @@ float Mathf::SmoothDamp(float current, float target, float& velocity, float smoo
 float Angle(const Vector3& from, const Vector3& to) {
     float denom = std::sqrt(glm::length2(from) * glm::length2(to));
     if (denom < 1e-15f) return 0.0f;
-    float dot = Mathf::Clamp(glm::dot(from, to) / denom, -1.0f, 1.0f);
-    return std::acos(dot) * Mathf::Rad2Deg;
+    float dot = Math::Clamp(glm::dot(from, to) / denom, -1.0f, 1.0f);
+    return std::acos(dot) * Math::Rad2Deg;
 }
 
 float Angle(const Vector2& from, const Vector2& to) {
     float denom = std::sqrt(glm::length2(from) * glm::length2(to));
     if (denom < 1e-15f) return 0.0f;
-    float dot = Mathf::Clamp(glm::dot(from, to) / denom, -1.0f, 1.0f);
-    return std::acos(dot) * Mathf::Rad2Deg;
+    float dot = Math::Clamp(glm::dot(from, to) / denom, -1.0f, 1.0f);
+    return std::acos(dot) * Math::Rad2Deg;
 }
 
 float SignedAngle(const Vector3& from, const Vector3& to, const Vector3& axis) {
@@ -49,7 +49,7 @@ float SignedAngle(const Vector3& from, const Vector3& to, const Vector3& axis) {
 
 float SignedAngle(const Vector2& from, const Vector2& to) {
     float a = Angle(from, to);
-    float s = Mathf::Sign(from.x * to.y - from.y * to.x);
+    float s = Math::Sign(from.x * to.y - from.y * to.x);
     return a * s;
 }
 
@@ -82,11 +82,11 @@ Vector3 SmoothDamp(const Vector3& current, const Vector3& target, Vector3& veloc
 }
 
 Vector3 Slerp(const Vector3& a, const Vector3& b, float t) {
-    t = Mathf::Clamp01(t);
+    t = Math::Clamp01(t);
     float la = glm::length(a), lb = glm::length(b);
     if (la < 1e-6f || lb < 1e-6f) return LerpUnclamped(a, b, t);
     Vector3 na = a / la, nb = b / lb;
-    float dot = Mathf::Clamp(glm::dot(na, nb), -1.0f, 1.0f);
+    float dot = Math::Clamp(glm::dot(na, nb), -1.0f, 1.0f);
     float theta = std::acos(dot) * t;
     Vector3 rel = nb - na * dot;
     if (glm::length2(rel) < 1e-12f) {
@@ -94,17 +94,17 @@ Vector3 Slerp(const Vector3& a, const Vector3& b, float t) {
         rel = glm::cross(na, std::fabs(na.x) < 0.9f ? Vec::Right : Vec::Up);
     }
     rel = Normalized(rel);
-    return (na * std::cos(theta) + rel * std::sin(theta)) * Mathf::LerpUnclamped(la, lb, t);
+    return (na * std::cos(theta) + rel * std::sin(theta)) * Math::LerpUnclamped(la, lb, t);
 }
 
 Vector3 RotateTowards(const Vector3& current, const Vector3& target, float maxRadiansDelta,
                       float maxMagnitudeDelta) {
     float lc = glm::length(current), lt = glm::length(target);
     if (lc < 1e-6f || lt < 1e-6f) return MoveTowards(current, target, maxMagnitudeDelta);
-    float angle = Angle(current, target) * Mathf::Deg2Rad;
+    float angle = Angle(current, target) * Math::Deg2Rad;
     float t = angle > 0.0f ? std::min(1.0f, maxRadiansDelta / angle) : 1.0f;
     Vector3 dir = Normalized(Slerp(current / lc, target / lt, t));
-    float mag = Mathf::MoveTowards(lc, lt, maxMagnitudeDelta);
+    float mag = Math::MoveTowards(lc, lt, maxMagnitudeDelta);
     return dir * mag;
 }
 
@@ -113,9 +113,9 @@ Vector3 Reflect(const Vector3& direction, const Vector3& normal) {
 }
 
 Quaternion Euler(float x, float y, float z) {
-    Quaternion qx = glm::angleAxis(x * Mathf::Deg2Rad, Vec::Right);
-    Quaternion qy = glm::angleAxis(y * Mathf::Deg2Rad, Vec::Up);
-    Quaternion qz = glm::angleAxis(z * Mathf::Deg2Rad, Vec::Forward);
+    Quaternion qx = glm::angleAxis(x * Math::Deg2Rad, Vec::Right);
+    Quaternion qy = glm::angleAxis(y * Math::Deg2Rad, Vec::Up);
+    Quaternion qz = glm::angleAxis(z * Math::Deg2Rad, Vec::Forward);
     return qy * qx * qz;
 }
 
@@ -131,7 +131,7 @@ Vector3 EulerAngles(const Quaternion& q0) {
     // R = Ry * Rx * Rz; R[2][1] (row 1, col 2) = -sin(x)
     Matrix4x4 m = glm::mat4_cast(q);
     float sx = -m[2][1];
-    sx = Mathf::Clamp(sx, -1.0f, 1.0f);
+    sx = Math::Clamp(sx, -1.0f, 1.0f);
     float x = std::asin(sx);
     float y, z;
     if (std::fabs(sx) < 0.9999f) {
@@ -141,18 +141,18 @@ Vector3 EulerAngles(const Quaternion& q0) {
         y = std::atan2(-m[0][2], m[0][0]);
         z = 0.0f;
     }
-    return {WrapDegrees(x * Mathf::Rad2Deg), WrapDegrees(y * Mathf::Rad2Deg), WrapDegrees(z * Mathf::Rad2Deg)};
+    return {WrapDegrees(x * Math::Rad2Deg), WrapDegrees(y * Math::Rad2Deg), WrapDegrees(z * Math::Rad2Deg)};
 }
 
 Quaternion AngleAxis(float degrees, const Vector3& axis) {
     Vector3 n = Normalized(axis);
     if (glm::length2(n) == 0.0f) return QuatIdentity();
-    return glm::angleAxis(degrees * Mathf::Deg2Rad, n);
+    return glm::angleAxis(degrees * Math::Deg2Rad, n);
 }
 
 void ToAngleAxis(const Quaternion& q0, float& degrees, Vector3& axis) {
     Quaternion q = glm::normalize(q0);
-    degrees = 2.0f * std::acos(Mathf::Clamp(q.w, -1.0f, 1.0f)) * Mathf::Rad2Deg;
+    degrees = 2.0f * std::acos(Math::Clamp(q.w, -1.0f, 1.0f)) * Math::Rad2Deg;
     float s = std::sqrt(std::max(0.0f, 1.0f - q.w * q.w));
     axis = s > 1e-6f ? Vector3(q.x, q.y, q.z) / s : Vec::Right;
 }
@@ -179,13 +179,13 @@ Quaternion FromToRotation(const Vector3& from, const Vector3& to) {
     if (d <= -1.0f + 1e-6f) {
         Vector3 axis = glm::cross(Vec::Right, a);
         if (glm::length2(axis) < 1e-6f) axis = glm::cross(Vec::Up, a);
-        return glm::angleAxis(Mathf::PI, glm::normalize(axis));
+        return glm::angleAxis(Math::PI, glm::normalize(axis));
     }
     return glm::rotation(a, b);
 }
 
 Quaternion Lerp(const Quaternion& a, const Quaternion& b0, float t) {
-    t = Mathf::Clamp01(t);
+    t = Math::Clamp01(t);
     Quaternion b = glm::dot(a, b0) < 0.0f ? -b0 : b0;
     return glm::normalize(Quaternion(a.w + (b.w - a.w) * t, a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t,
                                      a.z + (b.z - a.z) * t));
@@ -193,7 +193,7 @@ Quaternion Lerp(const Quaternion& a, const Quaternion& b0, float t) {
 
 float Angle(const Quaternion& a, const Quaternion& b) {
     float d = std::min(std::fabs(glm::dot(a, b)), 1.0f);
-    return d > 1.0f - 1e-6f ? 0.0f : std::acos(d) * 2.0f * Mathf::Rad2Deg;
+    return d > 1.0f - 1e-6f ? 0.0f : std::acos(d) * 2.0f * Math::Rad2Deg;
 }
 
 Quaternion RotateTowards(const Quaternion& from, const Quaternion& to, float maxDegreesDelta) {
@@ -226,7 +226,7 @@ Color Color::HSVToRGB(float h, float s, float v) {
 
 Color32 ToColor32(const Color& c) {
     auto conv = [](float f) {
-        return static_cast<unsigned char>(std::lround(Mathf::Clamp01(f) * 255.0f));
+        return static_cast<unsigned char>(std::lround(Math::Clamp01(f) * 255.0f));
     };
     return {conv(c.r), conv(c.g), conv(c.b), conv(c.a)};
 }

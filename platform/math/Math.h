@@ -21,7 +21,7 @@ using Vector3Int = glm::ivec3;
 using Quaternion = glm::quat;
 using Matrix4x4 = glm::mat4;
 
-namespace Mathf {
+namespace Math {
 inline constexpr float PI = 3.14159265358979f;
 inline constexpr float Deg2Rad = PI / 180.0f;
 inline constexpr float Rad2Deg = 180.0f / PI;
@@ -71,7 +71,7 @@ inline float SmoothStep(float from, float to, float t) {
 // A frame of no time (a paused game) moves nothing and keeps the velocity.
 float SmoothDamp(float current, float target, float& velocity, float smoothTime,
                  float maxSpeed, float deltaTime);
-}  // namespace Mathf
+}  // namespace Math
 
 namespace Vec {
 inline constexpr Vector3 Zero{0, 0, 0};
@@ -103,8 +103,8 @@ inline Vector2 Normalized(const Vector2& v) {
     float m = glm::length(v);
     return m > 1e-5f ? v / m : Vector2(0.0f);
 }
-inline Vector3 Lerp(const Vector3& a, const Vector3& b, float t) { return a + (b - a) * Mathf::Clamp01(t); }
-inline Vector2 Lerp(const Vector2& a, const Vector2& b, float t) { return a + (b - a) * Mathf::Clamp01(t); }
+inline Vector3 Lerp(const Vector3& a, const Vector3& b, float t) { return a + (b - a) * Math::Clamp01(t); }
+inline Vector2 Lerp(const Vector2& a, const Vector2& b, float t) { return a + (b - a) * Math::Clamp01(t); }
 inline Vector3 LerpUnclamped(const Vector3& a, const Vector3& b, float t) { return a + (b - a) * t; }
 inline Vector2 LerpUnclamped(const Vector2& a, const Vector2& b, float t) { return a + (b - a) * t; }
 inline Vector3 Scale(const Vector3& a, const Vector3& b) { return a * b; }
@@ -114,7 +114,7 @@ inline Vector3 ClampMagnitude(const Vector3& v, float maxLength) {
 }
 inline Vector3 Project(const Vector3& v, const Vector3& onNormal) {
     float sq = glm::dot(onNormal, onNormal);
-    return sq < Mathf::Epsilon ? Vector3(0.0f) : onNormal * (glm::dot(v, onNormal) / sq);
+    return sq < Math::Epsilon ? Vector3(0.0f) : onNormal * (glm::dot(v, onNormal) / sq);
 }
 inline Vector3 ProjectOnPlane(const Vector3& v, const Vector3& planeNormal) {
     return v - Project(v, planeNormal);
@@ -166,7 +166,7 @@ inline Quaternion SlerpUnclamped(const Quaternion& a, const Quaternion& b0, floa
 }
 // t clamped to 0..1.
 inline Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t) {
-    return SlerpUnclamped(a, b, Mathf::Clamp01(t));
+    return SlerpUnclamped(a, b, Math::Clamp01(t));
 }
 Quaternion Lerp(const Quaternion& a, const Quaternion& b, float t);  // normalised, shorter arc
 float Angle(const Quaternion& a, const Quaternion& b);             // degrees
@@ -204,7 +204,7 @@ struct Color {
     static constexpr Color Yellow() { return {1, 0.92156863f, 0.015686275f, 1}; }
     static constexpr Color Gray() { return {0.5f, 0.5f, 0.5f, 1}; }
     static Color Lerp(const Color& a, const Color& b, float t) {
-        t = Mathf::Clamp01(t);
+        t = Math::Clamp01(t);
         return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
     }
     static Color HSVToRGB(float h, float s, float v);

@@ -1,6 +1,6 @@
 #include "platform/math/Random.h"
 
-#include "platform/runtime/ProcessState.h"
+#include "platform/math/ProcessState.h"
 
 namespace Platform {
 
@@ -55,18 +55,18 @@ Vector2 Random::InsideUnitCircle() {
 }
 
 Quaternion Random::RotationUniform() {
-    float u1 = Value(), u2 = Value() * 2.0f * Mathf::PI, u3 = Value() * 2.0f * Mathf::PI;
+    float u1 = Value(), u2 = Value() * 2.0f * Math::PI, u3 = Value() * 2.0f * Math::PI;
     float a = std::sqrt(1.0f - u1), b = std::sqrt(u1);
     return glm::normalize(Quat(a * std::sin(u2), a * std::cos(u2), b * std::sin(u3), b * std::cos(u3)));
 }
 
 Color Random::ColorHSV(float hueMin, float hueMax, float saturationMin, float saturationMax, float valueMin,
                        float valueMax, float alphaMin, float alphaMax) {
-    float h = Mathf::LerpUnclamped(hueMin, hueMax, Value());
-    float s = Mathf::LerpUnclamped(saturationMin, saturationMax, Value());
-    float v = Mathf::LerpUnclamped(valueMin, valueMax, Value());
+    float h = Math::LerpUnclamped(hueMin, hueMax, Value());
+    float s = Math::LerpUnclamped(saturationMin, saturationMax, Value());
+    float v = Math::LerpUnclamped(valueMin, valueMax, Value());
     Color c = Color::HSVToRGB(h, s, v);
-    c.a = Mathf::LerpUnclamped(alphaMin, alphaMax, Value());
+    c.a = Math::LerpUnclamped(alphaMin, alphaMax, Value());
     return c;
 }
 

@@ -40,8 +40,8 @@ float AnimationCurve::Evaluate(float time) const {
 float WrapTime(float time, float length, WrapMode mode) {
     if (!std::isfinite(time) || length <= 0) return 0.0f;
     switch (mode) {
-        case WrapMode::Loop: return Mathf::Repeat(time, length);
-        case WrapMode::PingPong: return Mathf::PingPong(time, length);
+        case WrapMode::Loop: return Math::Repeat(time, length);
+        case WrapMode::PingPong: return Math::PingPong(time, length);
         default: return std::clamp(time, 0.0f, length);
     }
 }

@@ -9,7 +9,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/media/MediaPhase.h"
-#include "platform/runtime/ProcessState.h"
+#include "platform/math/ProcessState.h"
 #include "platform/runtime/Time.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/FieldVisitor.h"
@@ -287,7 +287,7 @@ void AudioSource::GetSpectrumData(std::vector<float>& samples, int channel, FFTW
     if (Audible()) MixInto(plan.mix.data(), int(m), -double(m));
     double windowSum = 0;
     for (size_t i = 0; i < m; ++i) {
-        double x = 2.0 * Mathf::PI * double(i) / double(m - 1);
+        double x = 2.0 * Math::PI * double(i) / double(m - 1);
         double w = 1;
         switch (window) {
             case FFTWindow::Rectangular: w = 1; break;

@@ -197,7 +197,7 @@ void ParticleSystem::EmitOne() {
     Vector3 pos{0.0f}, dir{0.0f, 0.0f, 1.0f};
     if (_shape.enabled) {
         const float r = _shape.radius;
-        const float phi = 2.0f * Mathf::PI * v;
+        const float phi = 2.0f * Math::PI * v;
         switch (_shape.shapeType) {
             case ParticleSystemShapeType::Sphere:
             case ParticleSystemShapeType::Hemisphere: {
@@ -211,8 +211,8 @@ void ParticleSystem::EmitOne() {
             case ParticleSystemShapeType::Cone: {
                 float d = std::sqrt(u);  // uniform over the base disc
                 Vector2 p(d * std::cos(phi), d * std::sin(phi));
-                float spread = std::sin(_shape.angle * Mathf::Deg2Rad);
-                dir = glm::normalize(Vector3(p.x * spread, p.y * spread, std::cos(_shape.angle * Mathf::Deg2Rad)));
+                float spread = std::sin(_shape.angle * Math::Deg2Rad);
+                dir = glm::normalize(Vector3(p.x * spread, p.y * spread, std::cos(_shape.angle * Math::Deg2Rad)));
                 pos = Vector3(p.x * r, p.y * r, 0.0f);
                 break;
             }

@@ -6,15 +6,15 @@
 
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Physics.h"
-#include "platform/physics/Rigidbody.h"
-#include "platform/render/WorldBounds.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/math/WorldBounds.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/FieldVisitor.h"
 
 VELKORIA_COMPONENT(Platform::BoxCollider);
 VELKORIA_COMPONENT(Platform::SphereCollider);
 VELKORIA_COMPONENT(Platform::CapsuleCollider);
-VELKORIA_COMPONENT(Platform::Rigidbody);
+VELKORIA_COMPONENT(Platform::RigidBody);
 
 namespace Platform {
 
@@ -63,9 +63,9 @@ Collider::~Collider() {
 
 const std::vector<Collider*>& Collider::All() { return Registry(); }
 
-Rigidbody* Collider::AttachedRigidbody() const {
+RigidBody* Collider::AttachedRigidbody() const {
     SceneObject* o = GetSceneObject();
-    return o ? o->GetComponentInParent<Rigidbody>() : nullptr;
+    return o ? o->GetComponentInParent<RigidBody>() : nullptr;
 }
 
 Bounds Collider::GetBounds() const {
@@ -215,13 +215,13 @@ bool CapsuleCollider::BuildShape(const Pose& pose, WorldShape& out) const {
     return true;
 }
 
-// ---------------------------------------------------------------- Rigidbody
+// ---------------------------------------------------------------- RigidBody
 
-Rigidbody::Rigidbody() { ++BodyCount(); }
-Rigidbody::~Rigidbody() { --BodyCount(); }
-int Rigidbody::Count() { return BodyCount(); }
+RigidBody::RigidBody() { ++BodyCount(); }
+RigidBody::~RigidBody() { --BodyCount(); }
+int RigidBody::Count() { return BodyCount(); }
 
-void Rigidbody::Fields(FieldVisitor& v) {
+void RigidBody::Fields(FieldVisitor& v) {
     v("isKinematic", _isKinematic);
     v("useGravity", _useGravity);
 }

@@ -8,7 +8,7 @@
 
 namespace Platform {
 
-class Rigidbody;
+class RigidBody;
 
 // A physics shape on a scene object, on the object's layer. Colliders are components with their
 // own enabled flag and no lifecycle hooks, as renderers are. A collider takes part in contacts,
@@ -23,7 +23,7 @@ public:
     bool IsTrigger() const { return _isTrigger; }
     void SetIsTrigger(bool isTrigger) { _isTrigger = isTrigger; }
     // The body on this object or the nearest ancestor, if any.
-    Rigidbody* AttachedRigidbody() const;
+    RigidBody* AttachedRigidbody() const;
 
     // The world-space box around the shape, whether or not the collider is enabled or its object
     // active; a shapeless collider has an empty box at its position.

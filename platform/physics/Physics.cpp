@@ -9,7 +9,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
 #include "platform/runtime/Engine.h"
 
@@ -24,7 +24,7 @@ namespace {
 // A collider taking part in this pass.
 struct Proxy {
     Collider* collider;
-    Rigidbody* body;
+    RigidBody* body;
     WorldShape shape;
     Vector3 min, max;
     int layer;
@@ -36,7 +36,7 @@ struct Proxy {
 struct TouchingPair {
     uint64_t key;
     Ref<Collider> a, b;
-    Ref<Rigidbody> bodyA, bodyB;
+    Ref<RigidBody> bodyA, bodyB;
     Ref<SceneObject> objectA, objectB;
     bool trigger;
     Contact contact;  // normal from a towards b
@@ -191,13 +191,13 @@ void Deliver(EventKind kind, TouchingPair& t, bool sideA) {
     Collider* other = (sideA ? t.b : t.a).Get();
     if (kind != EventKind::Exit && !other) return;  // destroyed by an earlier hook of this pass
     if (kind == EventKind::Enter) told = true;
-    Rigidbody* otherBody = (sideA ? t.bodyB : t.bodyA).Get();
+    RigidBody* otherBody = (sideA ? t.bodyB : t.bodyA).Get();
     Collision collision;
     if (!t.trigger) {
         collision.collider = other;
         collision.rigidbody = otherBody;
-        collision.gameObject = otherBody ? otherBody->GetSceneObject() : (sideA ? t.objectB : t.objectA).Get();
-        collision.transform = collision.gameObject ? collision.gameObject->GetTransform() : nullptr;
+        collision.sceneObject = otherBody ? otherBody->GetSceneObject() : (sideA ? t.objectB : t.objectA).Get();
+        collision.transform = collision.sceneObject ? collision.sceneObject->GetTransform() : nullptr;
         if (kind != EventKind::Exit) {
             collision.contactCount = 1;
             collision.contact.point = t.contact.point;
@@ -209,7 +209,7 @@ void Deliver(EventKind kind, TouchingPair& t, bool sideA) {
     }
     Ref<SceneObject> selfObjectRef(selfObject);
     CallOn(selfObject, selfObjectRef, kind, t.trigger, other, collision);
-    Rigidbody* body = (sideA ? t.bodyA : t.bodyB).Get();
+    RigidBody* body = (sideA ? t.bodyA : t.bodyB).Get();
     SceneObject* bodyObject = body ? body->GetSceneObject() : nullptr;
     if (bodyObject && bodyObject != selfObject && bodyObject->IsAlive() && bodyObject->ActiveInHierarchy()) {
         Ref<SceneObject> bodyRef(bodyObject);
@@ -235,7 +235,7 @@ void Physics::Install(Engine& engine) {
 void Physics::Simulate() {
     auto& s = S();
     if (s.inPass) return;  // a hook that steps the world by hand
-    if (Rigidbody::Count() == 0 && s.touching.empty()) return;
+    if (RigidBody::Count() == 0 && s.touching.empty()) return;
     s.inPass = true;
     GatherProxies();
     FindTouching();

@@ -9,7 +9,7 @@ namespace Platform {
 
 class Collider;
 class Engine;
-class Rigidbody;
+class RigidBody;
 class SceneObject;
 class Transform;
 
@@ -23,7 +23,7 @@ struct RaycastHit {
     Collider* collider = nullptr;
     // The body's transform when the collider belongs to one, else the collider's own.
     Transform* transform = nullptr;
-    Rigidbody* rigidbody = nullptr;
+    RigidBody* rigidbody = nullptr;
 };
 
 struct ContactPoint {
@@ -36,12 +36,12 @@ struct ContactPoint {
 
 // What a contact hook is told about the other side. Pointers are valid for the call only. When
 // a contact ends because the other collider was destroyed, collider is null (and so are
-// gameObject and transform when its object went with it).
+// sceneObject and transform when its object went with it).
 struct Collision {
     Collider* collider = nullptr;
-    Rigidbody* rigidbody = nullptr;
+    RigidBody* rigidbody = nullptr;
     // The body's object and transform when the other collider belongs to one, else its own.
-    SceneObject* gameObject = nullptr;
+    SceneObject* sceneObject = nullptr;
     Transform* transform = nullptr;
     int contactCount = 0;  // 1 while touching, 0 when the contact ends
     ContactPoint contact;

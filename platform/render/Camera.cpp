@@ -6,10 +6,10 @@
 #include "platform/core/SceneObject.h"
 #include "platform/render/DebugLines.h"
 #include "platform/render/LineRenderer.h"
-#include "platform/render/RenderTexture.h"
-#include "platform/render/Screen.h"
-#include "platform/render/WorldBounds.h"
-#include "platform/render/gl/Renderer.h"
+#include "platform/scene/RenderTarget.h"
+#include "platform/runtime/Screen.h"
+#include "platform/math/WorldBounds.h"
+#include "platform/gl/Renderer.h"
 #include "platform/runtime/Engine.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/FieldVisitor.h"
@@ -107,7 +107,7 @@ Matrix4x4 Camera::ProjectionMatrix() const {
         float h = orthographicSize, w = h * Aspect();
         return glm::orthoLH_NO(-w, w, -h, h, nearClipPlane, farClipPlane);
     }
-    return glm::perspectiveLH_NO(fieldOfView * Mathf::Deg2Rad, Aspect(), nearClipPlane, farClipPlane);
+    return glm::perspectiveLH_NO(fieldOfView * Math::Deg2Rad, Aspect(), nearClipPlane, farClipPlane);
 }
 
 Matrix4x4 Camera::ViewProjectionMatrix() const {
@@ -179,7 +179,7 @@ void Camera::RenderWithHooks(bool drawPixels) {
     CallOnObject(GetSceneObject(), &Behaviour::OnPreRender);
     if (drawPixels) {
         // Held here: a hook may swap the target while we draw.
-        std::shared_ptr<RenderTexture> target = targetTexture ? targetTexture : RenderTexture::ScreenBuffer();
+        std::shared_ptr<RenderTarget> target = targetTexture ? targetTexture : RenderTarget::ScreenBuffer();
         Gl::Renderer::DrawCamera(*this, *target);
     }
     CallOnObject(GetSceneObject(), &Behaviour::OnPostRender);

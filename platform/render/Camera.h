@@ -11,7 +11,7 @@
 namespace Platform {
 
 class Engine;
-class RenderTexture;
+class RenderTarget;
 
 enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
 
@@ -36,7 +36,7 @@ public:
     CameraClearFlags clearFlags = CameraClearFlags::Skybox;  // no sky is drawn: clears to the colour
     Color backgroundColor{0.19f, 0.3f, 0.47f, 0.0f};
     // Where Render() draws; none means the screen buffer. The viewport rect and aspect follow it.
-    std::shared_ptr<RenderTexture> targetTexture;
+    std::shared_ptr<RenderTarget> targetTexture;
 
     void Fields(FieldVisitor& v) override;
     void OnEnable() override;

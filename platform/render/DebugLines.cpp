@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "platform/core/Debug.h"
-#include "platform/runtime/ProcessState.h"
+#include "platform/math/ProcessState.h"
 #include "platform/runtime/Time.h"
 
 namespace Platform {

@@ -12,7 +12,7 @@ namespace Platform {
 class Camera;
 class LineRenderer;
 class Light;
-class Texture2D;
+class Texture;
 class Transform;
 
 // A glow drawn over the scene at its object's place on the screen while that place is in front
@@ -81,7 +81,7 @@ public:
     float intensity = 1.0f;
     Color color = Color::White();
     OverlayBlendMode blendMode = OverlayBlendMode::Additive;
-    std::shared_ptr<Texture2D> texture;
+    std::shared_ptr<Texture> texture;
 
     void Fields(FieldVisitor& v) override;
     static const ScreenOverlay* On(const Camera& camera);

@@ -7,7 +7,7 @@
 #include "platform/core/Debug.h"
 #include "platform/core/EnumNames.h"
 #include "platform/media/AnimationClip.h"
-#include "platform/runtime/ProcessState.h"
+#include "platform/math/ProcessState.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/FieldVisitor.h"
 

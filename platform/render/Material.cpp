@@ -2,7 +2,7 @@
 
 #include "platform/core/Debug.h"
 #include "platform/render/Shader.h"
-#include "platform/render/Texture2D.h"
+#include "platform/scene/Texture.h"
 #include "platform/scene/FieldVisitor.h"
 #include "platform/scene/Resources.h"
 
@@ -63,12 +63,12 @@ bool Material::HasProperty(std::string_view name) const {
            _textures.find(name) != _textures.end();
 }
 
-std::shared_ptr<Texture2D> Material::GetTexture(std::string_view name) const {
+std::shared_ptr<Texture> Material::GetTexture(std::string_view name) const {
     auto it = _textures.find(name);
     return it == _textures.end() ? nullptr : it->second;
 }
 
-void Material::SetTexture(std::string_view name, std::shared_ptr<Texture2D> texture) {
+void Material::SetTexture(std::string_view name, std::shared_ptr<Texture> texture) {
     auto it = _textures.find(name);
     if (it == _textures.end()) _textures.emplace(std::string(name), std::move(texture));
     else it->second = std::move(texture);

@@ -10,7 +10,7 @@
 namespace Platform {
 
 class Shader;
-class Texture2D;
+class Texture;
 
 // A shader by name and its properties by name; a material of a known shader starts with the
 // shader's defaults. Content files: <path>.material.json holding {"shader": "...",
@@ -41,14 +41,14 @@ public:
     bool HasProperty(std::string_view name) const;
 
     // Textures by name with their scale and offset (1, 1 and 0, 0 unless set).
-    std::shared_ptr<Texture2D> GetTexture(std::string_view name) const;
-    void SetTexture(std::string_view name, std::shared_ptr<Texture2D> texture);
+    std::shared_ptr<Texture> GetTexture(std::string_view name) const;
+    void SetTexture(std::string_view name, std::shared_ptr<Texture> texture);
     Vector2 GetTextureScale(std::string_view name) const;
     void SetTextureScale(std::string_view name, const Vector2& scale);
     Vector2 GetTextureOffset(std::string_view name) const;
     void SetTextureOffset(std::string_view name, const Vector2& offset);
-    std::shared_ptr<Texture2D> MainTexture() const { return GetTexture(MainTextureProperty); }
-    void SetMainTexture(std::shared_ptr<Texture2D> texture) { SetTexture(MainTextureProperty, std::move(texture)); }
+    std::shared_ptr<Texture> MainTexture() const { return GetTexture(MainTextureProperty); }
+    void SetMainTexture(std::shared_ptr<Texture> texture) { SetTexture(MainTextureProperty, std::move(texture)); }
     Vector2 MainTextureScale() const { return GetTextureScale(MainTextureProperty); }
     void SetMainTextureScale(const Vector2& scale) { SetTextureScale(MainTextureProperty, scale); }
     Vector2 MainTextureOffset() const { return GetTextureOffset(MainTextureProperty); }
@@ -64,7 +64,7 @@ public:
         Platform::Color tint = Platform::Color::White();  // "_TintColor" of the effect shaders
         // What a mesh shows: the tint for the effect shaders, which have no main colour.
         Platform::Color meshColor;
-        const Texture2D* mainTexture = nullptr;
+        const Texture* mainTexture = nullptr;
         Vector4 mainScaleOffset{1, 1, 0, 0};
     };
     const DrawState& ForDrawing() const;
@@ -76,7 +76,7 @@ private:
     const Shader* _shader = nullptr;
     std::map<std::string, Platform::Color, std::less<>> _colors;
     std::map<std::string, float, std::less<>> _floats;
-    std::map<std::string, std::shared_ptr<Texture2D>, std::less<>> _textures;
+    std::map<std::string, std::shared_ptr<Texture>, std::less<>> _textures;
     std::map<std::string, Vector4, std::less<>> _scaleOffsets;  // scale in xy, offset in zw
     mutable DrawState _drawState;
     mutable bool _drawStateValid = false;

@@ -6,7 +6,7 @@
 
 #include "platform/core/Object.h"
 #include "platform/math/Math.h"
-#include "platform/render/GpuResource.h"
+#include "platform/scene/GpuResource.h"
 
 namespace Platform {
 

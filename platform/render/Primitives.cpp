@@ -71,9 +71,9 @@ MeshPtr MakeSphere() {
     constexpr int c_segments = 24, c_rings = 16;
     Builder b;
     for (int r = 0; r <= c_rings; ++r) {
-        float lat = Mathf::PI * (static_cast<float>(r) / c_rings - 0.5f);
+        float lat = Math::PI * (static_cast<float>(r) / c_rings - 0.5f);
         for (int s = 0; s <= c_segments; ++s) {
-            float lon = 2.0f * Mathf::PI * static_cast<float>(s) / c_segments;
+            float lon = 2.0f * Math::PI * static_cast<float>(s) / c_segments;
             Vector3 n(std::cos(lat) * std::cos(lon), std::sin(lat), std::cos(lat) * std::sin(lon));
             b.Add(n * 0.5f, n, {static_cast<float>(s) / c_segments, static_cast<float>(r) / c_rings});
         }
@@ -92,7 +92,7 @@ MeshPtr MakeCylinder() {
     constexpr int c_segments = 24;
     Builder b;
     for (int s = 0; s <= c_segments; ++s) {
-        float angle = 2.0f * Mathf::PI * static_cast<float>(s) / c_segments;
+        float angle = 2.0f * Math::PI * static_cast<float>(s) / c_segments;
         Vector3 n(std::cos(angle), 0.0f, std::sin(angle));
         float u = static_cast<float>(s) / c_segments;
         b.Add(n * 0.5f + Vector3(0, -1, 0), n, {u, 0});
@@ -104,7 +104,7 @@ MeshPtr MakeCylinder() {
         int centre = b.Add({0, y, 0}, n, {0.5f, 0.5f});
         int first = static_cast<int>(b.positions.size());
         for (int s = 0; s <= c_segments; ++s) {
-            float angle = 2.0f * Mathf::PI * static_cast<float>(s) / c_segments;
+            float angle = 2.0f * Math::PI * static_cast<float>(s) / c_segments;
             b.Add({0.5f * std::cos(angle), y, 0.5f * std::sin(angle)}, n,
                   {0.5f + 0.5f * std::cos(angle), 0.5f + 0.5f * std::sin(angle)});
         }

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/core/Debug.h"
-#include "platform/runtime/ProcessState.h"
+#include "platform/math/ProcessState.h"
 
 namespace Platform {
 

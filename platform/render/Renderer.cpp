@@ -4,11 +4,11 @@
 
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
-#include "platform/render/WorldBounds.h"
+#include "platform/math/WorldBounds.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/FieldVisitor.h"
 
-VELKORIA_COMPONENT(Platform::MeshFilter);
+VELKORIA_COMPONENT(Platform::MeshSource);
 VELKORIA_COMPONENT(Platform::MeshRenderer);
 
 namespace Platform {
@@ -89,7 +89,7 @@ void Renderer::Fields(FieldVisitor& v) {
     if (v.Reading() && before != _materials) _ownCopy.assign(_materials.size(), false);
 }
 
-MeshPtr MeshFilter::GetMesh() {
+MeshPtr MeshSource::GetMesh() {
     if (_mesh && !_ownCopy) {
         auto copy = std::make_shared<Mesh>(*_mesh);
         copy->SetName(copy->Name() + " Instance");
@@ -99,14 +99,14 @@ MeshPtr MeshFilter::GetMesh() {
     return _mesh;
 }
 
-void MeshFilter::Fields(FieldVisitor& v) {
+void MeshSource::Fields(FieldVisitor& v) {
     MeshPtr before = _mesh;
     v("mesh", _mesh);
     if (v.Reading() && before != _mesh) _ownCopy = false;
 }
 
 const Mesh* MeshRenderer::DrawnMesh() const {
-    auto* filter = GetComponent<MeshFilter>();
+    auto* filter = GetComponent<MeshSource>();
     return filter ? filter->SharedMesh().get() : nullptr;
 }
 

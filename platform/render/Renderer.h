@@ -58,7 +58,7 @@ private:
 };
 
 // Holds the mesh that a mesh renderer on the same object draws.
-class MeshFilter : public Component {
+class MeshSource : public Component {
 public:
     const MeshPtr& SharedMesh() const { return _mesh; }
     void SetSharedMesh(MeshPtr mesh) {

@@ -3,16 +3,16 @@
 #include <cmath>
 
 #include "platform/core/Debug.h"
-#include "platform/render/Texture2D.h"
+#include "platform/scene/Texture.h"
 #include "platform/scene/Resources.h"
 
 namespace Platform {
 
-Sprite::Sprite(std::shared_ptr<Texture2D> texture, const Rect& rect, const Vector2& pivot, float pixelsPerUnit)
+Sprite::Sprite(std::shared_ptr<Texture> texture, const Rect& rect, const Vector2& pivot, float pixelsPerUnit)
     : Object(texture ? texture->Name() : std::string()), _texture(std::move(texture)), _rect(rect), _pivot(pivot),
       _pixelsPerUnit(pixelsPerUnit) {}
 
-std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, const Rect& rect, const Vector2& pivot,
+std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, const Rect& rect, const Vector2& pivot,
                                        float pixelsPerUnit) {
     auto fail = [](const std::string& why) -> std::shared_ptr<Sprite> {
         Debug::LogError("Sprite.Create: " + why);
@@ -49,7 +49,7 @@ namespace {
 const bool s_spriteLoader = [] {
     Resources::RegisterLoader(typeid(Sprite), {".png"},
                               [](const std::string& resourcePath, const std::string&) -> std::shared_ptr<Object> {
-                                  auto texture = Resources::Load<Texture2D>(resourcePath);
+                                  auto texture = Resources::Load<Texture>(resourcePath);
                                   if (!texture || texture->Width() == 0 || texture->Height() == 0) return nullptr;
                                   Rect whole(0, 0, static_cast<float>(texture->Width()),
                                              static_cast<float>(texture->Height()));

@@ -1,7 +1,7 @@
 #include "platform/render/SpriteRenderer.h"
 
 #include "platform/core/SceneObject.h"
-#include "platform/render/WorldBounds.h"
+#include "platform/math/WorldBounds.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/FieldVisitor.h"
 

@@ -7,7 +7,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Renderer.h"
-#include "platform/runtime/ProcessState.h"
+#include "platform/math/ProcessState.h"
 
 namespace Platform {
 

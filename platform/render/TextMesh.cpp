@@ -6,10 +6,10 @@
 #include "platform/core/Debug.h"
 #include "platform/core/EnumNames.h"
 #include "platform/core/SceneObject.h"
-#include "platform/render/WorldBounds.h"
+#include "platform/math/WorldBounds.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/FieldVisitor.h"
-#include "platform/ui/text/TextLayout.h"
+#include "platform/scene/text/TextLayout.h"
 
 VELKORIA_ENUM_NAMES(Platform::TextAlignment, {Platform::TextAlignment::Left, "Left"},
                     {Platform::TextAlignment::Center, "Center"}, {Platform::TextAlignment::Right, "Right"});

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/render/Renderer.h"
-#include "platform/ui/text/Font.h"
+#include "platform/scene/text/Font.h"
 
 namespace Platform {
 

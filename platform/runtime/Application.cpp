@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "platform/runtime/ProcessState.h"
+#include "platform/math/ProcessState.h"
 
 namespace Platform {
 

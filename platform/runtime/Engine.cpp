@@ -173,7 +173,7 @@ void Engine::Step() {
         Behaviour* b = _behaviours[i];
         if (b && b->IsActiveAndEnabled() && b->Started()) Guard([b] { b->LateUpdate(); }, b);
     }
-    // 8. cameras, then the immediate-mode GUI
+    // 8. cameras, then the immediate-mode gui
     RunHooks(EnginePhase::Render);
     RunHooks(EnginePhase::Gui);
     // 9. end of frame

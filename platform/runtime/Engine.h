@@ -18,7 +18,7 @@ class SceneManager;
 class SceneObject;
 
 // Points of the frame where platform modules (input, service callbacks, physics, media, rendering,
-// GUI) do their work.
+// gui) do their work.
 enum class EnginePhase { Input, Dispatch, Physics, Media, Render, Gui, EndOfFrame, Count };
 
 struct RoutineState;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/runtime/ProcessState.h"
+#include "platform/math/ProcessState.h"
 #include "platform/runtime/TimeInternal.h"
 
 namespace Platform {

@@ -302,7 +302,7 @@ void PlaceAndActivate(std::vector<std::unique_ptr<SceneObject>>& roots, Scene& s
     }
     roots.clear();
     // AddRoot gave each its scene; an earlier root's Awake may have moved a later one since
-    // (DontDestroyOnLoad), so that is left alone here.
+    // (KeepAcrossSceneLoads), so that is left alone here.
     for (auto* r : raw)
         if (r->IsAlive()) ComponentInternal::RecomputeActive(*r);
 }

@@ -9,7 +9,7 @@
 #include "platform/core/Debug.h"
 #include "platform/scene/JsonValues.h"
 #include "platform/runtime/Application.h"
-#include "platform/runtime/ProcessState.h"
+#include "platform/math/ProcessState.h"
 
 namespace fs = std::filesystem;
 

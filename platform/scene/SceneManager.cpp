@@ -212,7 +212,7 @@ Scene* SceneManager::GetSceneAt(int index) {
 Scene* SceneManager::DontDestroyOnLoadScene() {
     auto& s = S();
     if (!s.persistent) {
-        s.persistent = std::make_unique<Scene>("DontDestroyOnLoad", ++s.nextHandle);
+        s.persistent = std::make_unique<Scene>("KeepAcrossSceneLoads", ++s.nextHandle);
         s.persistent->SetLoaded(true);
         s.persistent->SetPersistent(true);
     }

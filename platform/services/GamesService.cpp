@@ -7,7 +7,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Debug.h"
 #include "platform/runtime/Application.h"
-#include "platform/runtime/ProcessState.h"
+#include "platform/math/ProcessState.h"
 #include "platform/services/ServiceClock.h"
 #include "platform/scene/JsonValues.h"
 #include "platform/services/ServiceSettings.h"

@@ -6,20 +6,20 @@
 #include "platform/core/Debug.h"
 #include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
-#include "platform/render/Screen.h"
+#include "platform/runtime/Screen.h"
 #include "platform/runtime/Engine.h"
-#include "platform/runtime/ProcessState.h"
+#include "platform/math/ProcessState.h"
 #include "platform/services/ServiceClock.h"
 #include "platform/scene/JsonValues.h"
 #include "platform/services/ServiceSettings.h"
-#include "platform/ui/imgui/GUI.h"
+#include "platform/ui/imgui/Gui.h"
 
 namespace Platform::Services {
 
 int DrawDialog(const std::string& title, const std::string& message, std::span<const std::string> captions) {
     const float sw = static_cast<float>(Screen::Width()), sh = static_cast<float>(Screen::Height());
     const int size = std::max(13, static_cast<int>(sh / 40.0f));
-    GUIStyle titleStyle = GUI::Skin().label, textStyle = GUI::Skin().label, buttonStyle = GUI::Skin().button;
+    GuiStyle titleStyle = Gui::Skin().label, textStyle = Gui::Skin().label, buttonStyle = Gui::Skin().button;
     titleStyle.fontSize = textStyle.fontSize = buttonStyle.fontSize = size;
     titleStyle.fontStyle = FontStyle::Bold;
     titleStyle.alignment = TextAnchor::UpperCenter;
@@ -27,21 +27,21 @@ int DrawDialog(const std::string& title, const std::string& message, std::span<c
     const float pad = static_cast<float>(size);
     const float width = std::min(sw * 0.9f, std::max(sw * 0.4f, static_cast<float>(size) * 28.0f));
     const float inner = width - 2.0f * pad;
-    const float titleHeight = titleStyle.CalcHeight(GUIContent(title), inner);
-    const float textHeight = textStyle.CalcHeight(GUIContent(message), inner);
+    const float titleHeight = titleStyle.CalcHeight(GuiContent(title), inner);
+    const float textHeight = textStyle.CalcHeight(GuiContent(message), inner);
     const float buttonHeight =
         buttonStyle.LineHeight() + static_cast<float>(buttonStyle.padding.vertical()) + pad * 0.5f;
     const float height = pad * 4.0f + titleHeight + textHeight + buttonHeight;
     const Rect panel((sw - width) * 0.5f, (sh - height) * 0.5f, width, height);
 
     // A system pop-up is opaque: the window style, not the see-through box.
-    GUI::backgroundColor = Color(0.1f, 0.1f, 0.14f, 1.0f);
-    GUI::Box(panel, GUIContent(), GUI::Skin().window);
-    GUI::backgroundColor = Color::White();
+    Gui::backgroundColor = Color(0.1f, 0.1f, 0.14f, 1.0f);
+    Gui::Box(panel, GuiContent(), Gui::Skin().window);
+    Gui::backgroundColor = Color::White();
     float y = panel.y + pad;
-    GUI::Label(Rect(panel.x + pad, y, inner, titleHeight), GUIContent(title), titleStyle);
+    Gui::Label(Rect(panel.x + pad, y, inner, titleHeight), GuiContent(title), titleStyle);
     y += titleHeight + pad;
-    GUI::Label(Rect(panel.x + pad, y, inner, textHeight), GUIContent(message), textStyle);
+    Gui::Label(Rect(panel.x + pad, y, inner, textHeight), GuiContent(message), textStyle);
     y += textHeight + pad;
     const float gap = pad * 0.5f;
     const float n = static_cast<float>(std::max<size_t>(captions.size(), 1));
@@ -49,7 +49,7 @@ int DrawDialog(const std::string& title, const std::string& message, std::span<c
     int pressed = -1;
     for (size_t i = 0; i < captions.size(); ++i) {
         const Rect r(panel.x + pad + static_cast<float>(i) * (buttonWidth + gap), y, buttonWidth, buttonHeight);
-        if (GUI::Button(r, GUIContent(captions[i]), buttonStyle)) pressed = static_cast<int>(i);
+        if (Gui::Button(r, GuiContent(captions[i]), buttonStyle)) pressed = static_cast<int>(i);
     }
     return pressed;
 }
@@ -74,7 +74,7 @@ void AnswerLater(std::function<void()> answer) { ServiceClock::Later(0.0f, std::
 // Draws the newest open pop-up as a dialog. Lives on an object kept across scene loads.
 class PopupOverlay final : public Behaviour {
 public:
-    void OnGUI() override {
+    void OnImmediateGui() override {
         std::vector<std::string> captions;
         std::string title, message;
         std::weak_ptr<MessagePopup> messagePopup;
@@ -115,7 +115,7 @@ void ShowOverlay() {
     PopupState& s = S();
     if (!s.interactive || s.overlay || !Engine::Current()) return;
     SceneObject* host = SceneObject::Create("Pop-ups");
-    Object::DontDestroyOnLoad(host);
+    Object::KeepAcrossSceneLoads(host);
     s.overlay = host->AddComponent<PopupOverlay>();
 }
 

@@ -39,7 +39,7 @@ private:
 };
 
 // Draws a dialog panel in the middle of the screen as the stand-ins show one in a window:
-// title, message and a row of buttons. Call from OnGUI; returns the index of the button clicked
+// title, message and a row of buttons. Call from OnImmediateGui; returns the index of the button clicked
 // this frame, or -1.
 int DrawDialog(const std::string& title, const std::string& message, std::span<const std::string> captions);
 
@@ -82,7 +82,7 @@ public:
     // "rateChoice": "Remind", "delaySeconds": 1}); off unless configured.
     static void ApplyConfiguredPolicy();
     // A window host's player answers pop-ups: the open ones are drawn by the immediate-mode
-    // GUI over the game and wait for a click, and no automatic answer is given. Off at every
+    // gui over the game and wait for a click, and no automatic answer is given. Off at every
     // start (headless runs and tests answer as configured).
     static void SetInteractive(bool interactive);
     static bool Interactive();

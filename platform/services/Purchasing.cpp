@@ -11,7 +11,7 @@
 #include "platform/runtime/Application.h"
 #include "platform/scene/Resources.h"
 #include "platform/runtime/Engine.h"
-#include "platform/runtime/ProcessState.h"
+#include "platform/math/ProcessState.h"
 #include "platform/services/Popups.h"
 #include "platform/services/ServiceClock.h"
 #include "platform/scene/JsonValues.h"
@@ -170,7 +170,7 @@ void Answer(const std::string& id, Outcome o) {
 // across scene loads.
 class StoreOverlay final : public Behaviour {
 public:
-    void OnGUI() override {
+    void OnImmediateGui() override {
         auto& s = S();
         if (s.confirmations.empty() || !s.controller) return;
         const std::string id = s.confirmations.front();
@@ -191,7 +191,7 @@ void ShowOverlay() {
     auto& s = S();
     if (!s.interactive || s.overlay || !Engine::Current()) return;
     SceneObject* host = SceneObject::Create("Store");
-    Object::DontDestroyOnLoad(host);
+    Object::KeepAcrossSceneLoads(host);
     s.overlay = host->AddComponent<StoreOverlay>();
 }
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/runtime/ProcessState.h"
+#include "platform/math/ProcessState.h"
 #include "platform/scene/JsonValues.h"
 #include "platform/services/ServiceClock.h"
 #include "platform/services/ServiceSettings.h"

@@ -6,7 +6,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Debug.h"
 #include "platform/runtime/Engine.h"
-#include "platform/runtime/ProcessState.h"
+#include "platform/math/ProcessState.h"
 #include "platform/runtime/Time.h"
 
 namespace Platform::Services {

@@ -7,7 +7,7 @@
 #include "platform/core/Debug.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/Engine.h"
-#include "platform/runtime/ProcessState.h"
+#include "platform/math/ProcessState.h"
 #include "platform/runtime/Time.h"
 #include "platform/scene/Resources.h"
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "platform/render/Camera.h"
-#include "platform/render/Screen.h"
+#include "platform/runtime/Screen.h"
 #include "platform/ui/EventSystem.h"
 
 namespace fs = std::filesystem;

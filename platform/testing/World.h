@@ -11,7 +11,7 @@
 #include "platform/math/Math.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Engine.h"
-#include "platform/runtime/Host.h"
+#include "platform/host/Host.h"
 #include "platform/scene/SceneManager.h"
 
 namespace Platform {

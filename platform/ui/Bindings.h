@@ -84,7 +84,7 @@ bool MethodRegistry::Convert(const std::optional<std::string>& argument, const C
         return true;
     } else if constexpr (std::is_same_v<P, int>) {
         if (argument) return ParseInt(*argument, out) || (problem = "argument '" + *argument + "' is no whole number", false);
-        out = value.kind == CallValue::Kind::Int ? value.i : value.kind == CallValue::Kind::Bool ? (value.b ? 1 : 0) : Mathf::RoundToInt(value.f);
+        out = value.kind == CallValue::Kind::Int ? value.i : value.kind == CallValue::Kind::Bool ? (value.b ? 1 : 0) : Math::RoundToInt(value.f);
         return true;
     } else if constexpr (std::is_same_v<P, float>) {
         if (argument) return ParseFloat(*argument, out) || (problem = "argument '" + *argument + "' is no number", false);

@@ -7,9 +7,9 @@
 #include "platform/core/SceneObject.h"
 #include "platform/media/AnimationClip.h"
 #include "platform/render/Camera.h"
-#include "platform/render/Screen.h"
+#include "platform/runtime/Screen.h"
 #include "platform/runtime/Application.h"
-#include "platform/runtime/ProcessState.h"
+#include "platform/math/ProcessState.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/FieldVisitor.h"
 #include "platform/ui/Graphic.h"
@@ -30,7 +30,7 @@ glm::mat3 Translate(Vector2 t) {
 }
 
 glm::mat3 Rotate(float degrees) {
-    const float r = degrees * Mathf::Deg2Rad, c = std::cos(r), s = std::sin(r);
+    const float r = degrees * Math::Deg2Rad, c = std::cos(r), s = std::sin(r);
     glm::mat3 m(1.0f);
     m[0] = glm::vec3(c, s, 0.0f);
     m[1] = glm::vec3(-s, c, 0.0f);
@@ -198,7 +198,7 @@ float CanvasScaler::ScaleFor(Vector2 screen) const {
     Vector2 ref = referenceResolution.x > 0.0f && referenceResolution.y > 0.0f ? referenceResolution : ProjectReferenceResolution();
     if (screen.x <= 0.0f || screen.y <= 0.0f) return 1.0f;
     const float logW = std::log2(screen.x / ref.x), logH = std::log2(screen.y / ref.y);
-    const float match = Mathf::Clamp01(matchWidthOrHeight);
+    const float match = Math::Clamp01(matchWidthOrHeight);
     return std::exp2(logW + (logH - logW) * match);
 }
 
@@ -364,7 +364,7 @@ template <class F> static void ForGroups(const SceneObject& object, F&& f) {
 float CanvasGroup::AlphaFor(const SceneObject& object) {
     float a = 1.0f;
     ForGroups(object, [&](const CanvasGroup& g) {
-        a *= Mathf::Clamp01(g.alpha);
+        a *= Math::Clamp01(g.alpha);
         return true;
     });
     return a;

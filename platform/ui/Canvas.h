@@ -10,7 +10,7 @@
 
 namespace Platform {
 class Camera;
-class Texture2D;
+class Texture;
 }
 
 namespace Platform::UI {

@@ -4,11 +4,11 @@
 
 #include "platform/core/SceneObject.h"
 #include "platform/input/Input.h"
-#include "platform/render/Screen.h"
+#include "platform/runtime/Screen.h"
 #include "platform/runtime/Engine.h"
-#include "platform/runtime/ProcessState.h"
+#include "platform/math/ProcessState.h"
 #include "platform/scene/ComponentRegistry.h"
-#include "platform/ui/imgui/GUISystem.h"
+#include "platform/ui/imgui/GuiSystem.h"
 
 namespace Platform::UI {
 
@@ -16,7 +16,7 @@ namespace {
 
 struct State {
     bool down = false;
-    bool toGui = false;  // the press belongs to the immediate-mode GUI
+    bool toGui = false;  // the press belongs to the immediate-mode gui
     int pointerId = -1;
     Vector2 position{0.0f}, pressPosition{0.0f};
     Ref<Component> handler;
@@ -149,7 +149,7 @@ void EventSystem::ProcessFrame() {
         s.pointerId = p.id;
         s.position = s.pressPosition = p.position;
         const Vector2 gui(p.position.x, static_cast<float>(Screen::Height()) - p.position.y);
-        s.toGui = GUISystem::ControlAt(gui);
+        s.toGui = GuiSystem::ControlAt(gui);
         s.handler = Ref<Component>(s.toGui ? nullptr : HandlerAt(p.position));
         Send(s.handler, [&](IPointerHandler& h) { h.OnPointerDown(PointerEvent{p.position, s.pressPosition, p.id}); });
     } else if (s.down && p.position != s.position) {

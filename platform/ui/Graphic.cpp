@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/core/SceneObject.h"
-#include "platform/render/Texture2D.h"
+#include "platform/scene/Texture.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/FieldVisitor.h"
 #include "platform/scene/Resources.h"
@@ -13,7 +13,7 @@ namespace Platform::UI {
 
 // ---- Sprite
 
-std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, const Rect& rect, Vector2 pivot,
+std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, const Rect& rect, Vector2 pivot,
                                        float pixelsPerUnit) {
     if (!texture) {
         Debug::LogError("Sprite: no texture");
@@ -43,7 +43,7 @@ namespace {
 std::shared_ptr<Object> LoadSprite(const std::string& resourcePath, const std::string& file) {
     const bool json = file.size() > 12 && file.compare(file.size() - 12, 12, ".sprite.json") == 0;
     if (!json) {
-        auto texture = Resources::Load<Texture2D>(resourcePath);
+        auto texture = Resources::Load<Texture>(resourcePath);
         if (!texture) return nullptr;
         return Sprite::Create(texture, Rect(0, 0, static_cast<float>(texture->Width()), static_cast<float>(texture->Height())));
     }
@@ -53,7 +53,7 @@ std::shared_ptr<Object> LoadSprite(const std::string& resourcePath, const std::s
         Debug::LogError(file + ": a sprite needs a 'texture' path");
         return nullptr;
     }
-    auto texture = Resources::Load<Texture2D>(doc["texture"].get<std::string>());
+    auto texture = Resources::Load<Texture>(doc["texture"].get<std::string>());
     if (!texture) {
         Debug::LogError(file + ": missing texture '" + doc["texture"].get<std::string>() + "'");
         return nullptr;
@@ -79,7 +79,7 @@ const bool s_spriteLoader = [] {
 
 // ---- mesh
 
-void UIMesh::Quad(const Texture2D* texture, const Vector2 (&c)[4], const Rect& uv, const Color& color) {
+void UIMesh::Quad(const Texture* texture, const Vector2 (&c)[4], const Rect& uv, const Color& color) {
     if (batches.empty() || batches.back().texture != texture) batches.push_back(UIBatch{texture, vertices.size(), 0});
     const Vector2 t[4] = {{uv.x, uv.y}, {uv.x, uv.yMax()}, {uv.xMax(), uv.yMax()}, {uv.xMax(), uv.y}};
     for (int i : {0, 1, 2, 0, 2, 3}) vertices.push_back(UIVertex{c[i], t[i], color});
@@ -92,7 +92,7 @@ void BuildFrom(const SceneObject& o, float parentAlpha, UIMesh& mesh) {
     float alpha = parentAlpha;
     for (auto& c : o.Components())
         if (auto* g = dynamic_cast<const CanvasGroup*>(c.get()); g && g->IsAlive() && g->Enabled())
-            alpha = (g->ignoreParentGroups ? 1.0f : alpha) * Mathf::Clamp01(g->alpha);
+            alpha = (g->ignoreParentGroups ? 1.0f : alpha) * Math::Clamp01(g->alpha);
     if (alpha > 0.0f)
         for (auto& c : o.Components())
             if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->IsAlive() && g->Enabled())
@@ -147,7 +147,7 @@ Color Graphic::Shown(float groupAlpha) const {
 }
 
 namespace {
-void RectQuad(UIMesh& mesh, const RectTransform& rt, const Rect& local, const Texture2D* tex, const Rect& uv, const Color& c) {
+void RectQuad(UIMesh& mesh, const RectTransform& rt, const Rect& local, const Texture* tex, const Rect& uv, const Color& c) {
     const glm::mat3 m = rt.LocalToCanvas();
     const Vector2 corners[4] = {Apply(m, {local.x, local.y}), Apply(m, {local.x, local.yMax()}),
                                 Apply(m, {local.xMax(), local.yMax()}), Apply(m, {local.xMax(), local.y})};
@@ -171,7 +171,7 @@ void Image::Populate(UIMesh& mesh, float groupAlpha) {
     auto* rt = GetComponent<RectTransform>();
     if (!rt) return;
     Rect r = rt->GetRect();
-    const Texture2D* tex = sprite ? sprite->GetTexture().get() : nullptr;
+    const Texture* tex = sprite ? sprite->GetTexture().get() : nullptr;
     Rect uv = sprite ? sprite->UvRect() : Rect(0, 0, 1, 1);
     if (preserveAspect && sprite && sprite->GetRect().height > 0 && r.height > 0) {
         const float want = sprite->GetRect().width / sprite->GetRect().height;
@@ -186,7 +186,7 @@ void Image::Populate(UIMesh& mesh, float groupAlpha) {
         }
     }
     if (type == ImageType::Filled) {
-        const float f = std::isfinite(fillAmount) ? Mathf::Clamp01(fillAmount) : 0.0f;
+        const float f = std::isfinite(fillAmount) ? Math::Clamp01(fillAmount) : 0.0f;
         if (f <= 0.0f) return;
         const bool fromEnd = fillOrigin == 1;
         if (fillMethod == FillMethod::Horizontal) {

@@ -7,10 +7,10 @@
 #include "platform/core/Object.h"
 #include "platform/math/Math.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/text/TextLayout.h"
+#include "platform/scene/text/TextLayout.h"
 
 namespace Platform {
-class Texture2D;
+class Texture;
 }
 
 namespace Platform::UI {
@@ -21,9 +21,9 @@ namespace Platform::UI {
 class Sprite : public Object {
 public:
     // A rect reaching outside the texture, or a missing texture, is logged and gives nothing.
-    static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture2D> texture, const Rect& rect,
+    static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture> texture, const Rect& rect,
                                           Vector2 pivot = Vector2(0.5f), float pixelsPerUnit = 100.0f);
-    const std::shared_ptr<Texture2D>& GetTexture() const { return _texture; }
+    const std::shared_ptr<Texture>& GetTexture() const { return _texture; }
     const Rect& GetRect() const { return _rect; }
     Vector2 Pivot() const { return _pivot; }
     float PixelsPerUnit() const { return _pixelsPerUnit; }
@@ -31,7 +31,7 @@ public:
 
 private:
     Sprite() = default;
-    std::shared_ptr<Texture2D> _texture;
+    std::shared_ptr<Texture> _texture;
     Rect _rect;
     Vector2 _pivot{0.5f};
     float _pixelsPerUnit = 100.0f;
@@ -45,7 +45,7 @@ struct UIVertex {
     Color color;
 };
 struct UIBatch {
-    const Texture2D* texture = nullptr;
+    const Texture* texture = nullptr;
     size_t first = 0, count = 0;  // vertices, three per triangle
 };
 struct UIMesh {
@@ -56,7 +56,7 @@ struct UIMesh {
         batches.clear();
     }
     // A quad of corners bl, tl, tr, br (already in canvas space).
-    void Quad(const Texture2D* texture, const Vector2 (&corners)[4], const Rect& uv, const Color& color);
+    void Quad(const Texture* texture, const Vector2 (&corners)[4], const Rect& uv, const Color& color);
 };
 
 // What canvas elements draw. The colour transition of widgets tints on top of `color`.

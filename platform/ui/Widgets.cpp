@@ -262,10 +262,10 @@ void Slider::Set(float v, bool notify) {
 
 float Slider::NormalizedValue() const {
     const float range = _maxValue - _minValue;
-    return range != 0.0f ? Mathf::Clamp01((_value - _minValue) / range) : 0.0f;
+    return range != 0.0f ? Math::Clamp01((_value - _minValue) / range) : 0.0f;
 }
 
-void Slider::SetNormalizedValue(float t) { SetValue(_minValue + (_maxValue - _minValue) * Mathf::Clamp01(t)); }
+void Slider::SetNormalizedValue(float t) { SetValue(_minValue + (_maxValue - _minValue) * Math::Clamp01(t)); }
 
 void Slider::UpdateVisuals() {
     const float t = NormalizedValue();
@@ -422,9 +422,9 @@ void SteppedProgressBar::SetFillAmount(float amount) {
 float SteppedProgressBar::Shown() const {
     if (_steps <= 0) return 0.0f;
     const float steps = static_cast<float>(_steps);
-    const float fill = std::isfinite(_fillAmount) ? Mathf::Clamp01(_fillAmount) : 0.0f;
+    const float fill = std::isfinite(_fillAmount) ? Math::Clamp01(_fillAmount) : 0.0f;
     const float filledSteps = std::max(static_cast<float>(std::clamp(_currentStep, 0, _steps)), std::floor(fill * steps));
-    return Mathf::Clamp01(filledSteps / steps);
+    return Math::Clamp01(filledSteps / steps);
 }
 
 void SteppedProgressBar::Apply() {

@@ -30,7 +30,7 @@ void WobbleValue::WobbleBy(float strenght, float speed, float frameDelta) {
     if (_value >= a) turn(-a);
     else if (_value <= -a) turn(a);
     _elapsed += _randomSpeed * (frameDelta * _baseSpeed * speed);
-    _value = Platform::Mathf::LerpUnclamped(_startValue, *_endValue,
+    _value = Platform::Math::LerpUnclamped(_startValue, *_endValue,
                                             ::Thornquill::StageCore::MathfExtensions::ExpoLogarithmify(_elapsed, 8.0f));
 }
 

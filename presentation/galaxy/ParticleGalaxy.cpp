@@ -13,7 +13,7 @@ VELKORIA_COMPONENT(Spirane::Scripts::Galaxy::ParticleGalaxy);
 namespace Spirane::Scripts::Galaxy {
 
 using Platform::Color;
-using Platform::Mathf::Lerp;
+using Platform::Math::Lerp;
 
 int ParticleGalaxy::StarCountForFidelity(float fidelity) {
     return fidelity <= 0.5f ? int(Lerp(100.0f, 1500.0f, 2.0f * fidelity)) : int(Lerp(100.0f, 5000.0f, fidelity));

@@ -64,7 +64,7 @@ void LevelProgressView::OnReset() {
 }
 
 std::string LevelProgressView::FormatPercent(float progress) {
-    std::string digits = std::to_string(Platform::Mathf::RoundToInt(progress * 100.0f));
+    std::string digits = std::to_string(Platform::Math::RoundToInt(progress * 100.0f));
     if (digits.size() < 2) digits.insert(0, 2 - digits.size(), '0');
     return digits + "%";
 }
@@ -73,7 +73,7 @@ void LevelProgressView::SetProgress(float progress) {
     if (std::fabs(progress - _previousProgress) <= 0.001f) return;
     auto* bar = _levelProgressBar.Get();
     if (bar) {
-        SetImageOpacities(bar->GetSceneObject(), Platform::Mathf::Clamp01(progress * 100.0f));
+        SetImageOpacities(bar->GetSceneObject(), Platform::Math::Clamp01(progress * 100.0f));
         bar->SetFillAmount(progress);
     }
     const std::string text = FormatPercent(progress);
@@ -116,12 +116,12 @@ void TimedSpriteBehaviour::HideTime() {
 
 float TimedSpriteBehaviour::AnimationSpeedFor(float time) {
     const float t = std::max(0.0f, time);
-    return Platform::Mathf::Lerp(c_normalTiming, c_fastTiming,
+    return Platform::Math::Lerp(c_normalTiming, c_fastTiming,
                                  std::min(1.0f, std::max(0.0f, c_lowTimeUpperTreshhold - t) / c_lowTimeLowerFactor));
 }
 
 std::string TimedSpriteBehaviour::FormatTenths(float time) {
-    const int tenths = Platform::Mathf::RoundToInt(time * 10.0f);
+    const int tenths = Platform::Math::RoundToInt(time * 10.0f);
     const int whole = std::abs(tenths) / 10, rest = std::abs(tenths) % 10;
     const char* sign = tenths < 0 ? "-" : "";
     return rest != 0 ? fmt::format("{}{}.{}", sign, whole, rest) : fmt::format("{}{}", sign, whole);

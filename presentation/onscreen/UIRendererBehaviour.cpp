@@ -405,7 +405,7 @@ std::shared_ptr<LineGraphicsObject> UIRendererBehaviour::DrawLineAnimated(float 
             size_t b = static_cast<size_t>(std::floor(t / segmentLength));
             if (b + 1 >= n) return;
             drawnPoints->assign(all->begin(), all->begin() + static_cast<std::ptrdiff_t>(b) + 1);
-            float local = Platform::Mathf::Clamp01((t - static_cast<float>(b) * segmentLength) / segmentLength);
+            float local = Platform::Math::Clamp01((t - static_cast<float>(b) * segmentLength) / segmentLength);
             drawnPoints->push_back(Platform::Lerp((*all)[b], (*all)[b + 1], local));
             strip->SetPoints(*drawnPoints);
         },

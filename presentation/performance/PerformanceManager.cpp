@@ -4,9 +4,9 @@
 #include <string>
 
 #include "platform/core/Debug.h"
-#include "platform/render/Screen.h"
+#include "platform/runtime/Screen.h"
 #include "platform/runtime/Application.h"
-#include "platform/runtime/ProcessState.h"
+#include "platform/math/ProcessState.h"
 #include "progression/neighbours/PresentationServices.h"
 #include "progression/options/OptionsPersistence.h"
 

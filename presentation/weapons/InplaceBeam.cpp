@@ -66,7 +66,7 @@ void InplaceBeam::StartFiring(Platform::Transform*) {
     _tasks.push_back(scheduler.StartContinous(
         c_bootupTime,
         [self](float progress) {
-            if (self) self->SetBeamScale(self->_targetScale * Platform::Mathf::Clamp01(4.0f * progress));
+            if (self) self->SetBeamScale(self->_targetScale * Platform::Math::Clamp01(4.0f * progress));
         },
         true));
     _tasks.push_back(scheduler.StartAfter(

@@ -5,7 +5,7 @@
 
 #include "platform/core/Debug.h"
 #include "platform/runtime/Application.h"
-#include "platform/runtime/ProcessState.h"
+#include "platform/math/ProcessState.h"
 #include "platform/scene/Resources.h"
 #include "foundation/stagecore/persistence/Persistence.h"
 #include "progression/localization/LocalizationFileParser.h"

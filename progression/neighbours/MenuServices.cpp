@@ -1,7 +1,7 @@
 #include "progression/neighbours/MenuServices.h"
 
 #include "platform/core/SceneObject.h"
-#include "platform/runtime/ProcessState.h"
+#include "platform/math/ProcessState.h"
 
 namespace Zephon::Neighbours {
 

@@ -22,7 +22,7 @@ void AudioMixerValueSlider::OnDestroy() {
 
 void AudioMixerValueSlider::OnValueChanged(float value) {
     if (auto* manager = GetComponentInParent<AudioMixerSettingsManager>())
-        manager->SetVolume(AudioMixerVolumeKey, Platform::Mathf::Clamp01(value));
+        manager->SetVolume(AudioMixerVolumeKey, Platform::Math::Clamp01(value));
 }
 
 }  // namespace Zephon::MenuLogic::Options

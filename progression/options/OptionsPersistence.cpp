@@ -1,7 +1,7 @@
 #include "progression/options/OptionsPersistence.h"
 
 #include "foundation/stagecore/persistence/Persistence.h"
-#include "platform/runtime/ProcessState.h"
+#include "platform/math/ProcessState.h"
 #include "progression/neighbours/PresentationServices.h"
 
 namespace Zephon::MenuLogic::Options {

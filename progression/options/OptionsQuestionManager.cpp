@@ -1,7 +1,7 @@
 #include "progression/options/OptionsQuestionManager.h"
 
 #include "foundation/stagecore/persistence/Persistence.h"
-#include "platform/runtime/ProcessState.h"
+#include "platform/math/ProcessState.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/services/Popups.h"
 #include "progression/localization/LocalizationManager.h"

@@ -31,7 +31,7 @@ float ValueSlider::Value() const {
 }
 
 void ValueSlider::SetValue(float value) {
-    if (auto* slider = Slider()) slider->SetValue(Platform::Mathf::Clamp01(value));
+    if (auto* slider = Slider()) slider->SetValue(Platform::Math::Clamp01(value));
 }
 
 void ValueSlider::OnValueChanged(float value) {
@@ -40,7 +40,7 @@ void ValueSlider::OnValueChanged(float value) {
 
 std::string ValueSlider::PercentageText(float value) {
     // The default rounding mode takes halves to the even neighbour.
-    return std::to_string(static_cast<int>(std::nearbyint(Platform::Mathf::Clamp01(value) * 100.0f))) + "%";
+    return std::to_string(static_cast<int>(std::nearbyint(Platform::Math::Clamp01(value) * 100.0f))) + "%";
 }
 
 }  // namespace Zephon::MenuLogic::Options

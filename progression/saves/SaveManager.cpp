@@ -1,7 +1,7 @@
 #include "progression/saves/SaveManager.h"
 
 #include "foundation/stagecore/persistence/Persistence.h"
-#include "platform/runtime/ProcessState.h"
+#include "platform/math/ProcessState.h"
 
 namespace Zephon::Logic::SaveSystem {
 

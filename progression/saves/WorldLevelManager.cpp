@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "platform/core/Debug.h"
-#include "platform/runtime/ProcessState.h"
+#include "platform/math/ProcessState.h"
 #include "platform/scene/Resources.h"
 #include "progression/saves/SaveSums.h"
 #include "progression/saves/SceneInfoPersistence.h"

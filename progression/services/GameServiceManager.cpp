@@ -2,7 +2,7 @@
 
 #include "foundation/stagecore/persistence/Persistence.h"
 #include "platform/core/SceneObject.h"
-#include "platform/runtime/ProcessState.h"
+#include "platform/math/ProcessState.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/services/GamesService.h"
 #include "platform/services/Popups.h"
@@ -24,7 +24,7 @@ bool GameServiceManager::s_isAlreadyAwake = false;
 void GameServiceManager::Awake() {
     if (s_isAlreadyAwake) return;
     s_isAlreadyAwake = true;
-    Platform::DontDestroyOnLoad(GetSceneObject());
+    Platform::KeepAcrossSceneLoads(GetSceneObject());
     Debug::Log("Initializing play games platform (instead of ios platform) as we are on Android");
     GamesService::Initialize();
     SignIn(true, [](bool success) {

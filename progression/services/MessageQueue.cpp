@@ -1,6 +1,6 @@
 #include "progression/services/MessageQueue.h"
 
-#include "platform/runtime/ProcessState.h"
+#include "platform/math/ProcessState.h"
 
 namespace Zephon::MenuLogic::Alerts {
 

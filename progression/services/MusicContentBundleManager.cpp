@@ -2,7 +2,7 @@
 
 #include "foundation/stagecore/extensions/ComponentExtensions.h"
 #include "platform/core/Debug.h"
-#include "platform/runtime/ProcessState.h"
+#include "platform/math/ProcessState.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/FieldVisitor.h"
 #include "platform/scene/Resources.h"
@@ -36,7 +36,7 @@ void MusicContentBundleManager::Awake() {
         if (s_awakeSceneObject.Get() != own) Platform::Object::Destroy(own);
         return;
     }
-    Platform::DontDestroyOnLoad(own);
+    Platform::KeepAcrossSceneLoads(own);
     s_awakeSceneObject = Platform::Ref<Platform::SceneObject>(own);
     if (_levelMusic && _levelMusic->IsLazyLoadingEnabled()) {
         Platform::Debug::Log("Found level music: " +

@@ -2,7 +2,7 @@
 
 #include "foundation/stagecore/persistence/Persistence.h"
 #include "platform/core/SceneObject.h"
-#include "platform/runtime/ProcessState.h"
+#include "platform/math/ProcessState.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/services/Popups.h"
 #include "platform/services/ServiceSettings.h"
@@ -28,7 +28,7 @@ std::string Text(StaticResources key) { return LocalizationManager::GetStaticTex
 void RatePopupManager::Awake() {
     if (s_isAlreadyAwake) return;
     s_isAlreadyAwake = true;
-    Platform::DontDestroyOnLoad(GetSceneObject());
+    Platform::KeepAcrossSceneLoads(GetSceneObject());
 
     auto slot = Zephon::Logic::SaveSystem::SaveManager::CurrentSaveSlot();
     if (slot->GetGalaxySave().ShardsCollected() <= c_requiredShards) return;

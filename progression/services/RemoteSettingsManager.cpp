@@ -5,7 +5,7 @@
 
 #include "foundation/stagecore/persistence/Persistence.h"
 #include "platform/core/Debug.h"
-#include "platform/runtime/ProcessState.h"
+#include "platform/math/ProcessState.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/services/RemoteSettings.h"
 

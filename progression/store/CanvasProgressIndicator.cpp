@@ -2,7 +2,7 @@
 
 #include "platform/core/Debug.h"
 #include "platform/core/SceneObject.h"
-#include "platform/runtime/ProcessState.h"
+#include "platform/math/ProcessState.h"
 #include "platform/scene/Instantiate.h"
 #include "platform/scene/Resources.h"
 #include "platform/ui/Canvas.h"

@@ -7,8 +7,8 @@
 #include "foundation/stagecore/persistence/Persistence.h"
 #include "platform/core/Debug.h"
 #include "platform/core/SceneObject.h"
-#include "platform/prefs/PlayerPrefs.h"
-#include "platform/runtime/ProcessState.h"
+#include "platform/prefs/Preferences.h"
+#include "platform/math/ProcessState.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/services/Popups.h"
 #include "platform/services/ServiceSettings.h"
@@ -98,7 +98,7 @@ void PurchaseManager::Awake() {
     GemCount();
     ReferralCount();
     Debug::Log("Init PurchaseManager");
-    Platform::DontDestroyOnLoad(GetSceneObject());
+    Platform::KeepAcrossSceneLoads(GetSceneObject());
     ConfigurationBuilder builder;
     builder.AddProduct(c_smallGemPack(), ProductType::Consumable)
         .AddProduct(c_mediumGemPack(), ProductType::Consumable)
@@ -224,7 +224,7 @@ bool PurchaseManager::ProcessPurchaseIfProduct(PurchaseEventArgs& e, const std::
     Debug::Log("Processed purchase successfully - unlocked '" + id + "'.");
     // The grant and its transaction id reach storage in one write.
     Consume(e.purchasedProduct->transactionID);
-    saved = Platform::PlayerPrefs::Save();
+    saved = Platform::Preferences::Save();
     AnswerArrived();
     return true;
 }
@@ -242,7 +242,7 @@ PurchaseProcessingResult PurchaseManager::ProcessPurchase(PurchaseEventArgs& e) 
         Debug::LogWarning("Purchase of '" + id + "' with transaction '" + transaction +
                           "' was granted before; it is not granted again");
         // Complete only once the earlier grant is on storage.
-        saved = Platform::PlayerPrefs::Save();
+        saved = Platform::Preferences::Save();
     } else {
         bool granted =
             ProcessPurchaseIfProduct(e, c_smallGemPack(), [] { AddGems(c_smallGemPackGems); }, saved) ||

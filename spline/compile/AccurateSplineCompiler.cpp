@@ -68,7 +68,7 @@ void AccurateSplineCompiler::SearchIntermediatePoints(const ::Orvane::Core::Data
     std::optional<Vector3> lastSample;
     float lastDistance = 0.0f;
     for (float t = 0.0f; t <= 1.0f; t = SplineSegment::AdvanceSearch(t, stepLength)) {
-        const Vector3 p = _splineAlgorithm->Calculate(splineSegment, Platform::Mathf::Clamp01(t));
+        const Vector3 p = _splineAlgorithm->Calculate(splineSegment, Platform::Math::Clamp01(t));
         const float d = Platform::Distance(p, reference);
         if (d < a) {
             lastSample = p;
@@ -81,7 +81,7 @@ void AccurateSplineCompiler::SearchIntermediatePoints(const ::Orvane::Core::Data
             reference = p;
             continue;
         }
-        const float f = Platform::Mathf::Clamp01((a - lastDistance) / ((d - a) + (a - lastDistance)));
+        const float f = Platform::Math::Clamp01((a - lastDistance) / ((d - a) + (a - lastDistance)));
         const Vector3 q = Platform::Lerp(*lastSample, p, f);
         positions.push_back(q);
         reference = q;

@@ -55,14 +55,14 @@ Platform::Ref<OrvaneSettingsBehaviour> OrvaneFactory::_settings;
 ::Orvane::Rendering::Behaviours::SplineRenderer* OrvaneFactory::CreateCurve(
     const std::vector<::Orvane::Core::Spline::Data::SplinePoint>& points) {
     _settings = AddOrGetOrvaneSetttings();
-    const auto count = Platform::FindObjectsOfType<::Orvane::Core::Spline::SplineBehaviour>(false).size();
+    const auto count = Platform::FindAllOfType<::Orvane::Core::Spline::SplineBehaviour>(false).size();
     Platform::SceneObject* o = ::Orvane::Rendering::Utilities::SplineSceneObjectFactory::Create(
         "Spline_" + std::to_string(count), &_settings->Settings(), points);
     return o->GetComponent<::Orvane::Rendering::Behaviours::SplineRenderer>();
 }
 
 OrvaneSettingsBehaviour* OrvaneFactory::AddOrGetOrvaneSetttings() {
-    auto existing = Platform::FindObjectsOfType<OrvaneSettingsBehaviour>(false);
+    auto existing = Platform::FindAllOfType<OrvaneSettingsBehaviour>(false);
     if (existing.size() > 1) throw Platform::InvalidOperationException("Sequence contains more than one element");
     if (existing.size() == 1) return existing[0];
     Platform::SceneObject* container = Platform::SceneObject::Find("SplinesContainer");

@@ -60,7 +60,7 @@ void PrimitiveRenderingBehaviour::AddIndices(int s) {
 Platform::SceneObject* PrimitiveRenderingBehaviour::CreateMesh(Platform::Transform* parentTransform,
                                                                Platform::SceneObject* emptySceneObject, int segmentNumber) {
     SegmentNumber = segmentNumber;
-    const Platform::MeshPtr& mesh = emptySceneObject->GetComponent<Platform::MeshFilter>()->SharedMesh();
+    const Platform::MeshPtr& mesh = emptySceneObject->GetComponent<Platform::MeshSource>()->SharedMesh();
     mesh->Clear();
     mesh->SetVertices(*_verticesList);
     mesh->SetNormals(*_normalsList);
@@ -139,7 +139,7 @@ std::vector<SplinePoint> PointsOf(const ::Orvane::Core::Data::Node::CompiledNode
 // A new object with an empty mesh drawn with the material.
 Platform::SceneObject* NewMeshObject(const std::string& name, Platform::MaterialPtr material) {
     Platform::SceneObject* o = Platform::SceneObject::Create(name);
-    o->AddComponent<Platform::MeshFilter>()->SetSharedMesh(std::make_shared<Platform::Mesh>());
+    o->AddComponent<Platform::MeshSource>()->SetSharedMesh(std::make_shared<Platform::Mesh>());
     o->AddComponent<Platform::MeshRenderer>()->SetSharedMaterial(std::move(material));
     return o;
 }

@@ -57,7 +57,7 @@ std::vector<MeshInformation> SplineMeshInformationCalculator::GetMeshInformation
     const std::vector<Platform::MeshRenderer*>& meshRenderers, Axis axis) const {
     std::vector<MeshInformation> out;
     for (Platform::MeshRenderer* renderer : meshRenderers) {
-        auto* filter = renderer->GetComponent<Platform::MeshFilter>();
+        auto* filter = renderer->GetComponent<Platform::MeshSource>();
         if (!filter || !filter->SharedMesh()) {
             Platform::Debug::LogWarning("Skipping '" + renderer->Name() + "' of the spline mesh model: it has no mesh");
             continue;

@@ -95,7 +95,7 @@ Platform::SceneObject* SplineMeshSceneObjectsCreator::CreateMesh(const SingleMes
     mesh->SetUv(std::move(uvs));
     mesh->SetNormals(singleMeshPartOnSplineData.Normals);
 
-    o->AddComponent<Platform::MeshFilter>()->SetSharedMesh(mesh);
+    o->AddComponent<Platform::MeshSource>()->SetSharedMesh(mesh);
     o->AddComponent<Platform::MeshRenderer>()->SetSharedMaterials(meshInformation.MeshRenderer
                                                                       ? meshInformation.MeshRenderer->SharedMaterials()
                                                                       : std::vector<Platform::MaterialPtr>{});
@@ -111,7 +111,7 @@ std::vector<SingleMeshPartOnSplineData> SplineMeshesCreator::CreateSingleMeshDat
     const MeshInformation& meshInformation, const std::vector<Vector3>& transformedVertices) const {
     std::vector<SingleMeshPartOnSplineData> copies;
     if (!(calculateAdjustedLength > 0.0f)) return copies;
-    const int n = Platform::Mathf::RoundToInt(totalLength / calculateAdjustedLength);
+    const int n = Platform::Math::RoundToInt(totalLength / calculateAdjustedLength);
     static const std::vector<Vector3> s_noNormals;
     const auto& mesh = meshInformation.MeshFilter ? meshInformation.MeshFilter->SharedMesh() : nullptr;
     const std::vector<Vector3>& normals = mesh ? mesh->Normals() : s_noNormals;
@@ -174,7 +174,7 @@ void SplineMeshBehaviourNew::CalculateMeshInformations(SplineMesh::Axis axis) {
 }
 
 float SplineMeshBehaviourNew::CalculateAdjustedScaleFactor(float segmentLength, float totalSplineLength) {
-    const int n = Platform::Mathf::RoundToInt(totalSplineLength / segmentLength);
+    const int n = Platform::Math::RoundToInt(totalSplineLength / segmentLength);
     return totalSplineLength / (static_cast<float>(n) * segmentLength);
 }
 
@@ -190,7 +190,7 @@ void SplineMeshBehaviourNew::CreateRenderingMesh(const CompiledNodeList& compile
     const auto& infos = _splineMeshInformation->MeshInformations;
     for (const auto& node : compiledNodes) {
         const float length = _compiledNodeSplineCalculator->GetTotalLength(*node, node->AdjustedMappingStep());
-        const int n = Platform::Mathf::RoundToInt(length / d);
+        const int n = Platform::Math::RoundToInt(length / d);
         std::vector<Platform::SceneObject*> objects;
         if (n == 0) {
             for (const auto& mi : infos)

@@ -157,8 +157,8 @@ TEST_F(EngineTest, ActiveOnlySearchSkipsInactiveDescendantsButSearchesStart) {
     EXPECT_EQ(root->GetComponentsInChildren<Recorder>().size(), 2u);  // root itself and A
     EXPECT_EQ(root->GetComponentsInChildren<Recorder>(true).size(), 4u);
     EXPECT_EQ(off->GetComponentsInChildren<Recorder>().size(), 2u);  // start object always searched
-    EXPECT_EQ(FindObjectsOfType<Recorder>().size(), 0u);
-    EXPECT_EQ(FindObjectsOfType<Recorder>(true).size(), 4u);
+    EXPECT_EQ(FindAllOfType<Recorder>().size(), 0u);
+    EXPECT_EQ(FindAllOfType<Recorder>(true).size(), 4u);
 }
 
 TEST_F(EngineTest, TransformHierarchyKeepsWorldPlacement) {
@@ -433,7 +433,7 @@ TEST_F(ContentTest, SingleLoadsReplaceScenesAndKeepPersistentObjects) {
     World w(Opts());
     w.LoadScene("one");
     SceneObject* keeper = SceneObject::Create("Keeper");
-    DontDestroyOnLoad(keeper);
+    KeepAcrossSceneLoads(keeper);
     Ref<SceneObject> one(SceneObject::Find("One"));
     int loaded = 0;
     SceneManager::SceneLoaded.Add([&](Scene* s, LoadSceneMode) { loaded += s->Name() == "two"; });

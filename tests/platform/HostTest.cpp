@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "platform/core/SceneObject.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Preferences.h"
 #include "platform/render/Camera.h"
-#include "platform/render/Screen.h"
+#include "platform/runtime/Screen.h"
 #include "platform/runtime/Application.h"
-#include "platform/runtime/Host.h"
-#include "platform/runtime/ProcessState.h"
+#include "platform/host/Host.h"
+#include "platform/math/ProcessState.h"
 #include "platform/runtime/Time.h"
 #include "platform/services/Popups.h"
 #include "platform/services/ServiceClock.h"
@@ -26,7 +26,7 @@ namespace HostTests {
 int g_moduleState = 0;
 VELKORIA_PROCESS_STATE("HostTests.ModuleState", [] { g_moduleState = 0; });
 
-// Counts the frame's work done for it by the input, render and GUI modules.
+// Counts the frame's work done for it by the input, render and gui modules.
 class Counter : public Behaviour {
 public:
     int preRenders = 0, guis = 0, updates = 0, touchedFrames = 0;
@@ -35,7 +35,7 @@ public:
         if (Input::TouchCount() > 0) ++touchedFrames;
     }
     void OnPreRender() override { ++preRenders; }
-    void OnGUI() override { ++guis; }
+    void OnImmediateGui() override { ++guis; }
 };
 
 std::string TempFolder() {
@@ -53,7 +53,7 @@ TEST(HostTest, ARestartStartsEveryRegisteredStateAfresh) {
     Application::SetPlatform(RuntimePlatform::Mobile);
     Time::SetTimeScale(0.5f);
     Screen::SetDpi(90.0f);
-    PlayerPrefs::SetInt("unsaved", 1);
+    Preferences::SetInt("unsaved", 1);
     Services::ServiceSettings::Override({{"popups", {{"autoAnswer", false}}}});
     Services::MessagePopup::Create("Title", "Text")->Show();
     bool ranLate = false;
@@ -67,7 +67,7 @@ TEST(HostTest, ARestartStartsEveryRegisteredStateAfresh) {
     EXPECT_EQ(Time::TimeScale(), 1.0f);
     EXPECT_EQ(Time::FrameCount(), 0);
     EXPECT_NE(Screen::Dpi(), 90.0f);
-    EXPECT_FALSE(PlayerPrefs::HasKey("unsaved"));
+    EXPECT_FALSE(Preferences::HasKey("unsaved"));
     EXPECT_EQ(Services::PopupHost::OpenMessage(), nullptr);
     EXPECT_EQ(Services::ServiceClock::PendingCount(), 0u);
     w.StepSeconds(1.0f);
@@ -88,7 +88,7 @@ TEST(HostTest, EveryModuleWorksOncePerFrameAfterRestarts) {
     int pre = c->preRenders, gui = c->guis;
     w.Step(2);
     EXPECT_EQ(c->preRenders - pre, 2);
-    EXPECT_EQ(c->guis - gui, 2 * 2);  // a layout and a repaint pass each frame, and no second GUI pass
+    EXPECT_EQ(c->guis - gui, 2 * 2);  // a layout and a repaint pass each frame, and no second gui pass
     w.Tap(Vector2(0.5f, 0.5f));
     EXPECT_EQ(c->touchedFrames, 1);
 }
@@ -99,15 +99,15 @@ TEST(HostTest, QuitRunsItsHooksOnceAndSavesTheStore) {
     w.GetHost().AddQuitHook([&order] { order.push_back("first"); });
     w.GetHost().AddQuitHook([&order] {
         order.push_back("second");
-        PlayerPrefs::SetString("written at quit", "yes");
+        Preferences::SetString("written at quit", "yes");
     });
-    PlayerPrefs::SetInt("chosen", 3);
+    Preferences::SetInt("chosen", 3);
     w.GetHost().Quit();
     w.GetHost().Quit();
     EXPECT_EQ(order, (std::vector<std::string>{"second", "first"}));
     w.Restart();
-    EXPECT_EQ(PlayerPrefs::GetInt("chosen", 0), 3);
-    EXPECT_EQ(PlayerPrefs::GetString("written at quit", ""), "yes");
+    EXPECT_EQ(Preferences::GetInt("chosen", 0), 3);
+    EXPECT_EQ(Preferences::GetString("written at quit", ""), "yes");
 }
 
 TEST(HostTest, TheHostChoosesTheClockAndPresentsEveryFrame) {

@@ -86,11 +86,11 @@ TEST(Math, SlerpMatchesTheTextbookForm) {
 }
 
 TEST(Math, ScalarHelpersAndNumberText) {
-    EXPECT_EQ(Mathf::RoundToInt(2.5f), 2);
-    EXPECT_EQ(Mathf::RoundToInt(3.5f), 4);
-    EXPECT_FLOAT_EQ(Mathf::Repeat(-0.25f, 1.0f), 0.75f);
-    EXPECT_FLOAT_EQ(Mathf::PingPong(1.5f, 1.0f), 0.5f);
-    EXPECT_FLOAT_EQ(Mathf::InverseLerp(2, 4, 3), 0.5f);
+    EXPECT_EQ(Math::RoundToInt(2.5f), 2);
+    EXPECT_EQ(Math::RoundToInt(3.5f), 4);
+    EXPECT_FLOAT_EQ(Math::Repeat(-0.25f, 1.0f), 0.75f);
+    EXPECT_FLOAT_EQ(Math::PingPong(1.5f, 1.0f), 0.5f);
+    EXPECT_FLOAT_EQ(Math::InverseLerp(2, 4, 3), 0.5f);
     EXPECT_EQ(FormatFloat(0.1f), "0.1");
     float f;
     EXPECT_TRUE(ParseFloat("1.5", f));
@@ -109,9 +109,9 @@ TEST(Math, ScalarEdgesOfTheEngineSemantics) {
         float actual, expected;
     };
     const FloatCase floats[] = {
-        {"Lerp clamps above", Mathf::Lerp(0, 10, 1.5f), 10},
-        {"Lerp clamps below", Mathf::Lerp(0, 10, -1), 0},
-        {"LerpUnclamped does not", Mathf::LerpUnclamped(0, 10, 1.5f), 15},
+        {"Lerp clamps above", Math::Lerp(0, 10, 1.5f), 10},
+        {"Lerp clamps below", Math::Lerp(0, 10, -1), 0},
+        {"LerpUnclamped does not", Math::LerpUnclamped(0, 10, 1.5f), 15},
         {"vector Lerp clamps", Lerp(Vector3(0), Vector3(2), 3.0f).x, 2},
     };
     for (const FloatCase& c : floats) EXPECT_EQ(c.actual, c.expected) << c.name;
@@ -122,24 +122,24 @@ TEST(Math, ScalarEdgesOfTheEngineSemantics) {
         int actual, expected;
     };
     const IntCase ints[] = {
-        {"RoundToInt -2.5 to even", Mathf::RoundToInt(-2.5f), -2},
-        {"RoundToInt 0.5 to even", Mathf::RoundToInt(0.5f), 0},
-        {"RoundToInt 1.5 to even", Mathf::RoundToInt(1.5f), 2},
-        {"RoundToInt beyond int", Mathf::RoundToInt(3e9f), intMin},
-        {"RoundToInt NaN", Mathf::RoundToInt(nan), intMin},
-        {"FloorToInt below int", Mathf::FloorToInt(-3e9f), intMin},
-        {"CeilToInt largest float below 2^31", Mathf::CeilToInt(2147483520.0f), 2147483520},
+        {"RoundToInt -2.5 to even", Math::RoundToInt(-2.5f), -2},
+        {"RoundToInt 0.5 to even", Math::RoundToInt(0.5f), 0},
+        {"RoundToInt 1.5 to even", Math::RoundToInt(1.5f), 2},
+        {"RoundToInt beyond int", Math::RoundToInt(3e9f), intMin},
+        {"RoundToInt NaN", Math::RoundToInt(nan), intMin},
+        {"FloorToInt below int", Math::FloorToInt(-3e9f), intMin},
+        {"CeilToInt largest float below 2^31", Math::CeilToInt(2147483520.0f), 2147483520},
     };
     for (const IntCase& c : ints) EXPECT_EQ(c.actual, c.expected) << c.name;
 
     // A paused frame moves nothing and leaves no NaN behind, also when already at the target.
     float velocity = 0.0f;
-    EXPECT_EQ(Mathf::SmoothDamp(2.0f, 2.0f, velocity, 0.3f, 100.0f, 0.0f), 2.0f);
+    EXPECT_EQ(Math::SmoothDamp(2.0f, 2.0f, velocity, 0.3f, 100.0f, 0.0f), 2.0f);
     EXPECT_EQ(velocity, 0.0f);
     Vector3 v3(0.0f);
     ExpectNear(SmoothDamp(Vector3(1), Vector3(1), v3, 0.3f, 100.0f, 0.0f), Vector3(1));
     ExpectNear(v3, Vector3(0));
-    EXPECT_LT(Mathf::SmoothDamp(0.0f, 10.0f, velocity, 0.3f, 100.0f, 0.1f), 10.0f);
+    EXPECT_LT(Math::SmoothDamp(0.0f, 10.0f, velocity, 0.3f, 100.0f, 0.1f), 10.0f);
 
     float f = 0;
     int i = 0;

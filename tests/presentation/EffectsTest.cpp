@@ -291,7 +291,7 @@ TEST(WobbleBehaviourTest, ObjectsFloatAroundWhereTheyStarted) {
         highest = std::max(highest, p.y);
         const Vector3 up = rocker->GetTransform()->Up();
         EXPECT_NEAR(up.z, 0.0f, 1e-4f);  // rocks about z only
-        EXPECT_GE(up.y, std::cos(20.0f * Platform::Mathf::Deg2Rad) - 1e-4f);
+        EXPECT_GE(up.y, std::cos(20.0f * Platform::Math::Deg2Rad) - 1e-4f);
     }
     EXPECT_GE(lowest, 5.0f - 1e-4f);
     EXPECT_LE(highest, 7.0f + 1e-4f);

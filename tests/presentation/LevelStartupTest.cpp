@@ -19,7 +19,7 @@ namespace {
 
 SceneObject* Build(const char* json) {
     Platform::Content::BuildInto(Platform::Json::parse(json), "startup.json", *Platform::SceneManager::GetActiveScene());
-    return Platform::FindObjectOfType<Thornquill::CurveRuntime::MainContainer>()->GetSceneObject();
+    return Platform::FindFirstOfType<Thornquill::CurveRuntime::MainContainer>()->GetSceneObject();
 }
 
 }  // namespace
@@ -29,11 +29,11 @@ TEST(StaticBatchingTest, CombinesTheMarkedObjectsOfTheLevelUnderItsBatchRoot) {
     SceneObject* level = Build(R"([{"name": "Level", "components": [{"type": "Thornquill.CurveRuntime.MainContainer"}],
       "children": [
         {"name": "Rock", "components": [{"type": "Zephon.Logic.Controllers.StaticMarker"},
-           {"type": "Platform.MeshFilter"}, {"type": "Platform.MeshRenderer"}],
-         "children": [{"name": "Moss", "components": [{"type": "Platform.MeshFilter"}, {"type": "Platform.MeshRenderer"}]}]},
+           {"type": "Platform.MeshSource"}, {"type": "Platform.MeshRenderer"}],
+         "children": [{"name": "Moss", "components": [{"type": "Platform.MeshSource"}, {"type": "Platform.MeshRenderer"}]}]},
         {"name": "Hidden Rock", "active": false, "components": [{"type": "Zephon.Logic.Controllers.StaticMarker"},
-           {"type": "Platform.MeshFilter"}, {"type": "Platform.MeshRenderer"}]},
-        {"name": "Ship Wreck", "components": [{"type": "Platform.MeshFilter"}, {"type": "Platform.MeshRenderer"}]}]}])");
+           {"type": "Platform.MeshSource"}, {"type": "Platform.MeshRenderer"}]},
+        {"name": "Ship Wreck", "components": [{"type": "Platform.MeshSource"}, {"type": "Platform.MeshRenderer"}]}]}])");
     StaticBatchingManager::BatchAll(level->GetComponent<Thornquill::CurveRuntime::MainContainer>());
     EXPECT_EQ(w.CountLogs("Static batch scene"), 1);
     EXPECT_EQ(w.CountLogs("Successfully batched 2 static objects into Level.StaticBatchingRoot"), 1);

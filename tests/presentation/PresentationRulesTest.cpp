@@ -2,7 +2,7 @@
 
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
-#include "platform/render/Screen.h"
+#include "platform/runtime/Screen.h"
 #include "platform/runtime/Application.h"
 #include "platform/testing/World.h"
 #include "presentation/effects/WobbleValue.h"

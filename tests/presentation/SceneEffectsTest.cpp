@@ -9,7 +9,7 @@
 #include "platform/render/LineRenderer.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
-#include "platform/render/Texture2D.h"
+#include "platform/scene/Texture.h"
 #include "platform/testing/World.h"
 #include "tests/presentation/ExpectNear.h"
 #include "presentation/effects/CameraEffects.h"
@@ -194,7 +194,7 @@ TEST(SpriteButtonTest, ShowsItsStateAndReportsEveryPressEvenWhileDisabled) {
     World::Options o;
     o.mainCamera = true;
     World w(o);
-    auto texture = std::make_shared<Platform::Texture2D>(4, 4);
+    auto texture = std::make_shared<Platform::Texture>(4, 4);
     auto normal = Platform::Sprite::Create(texture, Platform::Rect(0, 0, 4, 4));
     auto disabled = Platform::Sprite::Create(texture, Platform::Rect(0, 0, 2, 2));
     struct Case {

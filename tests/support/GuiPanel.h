@@ -7,11 +7,11 @@
 
 namespace TestSupport {
 
-// A behaviour whose GUI pass runs the test's code.
+// A behaviour whose gui pass runs the test's code.
 class GuiPanel : public Platform::Behaviour {
 public:
     std::function<void()> draw;
-    void OnGUI() override {
+    void OnImmediateGui() override {
         if (draw) draw();
     }
 };

@@ -14,7 +14,7 @@ namespace StoryTelling {
 
 // The level's story canvas, or nothing before the level has built it.
 inline Zephon::Story::StoryCanvas* Canvas() {
-    auto* story = Platform::FindObjectOfType<Zephon::Logic::Controllers::StoryController>();
+    auto* story = Platform::FindFirstOfType<Zephon::Logic::Controllers::StoryController>();
     return story ? story->Canvas() : nullptr;
 }
 

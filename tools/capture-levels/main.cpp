@@ -12,10 +12,10 @@
 
 #include "app/Screenshot.h"
 #include "platform/core/Debug.h"
-#include "platform/render/Screen.h"
+#include "platform/runtime/Screen.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/Clock.h"
-#include "platform/runtime/Host.h"
+#include "platform/host/Host.h"
 #include "platform/scene/SceneManager.h"
 #include "progression/saves/WorldLevelManager.h"
 

@@ -157,7 +157,7 @@ void AntiPlayerRocketWeaponExecutor::UpdateProjectile(const IProjectilePtr& proj
     if (!IsGone(rocket->DistanceIndicator) && rocket->DistanceIndicator->Instance()) {
         if (Platform::TextMesh* text = rocket->DistanceTextMesh.Get()) {
             std::string shown =
-                std::to_string(Platform::Mathf::RoundToInt(Platform::Distance(follower->Position(), body->Position()))) + "m";
+                std::to_string(Platform::Math::RoundToInt(Platform::Distance(follower->Position(), body->Position()))) + "m";
             if (text->Text() != shown) text->SetText(std::move(shown));
         }
         Platform::Transform* readOut = rocket->DistanceIndicator->Instance()->GetTransform();

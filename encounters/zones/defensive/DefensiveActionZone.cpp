@@ -442,7 +442,7 @@ void DefensiveActionZone::CatchSkippedHits() {
         if (!missed) continue;
         Platform::Collision collision;
         collision.collider = collider;
-        collision.gameObject = collider->GetSceneObject();
+        collision.sceneObject = collider->GetSceneObject();
         collision.transform = collider->GetTransform();
         collision.contactCount = 1;
         ship->OnCollisionEnter(collision);

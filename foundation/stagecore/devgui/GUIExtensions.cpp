@@ -4,21 +4,21 @@
 
 #include "foundation/stagecore/devgui/GUIStyles.h"
 #include "foundation/stagecore/math/MathfExtensions.h"
-#include "platform/ui/imgui/GUI.h"
-#include "platform/ui/imgui/GUILayout.h"
+#include "platform/ui/imgui/Gui.h"
+#include "platform/ui/imgui/GuiLayout.h"
 
 namespace Thornquill::StageCore::GUI {
 
-using Platform::GUILayout;
+using Platform::GuiLayout;
 using Platform::Vector2;
 
 Vector2 GUIExtensions::BeginFastScrollView(Vector2 scrollPosition, float height) {
     _scrollPosition = scrollPosition;
     _scrollViewHeight = height;
     _contentPosition = 0.0f;
-    Vector2 reported = GUILayout::BeginScrollView(scrollPosition);
+    Vector2 reported = GuiLayout::BeginScrollView(scrollPosition);
     // Stands for the rows above the view.
-    GUILayout::Space(_scrollPosition.y);
+    GuiLayout::Space(_scrollPosition.y);
     return reported;
 }
 
@@ -36,28 +36,28 @@ bool GUIExtensions::AddHeight(float height) {
 void GUIExtensions::EndFastScrollView() {
     // A view that was never filled drew every row after its offset: nothing is left below.
     if (_scrollViewHeight > 0.0f) _contentEndPosition = _contentPosition;
-    GUILayout::Space(_contentPosition - _contentEndPosition);
-    GUILayout::EndScrollView();
+    GuiLayout::Space(_contentPosition - _contentEndPosition);
+    GuiLayout::EndScrollView();
 }
 
 bool GUIExtensions::StartExpandable(const Platform::Rect& target, bool isVisible) {
-    return isVisible || Platform::GUI::Button(target, "+");
+    return isVisible || Platform::Gui::Button(target, "+");
 }
 
 bool GUIExtensions::EndExpandable(const Platform::Rect& target, bool isVisible) {
     if (!isVisible) return false;
-    return !Platform::GUI::Button(target, "-");
+    return !Platform::Gui::Button(target, "-");
 }
 
 float GUIExtensions::Slider(const std::string& label, const std::string& minLabel, const std::string& maxLabel,
                             float value, bool& changed, float min, float max) {
-    GUILayout::Label(fmt::format("{0}: ", label));
-    GUILayout::BeginHorizontal();
-    GUILayout::Label(minLabel, GUIStyles::SmallCaptionLabel());
-    GUILayout::FlexibleSpace();
-    GUILayout::Label(maxLabel, GUIStyles::SmallCaptionLabel());
-    GUILayout::EndHorizontal();
-    const float newValue = GUILayout::HorizontalSlider(value, min, max);
+    GuiLayout::Label(fmt::format("{0}: ", label));
+    GuiLayout::BeginHorizontal();
+    GuiLayout::Label(minLabel, GUIStyles::SmallCaptionLabel());
+    GuiLayout::FlexibleSpace();
+    GuiLayout::Label(maxLabel, GUIStyles::SmallCaptionLabel());
+    GuiLayout::EndHorizontal();
+    const float newValue = GuiLayout::HorizontalSlider(value, min, max);
     changed = !MathfExtensions::IsEqual(newValue, value);
     return changed ? newValue : value;
 }

@@ -1,12 +1,12 @@
 #include "foundation/stagecore/devgui/GUIStyles.h"
 
-#include "platform/ui/imgui/GUI.h"
+#include "platform/ui/imgui/Gui.h"
 
 namespace Thornquill::StageCore::GUI {
 
 using Platform::Color;
 using Platform::FontStyle;
-using Platform::GUIStyle;
+using Platform::GuiStyle;
 using Platform::RectOffset;
 using Platform::TextAnchor;
 
@@ -16,34 +16,34 @@ constexpr Color c_yellow{1.0f, 0.92f, 0.016f, 1.0f};
 constexpr Color c_red{1.0f, 0.0f, 0.0f, 1.0f};
 constexpr Color c_black{0.0f, 0.0f, 0.0f, 1.0f};
 
-GUIStyle Text(const GUIStyle& from, FontStyle fontStyle, int fontSize) {
-    GUIStyle s(from);
+GuiStyle Text(const GuiStyle& from, FontStyle fontStyle, int fontSize) {
+    GuiStyle s(from);
     s.fontStyle = fontStyle;
     s.fontSize = fontSize;
     return s;
 }
 
-GUIStyle Tinted(GUIStyle s, const Color& normal) {
+GuiStyle Tinted(GuiStyle s, const Color& normal) {
     s.normal.textColor = normal;
     return s;
 }
 
-GUIStyle TintedAll(GUIStyle s, const Color& c) {
-    for (Platform::GUIStyleState* state :
+GuiStyle TintedAll(GuiStyle s, const Color& c) {
+    for (Platform::GuiStyleState* state :
          {&s.normal, &s.active, &s.focused, &s.hover, &s.onNormal, &s.onActive, &s.onFocused, &s.onHover})
         state->textColor = c;
     return s;
 }
 
 struct Styles {
-    GUIStyle SmallCaptionLabel, MinValueLabel, MaxValueLabel, LogButton, PopupNoBorder, WarningButton, ErrorButton,
+    GuiStyle SmallCaptionLabel, MinValueLabel, MaxValueLabel, LogButton, PopupNoBorder, WarningButton, ErrorButton,
         GlobalButton, CaptionLabel1, InfoLabel, WarningLabel, ErrorLabel, BoldLabel, CaptionLabel, NormalToggle,
         DefaultToggle, WarningToggle, ErrorToggle, BigInfoLabel;
 
     Styles() {
-        const Platform::GUISkin& skin = Platform::GUI::Skin();
-        const GUIStyle& label = skin.label;
-        const GUIStyle& toggle = skin.toggle;
+        const Platform::GuiSkin& skin = Platform::Gui::Skin();
+        const GuiStyle& label = skin.label;
+        const GuiStyle& toggle = skin.toggle;
 
         SmallCaptionLabel = Text(label, FontStyle::Italic, 10);
         MinValueLabel = Tinted(Text(label, FontStyle::Italic, 10), GUIStyles::Color4);
@@ -89,24 +89,24 @@ const Styles& Get() {
 
 }  // namespace
 
-const GUIStyle& GUIStyles::SmallCaptionLabel() { return Get().SmallCaptionLabel; }
-const GUIStyle& GUIStyles::MinValueLabel() { return Get().MinValueLabel; }
-const GUIStyle& GUIStyles::MaxValueLabel() { return Get().MaxValueLabel; }
-const GUIStyle& GUIStyles::LogButton() { return Get().LogButton; }
-const GUIStyle& GUIStyles::PopupNoBorder() { return Get().PopupNoBorder; }
-const GUIStyle& GUIStyles::WarningButton() { return Get().WarningButton; }
-const GUIStyle& GUIStyles::ErrorButton() { return Get().ErrorButton; }
-const GUIStyle& GUIStyles::GlobalButton() { return Get().GlobalButton; }
-const GUIStyle& GUIStyles::CaptionLabel1() { return Get().CaptionLabel1; }
-const GUIStyle& GUIStyles::InfoLabel() { return Get().InfoLabel; }
-const GUIStyle& GUIStyles::WarningLabel() { return Get().WarningLabel; }
-const GUIStyle& GUIStyles::ErrorLabel() { return Get().ErrorLabel; }
-const GUIStyle& GUIStyles::BoldLabel() { return Get().BoldLabel; }
-const GUIStyle& GUIStyles::CaptionLabel() { return Get().CaptionLabel; }
-const GUIStyle& GUIStyles::NormalToggle() { return Get().NormalToggle; }
-const GUIStyle& GUIStyles::DefaultToggle() { return Get().DefaultToggle; }
-const GUIStyle& GUIStyles::WarningToggle() { return Get().WarningToggle; }
-const GUIStyle& GUIStyles::ErrorToggle() { return Get().ErrorToggle; }
-const GUIStyle& GUIStyles::BigInfoLabel() { return Get().BigInfoLabel; }
+const GuiStyle& GUIStyles::SmallCaptionLabel() { return Get().SmallCaptionLabel; }
+const GuiStyle& GUIStyles::MinValueLabel() { return Get().MinValueLabel; }
+const GuiStyle& GUIStyles::MaxValueLabel() { return Get().MaxValueLabel; }
+const GuiStyle& GUIStyles::LogButton() { return Get().LogButton; }
+const GuiStyle& GUIStyles::PopupNoBorder() { return Get().PopupNoBorder; }
+const GuiStyle& GUIStyles::WarningButton() { return Get().WarningButton; }
+const GuiStyle& GUIStyles::ErrorButton() { return Get().ErrorButton; }
+const GuiStyle& GUIStyles::GlobalButton() { return Get().GlobalButton; }
+const GuiStyle& GUIStyles::CaptionLabel1() { return Get().CaptionLabel1; }
+const GuiStyle& GUIStyles::InfoLabel() { return Get().InfoLabel; }
+const GuiStyle& GUIStyles::WarningLabel() { return Get().WarningLabel; }
+const GuiStyle& GUIStyles::ErrorLabel() { return Get().ErrorLabel; }
+const GuiStyle& GUIStyles::BoldLabel() { return Get().BoldLabel; }
+const GuiStyle& GUIStyles::CaptionLabel() { return Get().CaptionLabel; }
+const GuiStyle& GUIStyles::NormalToggle() { return Get().NormalToggle; }
+const GuiStyle& GUIStyles::DefaultToggle() { return Get().DefaultToggle; }
+const GuiStyle& GUIStyles::WarningToggle() { return Get().WarningToggle; }
+const GuiStyle& GUIStyles::ErrorToggle() { return Get().ErrorToggle; }
+const GuiStyle& GUIStyles::BigInfoLabel() { return Get().BigInfoLabel; }
 
 }  // namespace Thornquill::StageCore::GUI

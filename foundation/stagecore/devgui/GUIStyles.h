@@ -1,7 +1,7 @@
 #pragma once
 // Colours and text styles of the developer screens.
 #include "platform/math/Math.h"
-#include "platform/ui/imgui/GUIStyle.h"
+#include "platform/ui/imgui/GuiStyle.h"
 
 namespace Thornquill::StageCore::GUI {
 
@@ -20,25 +20,25 @@ public:
     static constexpr Platform::Color LogButtonSelectedColor{0.0f, 0.0f, 1.0f, 1.0f};
 
     // Copies of the GUI skin's styles, made from the skin that is current on first use.
-    static const Platform::GUIStyle& SmallCaptionLabel();
-    static const Platform::GUIStyle& MinValueLabel();
-    static const Platform::GUIStyle& MaxValueLabel();
-    static const Platform::GUIStyle& LogButton();
-    static const Platform::GUIStyle& PopupNoBorder();
-    static const Platform::GUIStyle& WarningButton();
-    static const Platform::GUIStyle& ErrorButton();
-    static const Platform::GUIStyle& GlobalButton();
-    static const Platform::GUIStyle& CaptionLabel1();
-    static const Platform::GUIStyle& InfoLabel();
-    static const Platform::GUIStyle& WarningLabel();
-    static const Platform::GUIStyle& ErrorLabel();
-    static const Platform::GUIStyle& BoldLabel();
-    static const Platform::GUIStyle& CaptionLabel();
-    static const Platform::GUIStyle& NormalToggle();
-    static const Platform::GUIStyle& DefaultToggle();
-    static const Platform::GUIStyle& WarningToggle();
-    static const Platform::GUIStyle& ErrorToggle();
-    static const Platform::GUIStyle& BigInfoLabel();
+    static const Platform::GuiStyle& SmallCaptionLabel();
+    static const Platform::GuiStyle& MinValueLabel();
+    static const Platform::GuiStyle& MaxValueLabel();
+    static const Platform::GuiStyle& LogButton();
+    static const Platform::GuiStyle& PopupNoBorder();
+    static const Platform::GuiStyle& WarningButton();
+    static const Platform::GuiStyle& ErrorButton();
+    static const Platform::GuiStyle& GlobalButton();
+    static const Platform::GuiStyle& CaptionLabel1();
+    static const Platform::GuiStyle& InfoLabel();
+    static const Platform::GuiStyle& WarningLabel();
+    static const Platform::GuiStyle& ErrorLabel();
+    static const Platform::GuiStyle& BoldLabel();
+    static const Platform::GuiStyle& CaptionLabel();
+    static const Platform::GuiStyle& NormalToggle();
+    static const Platform::GuiStyle& DefaultToggle();
+    static const Platform::GuiStyle& WarningToggle();
+    static const Platform::GuiStyle& ErrorToggle();
+    static const Platform::GuiStyle& BigInfoLabel();
 };
 
 }  // namespace Thornquill::StageCore::GUI

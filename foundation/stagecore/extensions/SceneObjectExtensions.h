@@ -65,14 +65,14 @@ public:
     // The first active and enabled one on an active object of the loaded scenes. Scans every
     // loaded object: for set-up time.
     template <class TBehaviour> static TBehaviour* FindInScene(bool supressErrors = false) {
-        for (TBehaviour* candidate : Platform::FindObjectsOfType<TBehaviour>(false))
+        for (TBehaviour* candidate : Platform::FindAllOfType<TBehaviour>(false))
             if (IsActiveAndEnabled(dynamic_cast<const Platform::Component*>(candidate))) return candidate;
         if (!supressErrors) Platform::Debug::LogError("'" + ShortTypeName(typeid(TBehaviour)) + "' was required but not found!");
         return nullptr;
     }
 
     // Components of type T whose object is active in the hierarchy, in the loaded scenes.
-    template <class T> static std::vector<T*> GetAllObjectsInScene() { return Platform::FindObjectsOfType<T>(false); }
+    template <class T> static std::vector<T*> GetAllObjectsInScene() { return Platform::FindAllOfType<T>(false); }
 
     // Every descendant (not the object itself), depth first; inactive ones only when asked.
     static SceneObjectSequence GetChildren(const Platform::SceneObject* sceneObject, bool includeInactive);

@@ -70,11 +70,11 @@ AsyncInputHandler* AsyncInput::CheckBehaviourInstance() {
     auto& cached = s_handler();
     AsyncInputHandler* handler = cached.Get();
     if (!handler || !handler->GetSceneObject()->ActiveInHierarchy()) {
-        handler = Platform::FindObjectOfType<AsyncInputHandler>();
+        handler = Platform::FindFirstOfType<AsyncInputHandler>();
         if (!handler) {
             Platform::SceneObject* object = Platform::SceneObject::Create("AsyncInputHandler");
             // Kept across loads: a receiver registered just before a scene change keeps its input.
-            Platform::DontDestroyOnLoad(object);
+            Platform::KeepAcrossSceneLoads(object);
             handler = object->AddComponent<AsyncInputHandler>();
         }
         cached = handler;

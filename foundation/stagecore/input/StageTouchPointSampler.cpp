@@ -4,7 +4,7 @@
 
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
-#include "platform/render/Screen.h"
+#include "platform/runtime/Screen.h"
 
 namespace Thornquill::StageCore::Input {
 

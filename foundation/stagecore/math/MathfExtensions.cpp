@@ -6,7 +6,7 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/math/Random.h"
-#include "platform/render/Screen.h"
+#include "platform/runtime/Screen.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/Time.h"
 

@@ -15,14 +15,14 @@ std::string Detail::TypeName(const std::type_info& type) {
     return status == 0 && name ? std::string(name.get()) : std::string(type.name());
 }
 
-void Persistence::PersistNow() { Platform::PlayerPrefs::Save(); }
+void Persistence::PersistNow() { Platform::Preferences::Save(); }
 
 bool PreferenceExtensions::GetBool(std::string_view key, bool defaultValue) {
-    return Platform::PlayerPrefs::GetInt(key, defaultValue ? 1 : 0) == 1;
+    return Platform::Preferences::GetInt(key, defaultValue ? 1 : 0) == 1;
 }
 
 void PreferenceExtensions::SetBool(std::string_view key, bool value) {
-    Platform::PlayerPrefs::SetInt(key, value ? 1 : 0);
+    Platform::Preferences::SetInt(key, value ? 1 : 0);
 }
 
 }  // namespace Thornquill::StageCore::SaveSystem

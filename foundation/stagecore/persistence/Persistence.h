@@ -32,14 +32,14 @@ public:
 
     // A stored text that names no value reads as the default, with a warning.
     template <NamedEnum E> static E GetEnum(std::string_view key, E defaultValue) {
-        std::string text = Platform::PlayerPrefs::GetString(key, EnumToText(defaultValue));
+        std::string text = Platform::Preferences::GetString(key, EnumToText(defaultValue));
         if (auto value = EnumFromText<E>(text)) return *value;
         Platform::Debug::LogWarningFormat("Stored text '{0}' of {1} names no value of {2}; the default is used", text,
                                           key, Detail::TypeName(typeid(E)));
         return defaultValue;
     }
     template <NamedEnum E> static void SetEnum(std::string_view key, E value) {
-        Platform::PlayerPrefs::SetString(key, EnumToText(value));
+        Platform::Preferences::SetString(key, EnumToText(value));
     }
 };
 

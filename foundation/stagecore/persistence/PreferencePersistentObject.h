@@ -2,7 +2,7 @@
 #include <string>
 
 #include "foundation/stagecore/persistence/PersistentObjectBase.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Preferences.h"
 
 namespace Thornquill::StageCore::SaveSystem {
 
@@ -12,16 +12,16 @@ public:
     PreferencePersistentObject(std::string key, TValue defaultValue)
         : PersistentObjectBase<TValue>(std::move(key), std::move(defaultValue)) {}
 
-    void Delete() override { Platform::PlayerPrefs::DeleteKey(this->Key()); }
+    void Delete() override { Platform::Preferences::DeleteKey(this->Key()); }
 
-    int GetInt(int defaultValue) override { return Platform::PlayerPrefs::GetInt(this->Key(), defaultValue); }
-    float GetFloat(float defaultValue) override { return Platform::PlayerPrefs::GetFloat(this->Key(), defaultValue); }
+    int GetInt(int defaultValue) override { return Platform::Preferences::GetInt(this->Key(), defaultValue); }
+    float GetFloat(float defaultValue) override { return Platform::Preferences::GetFloat(this->Key(), defaultValue); }
     std::string GetString(const std::string& defaultValue) override {
-        return Platform::PlayerPrefs::GetString(this->Key(), defaultValue);
+        return Platform::Preferences::GetString(this->Key(), defaultValue);
     }
-    void SetInt(int value) override { Platform::PlayerPrefs::SetInt(this->Key(), value); }
-    void SetFloat(float value) override { Platform::PlayerPrefs::SetFloat(this->Key(), value); }
-    void SetString(const std::string& value) override { Platform::PlayerPrefs::SetString(this->Key(), value); }
+    void SetInt(int value) override { Platform::Preferences::SetInt(this->Key(), value); }
+    void SetFloat(float value) override { Platform::Preferences::SetFloat(this->Key(), value); }
+    void SetString(const std::string& value) override { Platform::Preferences::SetString(this->Key(), value); }
 };
 
 }  // namespace Thornquill::StageCore::SaveSystem

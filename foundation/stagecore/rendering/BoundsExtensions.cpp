@@ -2,7 +2,7 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/render/Camera.h"
-#include "platform/render/Screen.h"
+#include "platform/runtime/Screen.h"
 
 namespace Thornquill::StageCore {
 

@@ -14,7 +14,7 @@ using Platform::Vector3;
 namespace {
 float TanHalfFov(const Platform::Camera* camera) {
     if (!camera) throw Platform::ArgumentNullException("camera");
-    return std::tan(camera->fieldOfView * Platform::Mathf::Deg2Rad * 0.5f);
+    return std::tan(camera->fieldOfView * Platform::Math::Deg2Rad * 0.5f);
 }
 }  // namespace
 

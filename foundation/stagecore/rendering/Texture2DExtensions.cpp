@@ -5,16 +5,16 @@
 
 #include "platform/core/Debug.h"
 #include "platform/core/Exceptions.h"
-#include "platform/render/RenderTexture.h"
+#include "platform/scene/RenderTarget.h"
 #include "platform/runtime/Application.h"
 
 namespace Thornquill::StageCore {
 
 using Platform::Camera;
-using Platform::RenderTexture;
-using Platform::Texture2D;
+using Platform::RenderTarget;
+using Platform::Texture;
 
-std::shared_ptr<Texture2D> Texture2DExtensions::GrabTextureFromScreen(int textureWidth, int textureHeight,
+std::shared_ptr<Texture> Texture2DExtensions::GrabTextureFromScreen(int textureWidth, int textureHeight,
                                                                        bool withAlpha,
                                                                        const std::vector<Camera*>& cameras) {
     std::vector<Camera*> chosen = cameras.empty() ? std::vector<Camera*>{Camera::Main()} : cameras;
@@ -23,14 +23,14 @@ std::shared_ptr<Texture2D> Texture2DExtensions::GrabTextureFromScreen(int textur
         Platform::Debug::LogWarningFormat(
             "No screen camera found for grabbing a texture. Returning an empty texture (Editor: {0}, Playing: {1})",
             playing ? "False" : "True", playing ? "True" : "False");
-        return std::make_shared<Texture2D>(textureWidth, textureHeight);
+        return std::make_shared<Texture>(textureWidth, textureHeight);
     }
 
-    auto target = std::make_shared<RenderTexture>(textureWidth, textureHeight, 24);
-    auto texture = std::make_shared<Texture2D>(textureWidth, textureHeight,
+    auto target = std::make_shared<RenderTarget>(textureWidth, textureHeight, 24);
+    auto texture = std::make_shared<Texture>(textureWidth, textureHeight,
                                                withAlpha ? Platform::TextureFormat::RGBA32 : Platform::TextureFormat::RGB24,
                                                false);
-    RenderTexture::SetActive(target);
+    RenderTarget::SetActive(target);
     const Platform::Rect whole(0.0f, 0.0f, static_cast<float>(textureWidth), static_cast<float>(textureHeight));
     for (Camera* camera : chosen) {
         if (!Platform::IsAlive(camera)) continue;
@@ -49,21 +49,21 @@ std::shared_ptr<Texture2D> Texture2DExtensions::GrabTextureFromScreen(int textur
         else camera->ResetProjectionMatrix();
         camera->clearFlags = clearFlags;
     }
-    RenderTexture::SetActive(nullptr);
+    RenderTarget::SetActive(nullptr);
     return texture;
 }
 
-std::shared_ptr<Texture2D> Texture2DExtensions::CreatePartialTexture(const Platform::Rect& normalizedArea,
-                                                                      const std::shared_ptr<Texture2D>& sourceTexture) {
+std::shared_ptr<Texture> Texture2DExtensions::CreatePartialTexture(const Platform::Rect& normalizedArea,
+                                                                      const std::shared_ptr<Texture>& sourceTexture) {
     if (!sourceTexture) throw Platform::ArgumentNullException("sourceTexture");
     float width = static_cast<float>(sourceTexture->Width()), height = static_cast<float>(sourceTexture->Height());
     // NaN or an area beyond the int range gives INT_MIN instead of undefined behaviour, which the
     // texture then refuses with an error.
-    int x = Platform::Mathf::FloorToInt(normalizedArea.x * width);
-    int y = Platform::Mathf::FloorToInt(normalizedArea.y * height);
-    int w = Platform::Mathf::FloorToInt(normalizedArea.width * width);
-    int h = Platform::Mathf::FloorToInt(normalizedArea.height * height);
-    auto texture = std::make_shared<Texture2D>(w, h);
+    int x = Platform::Math::FloorToInt(normalizedArea.x * width);
+    int y = Platform::Math::FloorToInt(normalizedArea.y * height);
+    int w = Platform::Math::FloorToInt(normalizedArea.width * width);
+    int h = Platform::Math::FloorToInt(normalizedArea.height * height);
+    auto texture = std::make_shared<Texture>(w, h);
     std::vector<Platform::Color> pixels = sourceTexture->GetPixels(x, y, w, h);
     if (!pixels.empty()) texture->SetPixels(pixels);  // an area outside the source was logged already
     texture->Apply();

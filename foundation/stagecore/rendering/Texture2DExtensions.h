@@ -4,7 +4,7 @@
 
 #include "platform/math/Math.h"
 #include "platform/render/Camera.h"
-#include "platform/render/Texture2D.h"
+#include "platform/scene/Texture.h"
 
 namespace Thornquill::StageCore {
 
@@ -17,13 +17,13 @@ public:
     // cameras clear depth only, so the background stays transparent. No cameras means the main
     // camera; missing entries are passed over, and with none left the texture is empty and a
     // warning is logged. Each camera gets back its target, clear flags and projection.
-    static std::shared_ptr<Platform::Texture2D> GrabTextureFromScreen(int textureWidth, int textureHeight,
+    static std::shared_ptr<Platform::Texture> GrabTextureFromScreen(int textureWidth, int textureHeight,
                                                                       bool withAlpha,
                                                                       const std::vector<Platform::Camera*>& cameras);
     // A new uploaded texture holding the block of the source that the area (0..1 of its size,
     // rows from the bottom) covers.
-    static std::shared_ptr<Platform::Texture2D> CreatePartialTexture(
-        const Platform::Rect& normalizedArea, const std::shared_ptr<Platform::Texture2D>& sourceTexture);
+    static std::shared_ptr<Platform::Texture> CreatePartialTexture(
+        const Platform::Rect& normalizedArea, const std::shared_ptr<Platform::Texture>& sourceTexture);
 };
 
 }  // namespace Thornquill::StageCore

@@ -6,7 +6,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
 #include "platform/runtime/Application.h"
-#include "platform/runtime/ProcessState.h"
+#include "platform/math/ProcessState.h"
 #include "platform/scene/ComponentRegistry.h"
 
 VELKORIA_COMPONENT(Thornquill::StageCore::Timers::Scheduler);
@@ -71,7 +71,7 @@ StaticRoutine* StaticRoutine::Instance() {
     return _staticInstance.Get();
 }
 
-void StaticRoutine::Awake() { Platform::DontDestroyOnLoad(GetSceneObject()); }
+void StaticRoutine::Awake() { Platform::KeepAcrossSceneLoads(GetSceneObject()); }
 
 // ---------------------------------------------------------------- ExecutionLimiter
 

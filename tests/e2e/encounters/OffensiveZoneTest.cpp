@@ -16,7 +16,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/TextMesh.h"
 #include "platform/ui/Graphic.h"
-#include "platform/render/Screen.h"
+#include "platform/runtime/Screen.h"
 #include "platform/runtime/Time.h"
 #include "platform/testing/World.h"
 #include "presentation/controllers/DifficultyController.h"
@@ -48,8 +48,8 @@ struct Encounter {
 
     Encounter() {
         w.LoadScene("sample_encounters");
-        level = Platform::FindObjectOfType<Zephon::Logic::Controllers::ZephonLevel>();
-        zone = Platform::FindObjectOfType<OffensiveActionZone>();
+        level = Platform::FindFirstOfType<Zephon::Logic::Controllers::ZephonLevel>();
+        zone = Platform::FindFirstOfType<OffensiveActionZone>();
         if (level) rail = level->ScriptContainer()->RailController();
         StoryTelling::PlayIntro(w);
     }
@@ -142,7 +142,7 @@ TEST(OffensiveZoneTest, TapsAtTheDotsDestroyTheirEnemiesAndTheZoneRunsOnToTheNex
     // Both dots count down the seconds left before their outro, 2 x the factor at first.
     const float factor = e.level->ScriptContainer()->DifficultyController()->OffensiveTimeFactor();
     std::vector<std::string> countdowns;
-    for (auto* sprite : Platform::FindObjectsOfType<Zephon::Graphics::Behaviours::TimedSpriteBehaviour>()) {
+    for (auto* sprite : Platform::FindAllOfType<Zephon::Graphics::Behaviours::TimedSpriteBehaviour>()) {
         SceneObject* marker = sprite->GetSceneObject();
         auto* label = marker->GetTransform()->Find("Time");
         if (marker->Name().find("DotTarget") != std::string::npos && label && label->GetSceneObject()->ActiveSelf())
@@ -298,7 +298,7 @@ namespace {
 
 // The free-hand line on the canvas while a finger draws, if any.
 Platform::UI::LineStrip* FreeHandLine() {
-    for (auto* line : Platform::FindObjectsOfType<Platform::UI::LineStrip>())
+    for (auto* line : Platform::FindAllOfType<Platform::UI::LineStrip>())
         if (line->GetSceneObject()->Name().rfind("UILine", 0) == 0) return line;
     return nullptr;
 }

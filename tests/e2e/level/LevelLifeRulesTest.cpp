@@ -54,7 +54,7 @@ struct Watch {
 
     explicit Watch(World& world) : w(world) {
         w.LoadScene("TestLevel");
-        auto* level = Platform::FindObjectOfType<ZephonLevel>();
+        auto* level = Platform::FindFirstOfType<ZephonLevel>();
         c = level ? level->ScriptContainer() : nullptr;
         StoryTelling::PlayIntro(w);
         if (level) level->OnAsyncShape({Thornquill::StageCore::Input::Shapes::ShapeKind::LineUp}, {});
@@ -67,7 +67,7 @@ struct Watch {
     void Look() {
         std::set<Platform::TextMesh*> now;
         auto* rail = Zephon::RailRuntime::MainFollower::Instance()->FollowerTransform();
-        for (auto* mesh : Platform::FindObjectsOfType<Platform::TextMesh>(false)) {
+        for (auto* mesh : Platform::FindAllOfType<Platform::TextMesh>(false)) {
             if (!EndsWithPercent(mesh->Text())) continue;
             now.insert(mesh);
             if (!shownTexts.count(mesh))
@@ -78,7 +78,7 @@ struct Watch {
         }
         shownTexts = now;
         std::set<Platform::AudioSource*> sounding;
-        for (auto* source : Platform::FindObjectsOfType<Platform::AudioSource>(true))
+        for (auto* source : Platform::FindAllOfType<Platform::AudioSource>(true))
             if (source->IsPlaying() && source->Clip() && source->Clip()->Name() == "LevelProgression") {
                 sounding.insert(source);
                 if (!playing.count(source)) ++sounds;
@@ -133,7 +133,7 @@ TEST(LevelMilestonesTest, TheTextFadesOutOverOneSecond) {
     EXPECT_NEAR(mesh->color.a, 0.5f, 0.06f);
     w.StepSeconds(0.55f);
     bool still = false;
-    for (auto* shown : Platform::FindObjectsOfType<Platform::TextMesh>(false)) still |= shown->Text() == text;
+    for (auto* shown : Platform::FindAllOfType<Platform::TextMesh>(false)) still |= shown->Text() == text;
     EXPECT_FALSE(still);
 }
 

@@ -65,7 +65,7 @@ struct Level {
     // An empty scene name takes the level already loaded.
     explicit Level(World& world, std::string_view scene = "TestLevel") : w(world) {
         if (!scene.empty()) w.LoadScene(scene);
-        level = Platform::FindObjectOfType<ZephonLevel>();
+        level = Platform::FindFirstOfType<ZephonLevel>();
         c = level ? level->ScriptContainer() : nullptr;
         root = c ? c->MainContainer()->GetSceneObject() : nullptr;
         ship = MainFollower::Instance() ? MainFollower::Instance()->Player() : nullptr;
@@ -450,7 +450,7 @@ TEST(LevelLifeTest, AReloadIsRefusedDuringTheIntroAndWhileAnotherRuns) {
     World w;
     w.LoadScene("TestLevel");
     w.Step(3);
-    auto& reload = *Platform::FindObjectOfType<ZephonLevel>()->ScriptContainer()->ReloadController();
+    auto& reload = *Platform::FindFirstOfType<ZephonLevel>()->ScriptContainer()->ReloadController();
     reload.ReloadLevel(true, false, nullptr, nullptr);
     EXPECT_TRUE(w.HasLog("Reloading is not allowed at the moment"));
     EXPECT_FALSE(reload.IsReloading());
@@ -470,7 +470,7 @@ TEST(LevelLifeTest, AnUltraHardRunTintsTheTunnelsOpensTheGateInItsColourAndRecor
     Thornquill::StageCore::SaveSystem::Persistence::Load<bool>("Zephon.UltraHardMode", false)->SetValue(true);
     w.LoadScene("TestLevel");
     w.Step(3);
-    auto* intro = Platform::FindObjectOfType<ZephonLevel>()->ScriptContainer()->TransitionController()->IntroTransition();
+    auto* intro = Platform::FindFirstOfType<ZephonLevel>()->ScriptContainer()->TransitionController()->IntroTransition();
     ASSERT_NE(intro, nullptr);
     auto* streak = intro->GetTransform()->Find("Tunnel")->GetChild(0)->GetSceneObject()->GetComponent<Platform::Renderer>();
     EXPECT_EQ(streak->GetMaterial()->GetColor("_TintColor"), Platform::Color(0.75f, 0.1f, 1.0f, 1.0f));

@@ -49,7 +49,7 @@ template <class F> void StepUntil(World& w, F done) {
 // The 3D texts drawn now with the given text.
 std::vector<Platform::TextMesh*> ShownTexts(const std::string& text) {
     std::vector<Platform::TextMesh*> shown;
-    for (auto* mesh : Platform::FindObjectsOfType<Platform::TextMesh>(false))
+    for (auto* mesh : Platform::FindAllOfType<Platform::TextMesh>(false))
         if (mesh->Text() == text) shown.push_back(mesh);
     return shown;
 }
@@ -57,7 +57,7 @@ std::vector<Platform::TextMesh*> ShownTexts(const std::string& text) {
 // The container of the level the scene holds, once its intro is over.
 std::shared_ptr<Zephon::Data::ZephonScriptContainer> PlayLevel(World& w, std::string_view scene) {
     w.LoadScene(scene);
-    auto* level = Platform::FindObjectOfType<Zephon::Logic::Controllers::ZephonLevel>();
+    auto* level = Platform::FindFirstOfType<Zephon::Logic::Controllers::ZephonLevel>();
     if (!level) return nullptr;
     StoryTelling::PlayIntro(w);
     return level->ScriptContainer();
@@ -77,7 +77,7 @@ bool FinishReload(World& w, Zephon::Logic::Controllers::ReloadController& reload
 TEST(LevelHudTest, TheProgressBarFollowsTheRailOfTestLevel) {
     World w;
     w.LoadScene("TestLevel");
-    auto* level = Platform::FindObjectOfType<Zephon::Logic::Controllers::ZephonLevel>();
+    auto* level = Platform::FindFirstOfType<Zephon::Logic::Controllers::ZephonLevel>();
     ASSERT_NE(level, nullptr);
     auto container = level->ScriptContainer();
     auto* graphics = container->GraphicsController();
@@ -114,7 +114,7 @@ TEST(LevelHudTest, TheProgressBarFollowsTheRailOfTestLevel) {
 TEST(CameraShakeTest, TheRumbleOfTestLevelShakesTheCameraAndLeavesItWhereTheShipPutsIt) {
     World w;
     w.LoadScene("TestLevel");
-    auto* level = Platform::FindObjectOfType<Zephon::Logic::Controllers::ZephonLevel>();
+    auto* level = Platform::FindFirstOfType<Zephon::Logic::Controllers::ZephonLevel>();
     ASSERT_NE(level, nullptr);
     auto* timeline = level->ScriptContainer()->FollowerController();
     auto* camera = Zephon::RailRuntime::MainFollower::Instance()->MainCamera();

@@ -55,7 +55,7 @@ struct Level {
 
 Level Find() {
     Level l;
-    l.level = Platform::FindObjectOfType<ZephonLevel>();
+    l.level = Platform::FindFirstOfType<ZephonLevel>();
     l.container = l.level ? l.level->ScriptContainer() : nullptr;
     l.root = l.container ? l.container->MainContainer()->GetSceneObject() : nullptr;
     return l;

@@ -31,7 +31,7 @@ TEST(LevelStoryTest, TheIntroStoryIsTypedOutDuringTheWarpInInTheLocaleOfTheGame)
         World w;
         LocalizationManager::SwitchLocale(locale);
         w.LoadScene("TestLevel");
-        auto* level = Platform::FindObjectOfType<ZephonLevel>();
+        auto* level = Platform::FindFirstOfType<ZephonLevel>();
         ASSERT_NE(level, nullptr);
         auto c = level->ScriptContainer();
         ASSERT_TRUE(StoryTelling::WaitForStory(w)) << ::testing::PrintToString(w.Errors());
@@ -60,7 +60,7 @@ TEST(LevelStoryTest, TheIntroStoryIsTypedOutDuringTheWarpInInTheLocaleOfTheGame)
 TEST(LevelStoryTest, TheExitStoryIsToldAfterTheWarpOutBeforeTheCompletionScreen) {
     World w;
     w.LoadScene("TestLevel");
-    auto* level = Platform::FindObjectOfType<ZephonLevel>();
+    auto* level = Platform::FindFirstOfType<ZephonLevel>();
     ASSERT_NE(level, nullptr);
     auto c = level->ScriptContainer();
     ASSERT_TRUE(StoryTelling::PlayIntro(w));
@@ -92,7 +92,7 @@ TEST(LevelStoryTest, EachSampleLevelTellsItsOwnIntroAndHasItsExitStoryInEnglishA
         World w;
         LocalizationManager::SwitchLocale("en");
         w.LoadScene(scene);
-        ASSERT_NE(Platform::FindObjectOfType<ZephonLevel>(), nullptr);
+        ASSERT_NE(Platform::FindFirstOfType<ZephonLevel>(), nullptr);
         auto* exit = Platform::SceneObject::Find("Level/Stories/Exit");
         ASSERT_NE(exit, nullptr);
         EXPECT_EQ(exit->GetComponent<Zephon::Story::StorySegment>()->Key(), scene + "_exit");

@@ -15,7 +15,7 @@
 #include "level/screens/LevelCompletionMenu.h"
 #include "menus/screens/LoadingScreenMenu.h"
 #include "platform/core/SceneObject.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Preferences.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/runtime/Time.h"
@@ -43,7 +43,7 @@ bool StepUntil(World& w, const std::function<bool()>& condition, float seconds) 
 
 // The completion screen of the level that is loaded.
 LevelCompletionMenu* Completion() {
-    auto* level = Platform::FindObjectOfType<ZephonLevel>();
+    auto* level = Platform::FindFirstOfType<ZephonLevel>();
     auto* exit = level ? level->ScriptContainer()->TransitionController()->ExitTransition() : nullptr;
     auto* warp = exit ? exit->GetComponent<Zephon::Logic::Behaviours::WarpExitLevelBehaviour>() : nullptr;
     return warp ? warp->CompletionMenu() : nullptr;
@@ -77,7 +77,7 @@ TEST(LevelRoadTest, ContinuingToALevelWithoutASceneLeadsToTheGalaxyMapInsteadOfT
     ASSERT_NO_FATAL_FAILURE(StartTestLevelFromANewSlot(w));
     StoryTelling::PlayIntro(w);
     // Out of the block's way to the end of the rail.
-    Platform::FindObjectOfType<ZephonLevel>()->OnAsyncShape({Thornquill::StageCore::Input::Shapes::ShapeKind::LineUp}, {});
+    Platform::FindFirstOfType<ZephonLevel>()->OnAsyncShape({Thornquill::StageCore::Input::Shapes::ShapeKind::LineUp}, {});
     ASSERT_TRUE(StepUntil(w, [&] { return w.HasLog("Transition to next level"); }, 40.0f));
     auto* menu = Completion();
     ASSERT_NE(menu, nullptr);

@@ -8,7 +8,7 @@
 #include "menus/screens/LoadingScreenMenu.h"
 #include "menus/screens/MenuBehaviour.h"
 #include "platform/core/SceneObject.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Preferences.h"
 #include "platform/runtime/Time.h"
 #include "platform/services/Popups.h"
 #include "progression/options/OptionsPersistence.h"
@@ -28,7 +28,7 @@ namespace {
 MenuBehaviour* StartInSlot1(World& w) {
     StartGame(w);
     EXPECT_TRUE(w.Press("MenuRoot/SaveSlotSelection/Slot1/SelectButton"));
-    return Platform::FindObjectOfType<MenuBehaviour>();
+    return Platform::FindFirstOfType<MenuBehaviour>();
 }
 
 }  // namespace
@@ -56,10 +56,10 @@ TEST(MenuRulesTest, TheLoadingScreenRefusesLockedAndUnknownLevelsAndLoadsUltraHa
         auto* root = StartInSlot1(w);
         ASSERT_NE(root, nullptr);
         SaveManager::CurrentSaveSlot()->GetLevelSaveFor("FrozenZone", "TestLevel")->SetCompletionPercentage(c.completion);
-        Platform::PlayerPrefs::SetInt(LoadingScreenMenu::c_ultraHardModeKey, untouched);
+        Platform::Preferences::SetInt(LoadingScreenMenu::c_ultraHardModeKey, untouched);
         EXPECT_EQ(root->ShowAndLoad(c.level, c.ultraHard), c.loads);
         EXPECT_TRUE(w.HasLog(c.log));
-        EXPECT_EQ(Platform::PlayerPrefs::GetInt(LoadingScreenMenu::c_ultraHardModeKey, -1), c.flag);
+        EXPECT_EQ(Platform::Preferences::GetInt(LoadingScreenMenu::c_ultraHardModeKey, -1), c.flag);
         EXPECT_EQ(LoadingScreenMenu::CurrentLoadingScreen() != nullptr, c.loads);
         w.Step(2);
         EXPECT_EQ(Platform::SceneManager::GetActiveScene()->Name(), c.loads ? c.level : "mainmenu");

@@ -9,12 +9,12 @@
 #include "menus/screens/CreditsScreen.h"
 #include "menus/screens/LoadingScreenMenu.h"
 #include "menus/screens/MenuBehaviour.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Preferences.h"
 #include "platform/render/Camera.h"
-#include "platform/render/RenderTexture.h"
-#include "platform/render/Screen.h"
-#include "platform/render/Texture2D.h"
-#include "platform/render/gl/Context.h"
+#include "platform/scene/RenderTarget.h"
+#include "platform/runtime/Screen.h"
+#include "platform/scene/Texture.h"
+#include "platform/gl/Context.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Canvas.h"
@@ -29,7 +29,7 @@ namespace {
 // The screen as the player sees it after the last frame; written to
 // $VELKORIA_MENU_CAPTURE/<name>.png when that folder is given. Overlays are drawn on the
 // screen only, so for the capture every overlay canvas is drawn through the main camera.
-std::unique_ptr<Platform::Texture2D> ReadScreen(const std::string& name) {
+std::unique_ptr<Platform::Texture> ReadScreen(const std::string& name) {
     Platform::Camera* camera = Platform::Camera::Main();
     if (!camera) return nullptr;
     std::vector<Platform::UI::Canvas*> overlays;
@@ -40,7 +40,7 @@ std::unique_ptr<Platform::Texture2D> ReadScreen(const std::string& name) {
         canvas->worldCamera = Platform::Ref<Platform::Camera>(camera);
     }
     const int width = Platform::Screen::Width(), height = Platform::Screen::Height();
-    auto capture = std::make_shared<Platform::RenderTexture>(width, height, 24);
+    auto capture = std::make_shared<Platform::RenderTarget>(width, height, 24);
     camera->targetTexture = capture;
     camera->Render();
     camera->targetTexture = nullptr;
@@ -48,11 +48,11 @@ std::unique_ptr<Platform::Texture2D> ReadScreen(const std::string& name) {
         canvas->renderMode = Platform::UI::RenderMode::ScreenSpaceOverlay;
         canvas->worldCamera = nullptr;
     }
-    auto active = Platform::RenderTexture::Active();
-    Platform::RenderTexture::SetActive(capture);
-    auto image = std::make_unique<Platform::Texture2D>(width, height, Platform::TextureFormat::RGB24, false);
+    auto active = Platform::RenderTarget::Active();
+    Platform::RenderTarget::SetActive(capture);
+    auto image = std::make_unique<Platform::Texture>(width, height, Platform::TextureFormat::RGB24, false);
     image->ReadPixels(Platform::Rect(0.0f, 0.0f, float(width), float(height)), 0, 0, false);
-    Platform::RenderTexture::SetActive(active);
+    Platform::RenderTarget::SetActive(active);
     if (const char* dir = std::getenv("VELKORIA_MENU_CAPTURE")) {
         const auto png = image->EncodeToPNG();
         std::ofstream(std::string(dir) + "/" + name + ".png", std::ios::binary)
@@ -70,18 +70,18 @@ TEST(MenuScreensTest, TheLevelSelectShowsTheLevelsCapturedPicture) {
     ASSERT_TRUE(w.Press("MenuRoot/SaveSlotSelection/Slot1/SelectButton"));
     for (const auto& level : WorldLevelManager::GetAllLevelInfos()) {
         if (Platform::SceneManager::SceneExists(level->LevelName())) {
-            EXPECT_NE(Platform::Resources::Load<Platform::Texture2D>("LevelScreenshots/" + level->WorldName() + "/" +
+            EXPECT_NE(Platform::Resources::Load<Platform::Texture>("LevelScreenshots/" + level->WorldName() + "/" +
                                                                      level->LevelName()),
                       nullptr)
                 << level->LevelName() << ": run tools/capture-levels";
         }
     }
-    Platform::FindObjectOfType<MenuBehaviour>()->ShowLevelSelect("FrozenZone");
+    Platform::FindFirstOfType<MenuBehaviour>()->ShowLevelSelect("FrozenZone");
     const std::string pages = "MenuRoot/LevelSelect/Pagination/";
     auto* picture = Find(pages + "Content/Page/Screenshot")->GetComponent<Platform::UI::Image>();
     ASSERT_NE(picture->sprite, nullptr);
     EXPECT_EQ(picture->sprite->GetTexture(),
-              Platform::Resources::Load<Platform::Texture2D>("LevelScreenshots/FrozenZone/TestLevel"));
+              Platform::Resources::Load<Platform::Texture>("LevelScreenshots/FrozenZone/TestLevel"));
     SceneObject* second = Find(pages + "Content")->GetTransform()->GetChild(1)->GetSceneObject();
     EXPECT_EQ(second->GetTransform()->Find("Screenshot")->GetSceneObject()->GetComponent<Platform::UI::Image>()->sprite,
               nullptr)
@@ -115,7 +115,7 @@ TEST(MenuScreensTest, CaptureEveryScreen) {
     for (const char* level : {"outerspace_level1", "outerspace_boss", "galaxycenter_level1"})
         slot->GetLevelSaveFor(WorldLevelManager::GetLevelInfo(level)->WorldName(), level)->SetCompletionPercentage(-1);
     SaveManager::SaveNow();
-    Platform::PlayerPrefs::SetInt("SaveManager.SelectedSlot", 1);
+    Platform::Preferences::SetInt("SaveManager.SelectedSlot", 1);
     StartGame(w);
     w.Step(2);
     ReadScreen("mainmenu");

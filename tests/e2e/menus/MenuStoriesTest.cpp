@@ -6,7 +6,7 @@
 
 #include "menus/screens/CreditsScreen.h"
 #include "menus/screens/MenuBehaviour.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Preferences.h"
 #include "tests/e2e/menus/MenusFixture.h"
 
 using namespace MenusTest;
@@ -28,7 +28,7 @@ void Slot(const std::vector<std::string>& worlds,
         if (edit) edit(*level, *save);
     }
     SaveManager::SaveNow();
-    Platform::PlayerPrefs::SetInt("SaveManager.SelectedSlot", 1);
+    Platform::Preferences::SetInt("SaveManager.SelectedSlot", 1);
 }
 
 const std::vector<std::string> c_upToFinal = {"FrozenZone", "StationX", "MeltingPoint", "MysteryGoo", "OuterSpace"};
@@ -93,7 +93,7 @@ TEST(MenuStoriesTest, ASpecialWorldThatIsStillClosedExplainsWhyAndTheMapStays) {
     });
     MenuBehaviour::SetTargetScene(TargetScene::MainMenu);
     w.LoadScene("mainmenu");
-    auto* root = Platform::FindObjectOfType<MenuBehaviour>();
+    auto* root = Platform::FindFirstOfType<MenuBehaviour>();
     for (const auto& [world, story] : {std::pair{"GalaxyCenter", "galaxymap_not_enough_shards"},
                                        std::pair{"FarOuterSpace", "galaxymap_not_enough_novas"}}) {
         SCOPED_TRACE(world);
@@ -133,7 +133,7 @@ TEST(MenuStoriesTest, EachEndingIsToldBeforeTheCreditsScroll) {
         MenuBehaviour::SetTargetScene(c.target);
         w.LoadScene("mainmenu");
         ASSERT_EQ(ShownScreens(), std::vector<std::string>{"CreditsScreen"});
-        auto* credits = Platform::FindObjectOfType<CreditsScreen>();
+        auto* credits = Platform::FindFirstOfType<CreditsScreen>();
         EXPECT_EQ(ToldParts(w), StoryParts(c.stories));
         EXPECT_FALSE(MenuStoryCanvas()->GetSceneObject()->ActiveSelf());
         w.Step();
@@ -162,5 +162,5 @@ TEST(MenuStoriesTest, TapsSkipTheEndingPartByPartButNotTheTapThatBeganIt) {
     }
     EXPECT_FALSE(canvas->IsPlaying());
     w.Step();
-    EXPECT_TRUE(Platform::FindObjectOfType<CreditsScreen>()->IsScrolling());
+    EXPECT_TRUE(Platform::FindFirstOfType<CreditsScreen>()->IsScrolling());
 }

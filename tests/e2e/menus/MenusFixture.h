@@ -9,7 +9,7 @@
 #include "menus/story/MenuStoryHandler.h"
 #include "progression/localization/LocalizationManager.h"
 #include "platform/core/SceneObject.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Preferences.h"
 #include "platform/testing/World.h"
 #include "platform/ui/Graphic.h"
 #include "progression/saves/SaveManager.h"
@@ -72,7 +72,7 @@ inline void UnlockEverything(int slotIndex) {
 // its fade-in's end.
 inline void OpenTheWholeGalaxy(World& w) {
     UnlockEverything(1);
-    Platform::PlayerPrefs::SetInt("SaveManager.SelectedSlot", 1);
+    Platform::Preferences::SetInt("SaveManager.SelectedSlot", 1);
     StartGame(w);
     ASSERT_TRUE(w.Press("MenuRoot/MainMenu/GalaxyMapButton"));
     w.StepSeconds(4.5f);
@@ -88,7 +88,7 @@ inline std::vector<std::string> Warnings(const World& w) {
 
 // The menu scene's story canvas.
 inline Zephon::Story::StoryCanvas* MenuStoryCanvas() {
-    auto* handler = Platform::FindObjectOfType<Zephon::MenuLogic::MenuStoryHandler>();
+    auto* handler = Platform::FindFirstOfType<Zephon::MenuLogic::MenuStoryHandler>();
     return handler ? handler->StoryCanvas() : nullptr;
 }
 

@@ -18,7 +18,7 @@
 #include "menus/screens/Pagination.h"
 #include "menus/screens/SaveSlotMenu.h"
 #include "platform/core/SceneObject.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Preferences.h"
 #include "platform/runtime/Time.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/testing/World.h"
@@ -47,7 +47,7 @@ TEST(MenusTest, AFreshGameStartsOnTheSaveSlotsAndAChosenSlotLeadsToTheMainMenu) 
     EXPECT_FALSE(Shown("MenuRoot/SaveSlotSelection/Slot1/DeleteButton"));
 
     ASSERT_TRUE(w.Press("MenuRoot/SaveSlotSelection/Slot2/SelectButton"));
-    EXPECT_EQ(Platform::PlayerPrefs::GetInt("SaveManager.SelectedSlot", 0), 2);
+    EXPECT_EQ(Platform::Preferences::GetInt("SaveManager.SelectedSlot", 0), 2);
     EXPECT_EQ(ShownScreens(), std::vector<std::string>{"MainMenu"});
     EXPECT_EQ(TextAt("MenuRoot/MainMenu/ContinueButton/Label"), "New game");
     // A brand-new slot: the first level is unlocked at once; map and store wait for the second.
@@ -64,14 +64,14 @@ TEST(MenusTest, AFreshGameStartsOnTheSaveSlotsAndAChosenSlotLeadsToTheMainMenu) 
     EXPECT_TRUE(w.HasLog("Loading scene: TestLevel"));
     w.Step(2);
     EXPECT_EQ(Platform::SceneManager::GetActiveScene()->Name(), "TestLevel");
-    EXPECT_NE(Platform::FindObjectOfType<Zephon::Logic::Controllers::ZephonLevel>(), nullptr);
+    EXPECT_NE(Platform::FindFirstOfType<Zephon::Logic::Controllers::ZephonLevel>(), nullptr);
     EXPECT_TRUE(w.Errors().empty()) << ::testing::PrintToString(w.Errors());
 }
 
 TEST(MenusTest, TheGalaxyMapLeadsThroughTheLevelPagesIntoTestLevel) {
     World w;
     UnlockEverything(1);
-    Platform::PlayerPrefs::SetInt("SaveManager.SelectedSlot", 1);
+    Platform::Preferences::SetInt("SaveManager.SelectedSlot", 1);
     StartGame(w);
     ASSERT_EQ(ShownScreens(), std::vector<std::string>{"MainMenu"}) << "a stored slot with progress is restored";
     EXPECT_EQ(TextAt("MenuRoot/MainMenu/ContinueButton/Label"), "Continue");
@@ -113,10 +113,10 @@ TEST(MenusTest, TheGalaxyMapLeadsThroughTheLevelPagesIntoTestLevel) {
     EXPECT_TRUE(w.HasLog("Loading scene: TestLevel"));
     w.Step(2);
     EXPECT_EQ(Platform::SceneManager::GetActiveScene()->Name(), "TestLevel");
-    EXPECT_NE(Platform::FindObjectOfType<Zephon::Logic::Controllers::ZephonLevel>(), nullptr);
+    EXPECT_NE(Platform::FindFirstOfType<Zephon::Logic::Controllers::ZephonLevel>(), nullptr);
     ASSERT_NE(Zephon::RailRuntime::MainFollower::Instance(), nullptr);
     EXPECT_NE(Zephon::RailRuntime::MainFollower::Instance()->Player(), nullptr);
-    EXPECT_FALSE(Platform::PlayerPrefs::GetInt(LoadingScreenMenu::c_ultraHardModeKey, 1)) << "normal mode stored";
+    EXPECT_FALSE(Platform::Preferences::GetInt(LoadingScreenMenu::c_ultraHardModeKey, 1)) << "normal mode stored";
 }
 
 TEST(MenusTest, TheMarkersStayHiddenDuringTheZoomAfterAFadeInThatRanToItsEnd) {
@@ -132,9 +132,9 @@ TEST(MenusTest, TheMarkersStayHiddenDuringTheZoomAfterAFadeInThatRanToItsEnd) {
 TEST(MenusTest, ALevelWithoutAScenePutsTheLevelSelectBackInsteadOfAStuckLoadingScreen) {
     World w;
     UnlockEverything(1);
-    Platform::PlayerPrefs::SetInt("SaveManager.SelectedSlot", 1);
+    Platform::Preferences::SetInt("SaveManager.SelectedSlot", 1);
     StartGame(w);
-    auto* root = Platform::FindObjectOfType<MenuBehaviour>();
+    auto* root = Platform::FindFirstOfType<MenuBehaviour>();
     root->ShowLevelSelect("StationX");
     ASSERT_TRUE(w.Press("MenuRoot/LevelSelect/StartButton"));
     w.StepSeconds(2.1f);
@@ -187,7 +187,7 @@ TEST(MenusTest, TheMenuSceneRoutesByTheTarget) {
         World w;
         if (c.storedSlot) {
             UnlockEverything(2);
-            Platform::PlayerPrefs::SetInt("SaveManager.SelectedSlot", 2);
+            Platform::Preferences::SetInt("SaveManager.SelectedSlot", 2);
         }
         MenuBehaviour::SetTargetScene(c.target);
         w.LoadScene("mainmenu");
@@ -198,7 +198,7 @@ TEST(MenusTest, TheMenuSceneRoutesByTheTarget) {
 TEST(MenusTest, ReturningFromALevelClearsWhatItLeftAndAHostStartedLaterInTheFrameIsFresh) {
     World w;
     UnlockEverything(1);
-    Platform::PlayerPrefs::SetInt("SaveManager.SelectedSlot", 1);
+    Platform::Preferences::SetInt("SaveManager.SelectedSlot", 1);
     w.LoadScene("TestLevel");
     w.Step(5);
     ASSERT_NE(Zephon::RailRuntime::MainFollower::Instance(), nullptr);
@@ -229,7 +229,7 @@ TEST(MenusTest, ReturningFromALevelClearsWhatItLeftAndAHostStartedLaterInTheFram
 TEST(MenusTest, HelpersTheMenuCreatesInTheActiveSceneSurviveTheStartUpScene) {
     World w;
     UnlockEverything(1);
-    Platform::PlayerPrefs::SetInt("SaveManager.SelectedSlot", 1);
+    Platform::Preferences::SetInt("SaveManager.SelectedSlot", 1);
     StartGame(w);
     ASSERT_EQ(ShownScreens(), std::vector<std::string>{"MainMenu"});
     // The main menu registered for gestures when it was shown during the additive load.
@@ -243,7 +243,7 @@ TEST(MenusTest, HelpersTheMenuCreatesInTheActiveSceneSurviveTheStartUpScene) {
 TEST(MenusTest, CreditsAfterTheLastWorldEndOnTheThanksScreenThenTheMainMenu) {
     World w;
     UnlockEverything(1);
-    Platform::PlayerPrefs::SetInt("SaveManager.SelectedSlot", 1);
+    Platform::Preferences::SetInt("SaveManager.SelectedSlot", 1);
     MenuBehaviour::SetTargetScene(TargetScene::CreditsForSuccess);
     w.LoadScene("mainmenu");
     ASSERT_EQ(ShownScreens(), std::vector<std::string>{"CreditsScreen"});
@@ -251,7 +251,7 @@ TEST(MenusTest, CreditsAfterTheLastWorldEndOnTheThanksScreenThenTheMainMenu) {
     EXPECT_FALSE(ToldParts(w).empty()) << "the ending's story first";
     w.Step();
     EXPECT_TRUE(Shown("MenuRoot/CreditsScreen/SkipButton")) << ::testing::PrintToString(w.Errors());
-    auto* credits = Platform::FindObjectOfType<CreditsScreen>();
+    auto* credits = Platform::FindFirstOfType<CreditsScreen>();
     ASSERT_TRUE(credits && credits->IsScrolling());
     ASSERT_TRUE(w.Press("MenuRoot/CreditsScreen/SkipButton"));
     EXPECT_EQ(ShownScreens(), std::vector<std::string>{"ThanksScreen"});

@@ -13,11 +13,11 @@ TEST(OnScreenSceneTest, TheShowcaseLoadsCleanlyAndShowsEveryKindOfItem) {
     w.StepSeconds(0.5f);
     EXPECT_TRUE(w.Errors().empty()) << ::testing::PrintToString(w.Errors());
     int sprites = 0;
-    for (auto* r : Platform::FindObjectsOfType<Platform::SpriteRenderer>(false))
+    for (auto* r : Platform::FindAllOfType<Platform::SpriteRenderer>(false))
         if (r->GetSprite()) ++sprites;
     // Five markers, a plate and four cards, the drawn shape and two sprites.
     EXPECT_EQ(sprites, 13);
-    EXPECT_EQ(Platform::FindObjectsOfType<Platform::UI::LineStrip>(false).size(), 1u);
+    EXPECT_EQ(Platform::FindAllOfType<Platform::UI::LineStrip>(false).size(), 1u);
     w.StepSeconds(1.0f);
-    EXPECT_EQ(Platform::FindObjectsOfType<Platform::SpriteRenderer>(false).size(), 12u);  // the drawn shape went
+    EXPECT_EQ(Platform::FindAllOfType<Platform::SpriteRenderer>(false).size(), 12u);  // the drawn shape went
 }

@@ -21,7 +21,7 @@ TEST(ShipDestructionTest, TheShipBlowsUpThenReportsItsEnd) {
     w.StepSeconds(0.5f);
     EXPECT_FALSE(w.HasLog("player destroyed"));
     int explosions = 0;
-    for (auto* t : Platform::FindObjectsOfType<Platform::Transform>(false))
+    for (auto* t : Platform::FindAllOfType<Platform::Transform>(false))
         if (t->GetSceneObject()->Name().rfind("Destruction/ShipExplosion", 0) == 0) ++explosions;
     EXPECT_GE(explosions, 1);
     w.StepSeconds(0.6f);

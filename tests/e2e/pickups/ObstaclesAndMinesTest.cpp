@@ -140,7 +140,7 @@ TEST(MineTest, ThePulseRunsOnGameTimeAndTheTriggerIsHidden) {
     ASSERT_TRUE(l.Ready());
     auto* trigger = l.Find("Mine@85/Trigger");
     EXPECT_FALSE(trigger->GetComponent<Platform::Renderer>()->Enabled());
-    const float p = Platform::Mathf::PingPong(Platform::Time::TimeSinceStart(), 0.5f);
+    const float p = Platform::Math::PingPong(Platform::Time::TimeSinceStart(), 0.5f);
     EXPECT_NEAR(l.Mine()->MineObject()->GetTransform()->LocalScale().x, 1.0f + p, 0.02f);
 }
 

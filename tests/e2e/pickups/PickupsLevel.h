@@ -36,7 +36,7 @@ struct PickupsLevel {
 
     explicit PickupsLevel(Platform::Testing::World& world) : w(world) {
         w.LoadScene("sample_pickups");
-        level = Platform::FindObjectOfType<Zephon::Logic::Controllers::ZephonLevel>();
+        level = Platform::FindFirstOfType<Zephon::Logic::Controllers::ZephonLevel>();
         c = level ? level->ScriptContainer() : nullptr;
         auto* follower = Zephon::RailRuntime::MainFollower::Instance();
         ship = follower ? follower->Player() : nullptr;

@@ -5,9 +5,9 @@
 #include <fstream>
 
 #include "platform/render/Camera.h"
-#include "platform/render/RenderTexture.h"
-#include "platform/render/Screen.h"
-#include "platform/render/Texture2D.h"
+#include "platform/scene/RenderTarget.h"
+#include "platform/runtime/Screen.h"
+#include "platform/scene/Texture.h"
 #include "platform/testing/World.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
@@ -41,7 +41,7 @@ TEST(SampleCanvasTest, TheRailSceneShowsATextAnImageAButtonAndASlider) {
     camera->clearFlags = CameraClearFlags::SolidColor;
     camera->backgroundColor = Color(0.1f, 0.1f, 0.1f, 1);
     camera->Render();
-    auto screen = RenderTexture::ScreenBuffer();
+    auto screen = RenderTarget::ScreenBuffer();
     auto pixelAt = [&](const char* path) {
         const auto c = SceneObject::Find(path)->GetComponent<UI::RectTransform>()->GetWorldCorners();
         return screen->GetPixel(static_cast<int>((c[0].x + c[2].x) / 2), static_cast<int>((c[0].y + c[2].y) / 2));
@@ -55,7 +55,7 @@ TEST(SampleCanvasTest, TheRailSceneShowsATextAnImageAButtonAndASlider) {
     EXPECT_GT(badgeCentre.g, 140);
 
     if (const char* dir = std::getenv("VELKORIA_CAPTURE_DIR")) {
-        Texture2D shot(screen->Width(), screen->Height(), TextureFormat::RGBA32, false);
+        Texture shot(screen->Width(), screen->Height(), TextureFormat::RGBA32, false);
         shot.SetPixels32(screen->ColorBuffer());
         auto png = shot.EncodeToPNG();
         std::ofstream(std::string(dir) + "/rail_sample_canvas.png", std::ios::binary)

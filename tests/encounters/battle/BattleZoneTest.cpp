@@ -49,7 +49,7 @@ struct SampleRail {
     // for the beams' casts and the volley's slabs. Only the timing is looked at here.
     explicit SampleRail(bool untouchable = true) {
         w.LoadScene("sample_enemy_fire");
-        auto* level = Platform::FindObjectOfType<Zephon::Logic::Controllers::ZephonLevel>();
+        auto* level = Platform::FindFirstOfType<Zephon::Logic::Controllers::ZephonLevel>();
         container = level ? level->ScriptContainer() : nullptr;
         StoryTelling::PlayIntro(w);
         ship = MainFollower::Instance() ? MainFollower::Instance()->Player() : nullptr;
@@ -117,7 +117,7 @@ std::multiset<int> IndicatedCells() {
     std::multiset<int> cells;
     Platform::Transform* rail = MainFollower::Instance()->FollowerTransform();
     Zephon::Logic::Grid::GridCalculator grid;
-    for (auto* t : Platform::FindObjectsOfType<Platform::Transform>())
+    for (auto* t : Platform::FindAllOfType<Platform::Transform>())
         if (t->Parent() == rail && t->GetSceneObject()->Name().find("RailgunIndicator") != std::string::npos) {
             const Platform::Vector3 local = t->LocalPosition();
             cells.insert(grid.GetGridIndex(Platform::Vector2(local.x, local.y)));

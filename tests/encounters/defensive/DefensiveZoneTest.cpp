@@ -58,7 +58,7 @@ Sample Load(World& w, bool normalDifficulty = false) {
     if (normalDifficulty) Zephon::MenuLogic::Options::OptionsPersistence::Options().SetIsBeginner(false);
     w.LoadScene("sample_defense");
     Sample s;
-    s.level = Platform::FindObjectOfType<Zephon::Logic::Controllers::ZephonLevel>();
+    s.level = Platform::FindFirstOfType<Zephon::Logic::Controllers::ZephonLevel>();
     s.container = s.level ? s.level->ScriptContainer() : nullptr;
     if (!s.container) return s;
     w.Step(2);
@@ -108,7 +108,7 @@ float RocketDistance(const Sample& s) {
 // The active swipe-gesture objects: the drawn hints and whatever of that name the pool keeps.
 std::vector<Platform::Transform*> SwipeGestures() {
     std::vector<Platform::Transform*> found;
-    for (auto* t : Platform::FindObjectsOfType<Platform::Transform>())
+    for (auto* t : Platform::FindAllOfType<Platform::Transform>())
         if (t->GetSceneObject()->ActiveInHierarchy() &&
             t->GetSceneObject()->Name().find("SwipeGestureTutorial") != std::string::npos)
             found.push_back(t);

@@ -24,7 +24,7 @@ struct SampleEncounter {
 
     SampleEncounter() {
         w.LoadScene("sample_encounters");
-        level = Platform::FindObjectOfType<Zephon::Logic::Controllers::ZephonLevel>();
+        level = Platform::FindFirstOfType<Zephon::Logic::Controllers::ZephonLevel>();
     }
     static Platform::SceneObject* Find(const std::string& path) {
         auto* root = Platform::SceneObject::Find("MainContainer");

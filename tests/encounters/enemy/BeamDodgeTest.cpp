@@ -77,7 +77,7 @@ public:
     explicit Player(bool normalDifficulty) {
         if (normalDifficulty) Zephon::MenuLogic::Options::OptionsPersistence::Options().SetIsBeginner(false);
         w.LoadScene("sample_enemy_fire");
-        auto* level = Platform::FindObjectOfType<Zephon::Logic::Controllers::ZephonLevel>();
+        auto* level = Platform::FindFirstOfType<Zephon::Logic::Controllers::ZephonLevel>();
         container = level ? level->ScriptContainer() : nullptr;
         w.StepSeconds(3.6f);
         ship = MainFollower::Instance() ? MainFollower::Instance()->Player() : nullptr;

@@ -41,7 +41,7 @@ struct UnderFire {
 
     UnderFire() {
         w.LoadScene("sample_enemy_fire");
-        auto* level = Platform::FindObjectOfType<Zephon::Logic::Controllers::ZephonLevel>();
+        auto* level = Platform::FindFirstOfType<Zephon::Logic::Controllers::ZephonLevel>();
         container = level ? level->ScriptContainer() : nullptr;
         // Through the warp-in, its story tapped away, to the moving rail.
         StoryTelling::PlayIntro(w);
@@ -162,7 +162,7 @@ TEST(EnemyFireTest, TheSweepStartsBelowATopRowShipAndAboveABottomRowShipAndShows
     f.w.StepSeconds(1.0f);
     auto* weapon = beam->_beamWeapons.front().Get();
     SceneObject* drawn = nullptr;
-    for (auto* b : Platform::FindObjectsOfType<Zephon::Logic::Weapons::BeamWeaponBehaviour>(false)) drawn = b->GetSceneObject();
+    for (auto* b : Platform::FindAllOfType<Zephon::Logic::Weapons::BeamWeaponBehaviour>(false)) drawn = b->GetSceneObject();
     ASSERT_NE(drawn, nullptr);
     Platform::Transform* t = drawn->GetTransform();
     EXPECT_LT(Platform::Magnitude(t->Position() - weapon->Position()), 1e-3f);

@@ -32,7 +32,7 @@ struct FinisherRig {
     }
     template <class F> F* Make() {
         auto* finisher = holder->AddComponent<F>();
-        auto* level = Platform::FindObjectOfType<Zephon::Logic::Controllers::ZephonLevel>();
+        auto* level = Platform::FindFirstOfType<Zephon::Logic::Controllers::ZephonLevel>();
         finisher->Load(level->ScriptContainer().get());
         return finisher;
     }

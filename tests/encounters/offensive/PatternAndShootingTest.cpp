@@ -43,7 +43,7 @@ struct Level {
         w.LoadScene("sample_encounters");
         StoryTelling::PlayIntro(w);
         w.StepSeconds(0.4f);
-        auto* level = Platform::FindObjectOfType<Zephon::Logic::Controllers::ZephonLevel>();
+        auto* level = Platform::FindFirstOfType<Zephon::Logic::Controllers::ZephonLevel>();
         graphics = level->ScriptContainer()->GraphicsController();
     }
     Platform::Camera* Camera() const { return MainFollower::Instance()->MainCamera(); }

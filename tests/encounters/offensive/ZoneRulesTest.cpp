@@ -61,7 +61,7 @@ struct ZoneRig {
         return e;
     }
     void Start() {
-        auto* level = Platform::FindObjectOfType<Zephon::Logic::Controllers::ZephonLevel>();
+        auto* level = Platform::FindFirstOfType<Zephon::Logic::Controllers::ZephonLevel>();
         zone->Load(level->ScriptContainer().get());
         zone->PrepareActionForTime(0.0f);
         zone->StartAction([this] { ++completions; });
@@ -252,7 +252,7 @@ TEST_P(TriggerRailTest, TheTriggerSlowsTheRailOverAFifthOfASecondAndBringsItBack
     SceneObject* p = r.Pattern("P");
     p->GetComponent<TargetPattern>()->SetUseChildren(false);  // no enemies: done at its first check
     auto* trigger = r.zone->GetSceneObject()->AddComponent<OffensiveActionZoneTrigger>();
-    auto* level = Platform::FindObjectOfType<Zephon::Logic::Controllers::ZephonLevel>();
+    auto* level = Platform::FindFirstOfType<Zephon::Logic::Controllers::ZephonLevel>();
     auto container = level->ScriptContainer();
     ASSERT_TRUE(container->DifficultyController()->EnableTutorial());
     r.zone->Load(container.get());

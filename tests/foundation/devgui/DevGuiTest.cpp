@@ -8,9 +8,9 @@
 #include "foundation/stagecore/devgui/GUIStyles.h"
 #include "platform/core/SceneObject.h"
 #include "platform/testing/World.h"
-#include "platform/ui/imgui/GUI.h"
-#include "platform/ui/imgui/GUILayout.h"
-#include "platform/ui/imgui/GUISystem.h"
+#include "platform/ui/imgui/Gui.h"
+#include "platform/ui/imgui/GuiLayout.h"
+#include "platform/ui/imgui/GuiSystem.h"
 
 using namespace Platform;
 using Platform::Testing::World;
@@ -22,12 +22,12 @@ namespace {
 class Panel : public Behaviour {
 public:
     std::function<void()> draw;
-    void OnGUI() override {
+    void OnImmediateGui() override {
         if (draw) draw();
     }
 };
 
-struct GUIWorld : World {
+struct GuiWorld : World {
     void Show(std::function<void()> draw) { SceneObject::Create("Panel")->AddComponent<Panel>()->draw = std::move(draw); }
 };
 
@@ -53,14 +53,14 @@ TEST(FastScrollViewTest, DrawsTheRowsThatFillTheViewAndStandsInForTheRest) {
         {"mixed heights", {50, 10, 10, 30, 100}, 55, 40, {1, 2, 3}, 205},
         {"offset past the content", even, 500, 100, {}, 500},
     };
-    GUIWorld w;
-    GUIStyle rowStyle;  // no margins, so the content height is exactly the rows and spaces
+    GuiWorld w;
+    GuiStyle rowStyle;  // no margins, so the content height is exactly the rows and spaces
     const Case* current = nullptr;
     w.Show([&] {
         GUIExtensions::BeginFastScrollView(Vector2(0.0f, current->scroll), current->height);
         for (size_t i = 0; i < current->rows.size(); ++i)
             if (GUIExtensions::AddHeight(current->rows[i]))
-                GUILayout::Label(RowText(i), rowStyle, {GUILayout::Height(current->rows[i])});
+                GuiLayout::Label(RowText(i), rowStyle, {GuiLayout::Height(current->rows[i])});
         GUIExtensions::EndFastScrollView();
     });
     for (const Case& c : cases) {
@@ -68,9 +68,9 @@ TEST(FastScrollViewTest, DrawsTheRowsThatFillTheViewAndStandsInForTheRest) {
         w.Step();
         std::vector<size_t> drawn;
         for (size_t i = 0; i < c.rows.size(); ++i)
-            if (GUISystem::HasLabel(RowText(i))) drawn.push_back(i);
+            if (GuiSystem::HasLabel(RowText(i))) drawn.push_back(i);
         EXPECT_EQ(drawn, c.drawn) << c.name;
-        const GUIDrawRecord* view = GUISystem::Find(GUIDrawKind::ScrollView, "");
+        const GuiDrawRecord* view = GuiSystem::Find(GuiDrawKind::ScrollView, "");
         ASSERT_NE(view, nullptr);
         EXPECT_FLOAT_EQ(view->contentSize.y, c.contentHeight) << c.name;
     }
@@ -78,42 +78,42 @@ TEST(FastScrollViewTest, DrawsTheRowsThatFillTheViewAndStandsInForTheRest) {
 }
 
 TEST(ExpandableTest, PlusOpensAndMinusClosesTheSection) {
-    GUIWorld w;
+    GuiWorld w;
     bool open = false;
     const Rect target(400, 10, 20, 20);
     w.Show([&] {
         open = GUIExtensions::StartExpandable(target, open);
         if (open) {
-            GUILayout::Label("Inside");
+            GuiLayout::Label("Inside");
             open = GUIExtensions::EndExpandable(target, open);
         }
     });
     w.Step();
-    EXPECT_FALSE(GUISystem::HasLabel("Inside"));
-    ASSERT_NE(GUISystem::Find(GUIDrawKind::Button, "+"), nullptr);
-    EXPECT_EQ(GUISystem::Find(GUIDrawKind::Button, "+")->rect, target);
+    EXPECT_FALSE(GuiSystem::HasLabel("Inside"));
+    ASSERT_NE(GuiSystem::Find(GuiDrawKind::Button, "+"), nullptr);
+    EXPECT_EQ(GuiSystem::Find(GuiDrawKind::Button, "+")->rect, target);
     w.Step();
     EXPECT_FALSE(open);
 
-    ASSERT_TRUE(GUISystem::PressButton("+"));
+    ASSERT_TRUE(GuiSystem::PressButton("+"));
     w.Step();
     EXPECT_TRUE(open);
-    EXPECT_TRUE(GUISystem::HasLabel("Inside"));
-    EXPECT_EQ(GUISystem::Find(GUIDrawKind::Button, "+"), nullptr);
-    ASSERT_NE(GUISystem::Find(GUIDrawKind::Button, "-"), nullptr);
+    EXPECT_TRUE(GuiSystem::HasLabel("Inside"));
+    EXPECT_EQ(GuiSystem::Find(GuiDrawKind::Button, "+"), nullptr);
+    ASSERT_NE(GuiSystem::Find(GuiDrawKind::Button, "-"), nullptr);
     w.Step();
     EXPECT_TRUE(open);
 
-    ASSERT_TRUE(GUISystem::PressButton("-"));
+    ASSERT_TRUE(GuiSystem::PressButton("-"));
     w.Step();
     EXPECT_FALSE(open);
-    EXPECT_FALSE(GUISystem::HasLabel("Inside"));
-    EXPECT_NE(GUISystem::Find(GUIDrawKind::Button, "+"), nullptr);
+    EXPECT_FALSE(GuiSystem::HasLabel("Inside"));
+    EXPECT_NE(GuiSystem::Find(GuiDrawKind::Button, "+"), nullptr);
     EXPECT_TRUE(w.Errors().empty());
 }
 
 TEST(DevSliderTest, LabelsTheRangeAndReportsOnlyRealChanges) {
-    GUIWorld w;
+    GuiWorld w;
     float value = 3.0f;
     int changes = 0;
     w.Show([&] {
@@ -122,10 +122,10 @@ TEST(DevSliderTest, LabelsTheRangeAndReportsOnlyRealChanges) {
         if (changed) ++changes;
     });
     w.Step();
-    EXPECT_TRUE(GUISystem::HasLabel("Speed: "));
-    const GUIDrawRecord* slow = GUISystem::Find(GUIDrawKind::Label, "slow");
-    const GUIDrawRecord* fast = GUISystem::Find(GUIDrawKind::Label, "fast");
-    const GUIDrawRecord* slider = GUISystem::Find(GUIDrawKind::HorizontalSlider, "");
+    EXPECT_TRUE(GuiSystem::HasLabel("Speed: "));
+    const GuiDrawRecord* slow = GuiSystem::Find(GuiDrawKind::Label, "slow");
+    const GuiDrawRecord* fast = GuiSystem::Find(GuiDrawKind::Label, "fast");
+    const GuiDrawRecord* slider = GuiSystem::Find(GuiDrawKind::HorizontalSlider, "");
     ASSERT_TRUE(slow && fast && slider);
     EXPECT_EQ(slow->style.fontSize, 10);
     EXPECT_EQ(fast->style.fontStyle, FontStyle::Italic);
@@ -139,25 +139,25 @@ TEST(DevSliderTest, LabelsTheRangeAndReportsOnlyRealChanges) {
     EXPECT_LT(slow->rect.yMax(), slider->rect.y);
     EXPECT_EQ(changes, 0);
 
-    ASSERT_TRUE(GUISystem::DragSlider(0, 7.5f));
+    ASSERT_TRUE(GuiSystem::DragSlider(0, 7.5f));
     w.Step();
     EXPECT_NEAR(value, 7.5f, 1e-4f);
     EXPECT_EQ(changes, 1);
 
     // Less than the tolerance: no change, and the old value stays exactly.
     const float before = value;
-    ASSERT_TRUE(GUISystem::DragSlider(0, before + 0.0004f));
+    ASSERT_TRUE(GuiSystem::DragSlider(0, before + 0.0004f));
     w.Step();
     EXPECT_EQ(value, before);
     EXPECT_EQ(changes, 1);
-    ASSERT_TRUE(GUISystem::DragSlider(0, before + 0.002f));
+    ASSERT_TRUE(GuiSystem::DragSlider(0, before + 0.002f));
     w.Step();
     EXPECT_NEAR(value, before + 0.002f, 1e-4f);
     EXPECT_EQ(changes, 2);
 }
 
-TEST(GUIStylesTest, CopiesTheSkinStylesWithTheirOwnLook) {
-    const GUISkin& skin = GUI::Skin();
+TEST(GuiStylesTest, CopiesTheSkinStylesWithTheirOwnLook) {
+    const GuiSkin& skin = Gui::Skin();
     const Color yellow(1.0f, 0.92f, 0.016f, 1.0f), red(1, 0, 0, 1), black(0, 0, 0, 1);
     auto rgb = [](int r, int g, int b) { return Color(r / 255.0f, g / 255.0f, b / 255.0f, 1.0f); };
     EXPECT_EQ(GUIStyles::Color2, rgb(255, 147, 17));
@@ -165,8 +165,8 @@ TEST(GUIStylesTest, CopiesTheSkinStylesWithTheirOwnLook) {
 
     struct Case {
         const char* name;
-        const GUIStyle& style;
-        const GUIStyle& base;
+        const GuiStyle& style;
+        const GuiStyle& base;
         FontStyle fontStyle;
         int fontSize;
         Color normal;
@@ -198,7 +198,7 @@ TEST(GUIStylesTest, CopiesTheSkinStylesWithTheirOwnLook) {
 
     const struct {
         const char* name;
-        const GUIStyle& style;
+        const GuiStyle& style;
         Color color;
     } toggles[] = {{"NormalToggle", GUIStyles::NormalToggle(), rgb(100, 100, 100)},
                    {"DefaultToggle", GUIStyles::DefaultToggle(), black},
@@ -207,12 +207,12 @@ TEST(GUIStylesTest, CopiesTheSkinStylesWithTheirOwnLook) {
     for (const auto& t : toggles) {
         EXPECT_EQ(t.style.fontSize, 10) << t.name;
         EXPECT_EQ(t.style.padding, skin.toggle.padding) << t.name;
-        for (const GUIStyleState* s : {&t.style.normal, &t.style.hover, &t.style.active, &t.style.focused,
+        for (const GuiStyleState* s : {&t.style.normal, &t.style.hover, &t.style.active, &t.style.focused,
                                        &t.style.onNormal, &t.style.onHover, &t.style.onActive, &t.style.onFocused})
             EXPECT_EQ(s->textColor, t.color) << t.name;
     }
 
-    const GUIStyle& log = GUIStyles::LogButton();
+    const GuiStyle& log = GUIStyles::LogButton();
     EXPECT_EQ(log.margin, RectOffset(1, 0, 0, 0));
     EXPECT_EQ(log.padding, RectOffset(5, 0, 0, 0));
     EXPECT_EQ(log.alignment, TextAnchor::MiddleLeft);
@@ -222,7 +222,7 @@ TEST(GUIStylesTest, CopiesTheSkinStylesWithTheirOwnLook) {
     EXPECT_EQ(GUIStyles::PopupNoBorder().alignment, skin.window.alignment);
     // The skin itself is left as it was.
     EXPECT_EQ(skin.label.fontSize, 0);
-    EXPECT_EQ(skin.button.margin, GUISkin::MakeDefault().button.margin);
+    EXPECT_EQ(skin.button.margin, GuiSkin::MakeDefault().button.margin);
     // Sizes follow: a 14 bold caption is taller and wider than a 10 italic one.
     EXPECT_GT(GUIStyles::BigInfoLabel().CalcSize("Level").x, GUIStyles::SmallCaptionLabel().CalcSize("Level").x);
 }

@@ -314,7 +314,7 @@ TEST(SceneObjectExtensionsTest, UniqueNameOfARootLooksAtEveryLoadedRoot) {
     World w;
     SceneObject::Create("Rail3");
     SceneObject* kept = SceneObject::Create("Rail5");
-    Platform::DontDestroyOnLoad(kept);
+    Platform::KeepAcrossSceneLoads(kept);
     SceneObject::Create("Holder")->GetTransform();
     Child(SceneObject::Create("Deep"), "Rail9");  // not a root
     SceneObject* created = SceneObject::Create("New");

@@ -8,7 +8,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/input/NativeMessages.h"
 #include "platform/render/Camera.h"
-#include "platform/render/Screen.h"
+#include "platform/runtime/Screen.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/testing/World.h"
 
@@ -81,7 +81,7 @@ protected:
         w.Step(static_cast<int>(pixels.size()));
     }
     void Plugin(const std::string& message) {
-        Platform::NativeMessages::SendMessage("AsyncInputHandler", "TouchSamples", message);
+        Platform::NativeMessages::DeliverNativeMessage("AsyncInputHandler", "TouchSamples", message);
         w.Step();
     }
     World w;
@@ -328,7 +328,7 @@ TEST_F(AsyncInputTest, PluginInputStopsTheBuiltInSamplerAcrossSceneLoads) {
 TEST_F(AsyncInputTest, ReceiversRegisteredBeforeASceneChangeKeepTheirInput) {
     Platform::SceneManager::RegisterSceneBuilder("next", [](Platform::Scene&) {});
     auto* keeper = MakeReceiver("keeper");
-    Platform::DontDestroyOnLoad(keeper->GetSceneObject());
+    Platform::KeepAcrossSceneLoads(keeper->GetSceneObject());
     w.LoadScene("next");
     w.Tap({0.5f, 0.5f});
     EXPECT_EQ(keeper->events.size(), 1u);

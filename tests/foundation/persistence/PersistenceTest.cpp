@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "platform/core/Debug.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Preferences.h"
 
 namespace TestTypes {
 enum class Difficulty { Easy, Normal = 5, Hard };
@@ -24,18 +24,18 @@ namespace {
 
 using namespace Thornquill::StageCore::SaveSystem;
 using Platform::Debug;
-using Platform::PlayerPrefs;
+using Platform::Preferences;
 using TestTypes::Difficulty;
 
 class PersistenceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        PlayerPrefs::Reset();
+        Preferences::Reset();
         Debug::StartCapture();
         Debug::ClearCaptured();
     }
     void TearDown() override {
-        PlayerPrefs::Reset();
+        Preferences::Reset();
         Debug::StopCapture();
         Debug::ClearCaptured();
     }
@@ -68,17 +68,17 @@ TEST_F(PersistenceTest, EachValueTypeMapsOntoOneStoreKind) {
     s->SetValue("text");
     e->SetValue(Difficulty::Hard);
 
-    EXPECT_EQ(PlayerPrefs::GetInt("int8"), -100);
-    EXPECT_EQ(PlayerPrefs::GetInt("uint16"), 65535);
-    EXPECT_EQ(PlayerPrefs::GetInt("int64"), -2147483648LL);
-    EXPECT_EQ(PlayerPrefs::GetInt("uint64"), 7);
-    EXPECT_EQ(PlayerPrefs::GetFloat("float"), 0.1f);
-    EXPECT_EQ(PlayerPrefs::GetFloat("double"), 0.25f);
-    EXPECT_EQ(PlayerPrefs::GetInt("bool"), 1);
-    EXPECT_EQ(PlayerPrefs::GetString("string"), "text");
-    EXPECT_EQ(PlayerPrefs::GetString("enum"), "Hard");
+    EXPECT_EQ(Preferences::GetInt("int8"), -100);
+    EXPECT_EQ(Preferences::GetInt("uint16"), 65535);
+    EXPECT_EQ(Preferences::GetInt("int64"), -2147483648LL);
+    EXPECT_EQ(Preferences::GetInt("uint64"), 7);
+    EXPECT_EQ(Preferences::GetFloat("float"), 0.1f);
+    EXPECT_EQ(Preferences::GetFloat("double"), 0.25f);
+    EXPECT_EQ(Preferences::GetInt("bool"), 1);
+    EXPECT_EQ(Preferences::GetString("string"), "text");
+    EXPECT_EQ(Preferences::GetString("enum"), "Hard");
     b->SetValue(false);
-    EXPECT_EQ(PlayerPrefs::GetInt("bool", 5), 0);
+    EXPECT_EQ(Preferences::GetInt("bool", 5), 0);
 
     // And the values read back through fresh objects.
     EXPECT_EQ(Persistence::Load<std::int8_t>("int8", 0)->Value(), -100);
@@ -99,7 +99,7 @@ TEST_F(PersistenceTest, AbsentKeysReadAsTheDefault) {
     EXPECT_FALSE(Persistence::Load<bool>("absent", false)->Value());
     EXPECT_EQ(Persistence::Load<std::string>("absent", "en")->Value(), "en");
     EXPECT_EQ(Persistence::Load<Difficulty>("absent", Difficulty::Normal)->Value(), Difficulty::Normal);
-    EXPECT_FALSE(PlayerPrefs::HasKey("absent"));  // reading never writes
+    EXPECT_FALSE(Preferences::HasKey("absent"));  // reading never writes
 }
 
 // Stored entries that do not fit the value type read as the default with a warning.
@@ -110,36 +110,36 @@ TEST_F(PersistenceTest, StoredEntriesOutsideTheTypeReadAsTheDefault) {
         std::function<bool()> readsDefault;
         int warnings;
     } cases[] = {
-        {"bool stored as 2", [] { PlayerPrefs::SetInt("k", 2); },
+        {"bool stored as 2", [] { Preferences::SetInt("k", 2); },
          [] { return !Persistence::Load<bool>("k", true)->Value(); }, 0},
-        {"bool stored as -1", [] { PlayerPrefs::SetInt("k", -1); },
+        {"bool stored as -1", [] { Preferences::SetInt("k", -1); },
          [] { return !Persistence::Load<bool>("k", true)->Value(); }, 0},
-        {"byte stored as 300", [] { PlayerPrefs::SetInt("k", 300); },
+        {"byte stored as 300", [] { Preferences::SetInt("k", 300); },
          [] { return Persistence::Load<std::uint8_t>("k", 7)->Value() == 7; }, 1},
-        {"unsigned stored as -1", [] { PlayerPrefs::SetInt("k", -1); },
+        {"unsigned stored as -1", [] { Preferences::SetInt("k", -1); },
          [] { return Persistence::Load<unsigned>("k", 7u)->Value() == 7u; }, 1},
-        {"short stored as -40000", [] { PlayerPrefs::SetInt("k", -40000); },
+        {"short stored as -40000", [] { Preferences::SetInt("k", -40000); },
          [] { return Persistence::Load<short>("k", 7)->Value() == 7; }, 1},
-        {"enum stored as an unknown name", [] { PlayerPrefs::SetString("k", "Insane"); },
+        {"enum stored as an unknown name", [] { Preferences::SetString("k", "Insane"); },
          [] { return Persistence::Load<Difficulty>("k", Difficulty::Normal)->Value() == Difficulty::Normal; }, 1},
-        {"enum stored as a number", [] { PlayerPrefs::SetString("k", "6"); },
+        {"enum stored as a number", [] { Preferences::SetString("k", "6"); },
          [] { return Persistence::Load<Difficulty>("k", Difficulty::Normal)->Value() == Difficulty::Hard; }, 0},
-        {"int stored as text", [] { PlayerPrefs::SetString("k", "5"); },
+        {"int stored as text", [] { Preferences::SetString("k", "5"); },
          [] { return Persistence::Load<int>("k", 7)->Value() == 7; }, 0},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
-        PlayerPrefs::DeleteAll();
+        Preferences::DeleteAll();
         Debug::ClearCaptured();
         c.store();
         EXPECT_TRUE(c.readsDefault());
         EXPECT_EQ(Warnings(), c.warnings);
     }
-    PlayerPrefs::SetInt("k", 300);
+    Preferences::SetInt("k", 300);
     Debug::ClearCaptured();
     Persistence::Load<std::uint8_t>("k", 7)->Value();
     EXPECT_TRUE(Debug::HasLog("Stored value 300 of k is outside the range of unsigned char; the default is used"));
-    PlayerPrefs::SetString("k", "Insane");
+    Preferences::SetString("k", "Insane");
     Persistence::Load<Difficulty>("k", Difficulty::Easy)->Value();
     EXPECT_TRUE(Debug::HasLog("Stored text 'Insane' of k names no value of TestTypes::Difficulty; the default is used"));
 }
@@ -150,11 +150,11 @@ TEST_F(PersistenceTest, EachObjectCachesItsFirstReadUntilItWrites) {
     EXPECT_EQ(a->Value(), -1);  // a is warm now, b is still cold
 
     b->SetValue(5);
-    EXPECT_EQ(PlayerPrefs::GetInt("shared"), 5);  // written through at once
+    EXPECT_EQ(Preferences::GetInt("shared"), 5);  // written through at once
     EXPECT_EQ(a->Value(), -1);                    // served from its cache
     EXPECT_EQ(b->Value(), 5);                     // cold after its write: read anew
 
-    PlayerPrefs::SetInt("shared", 6);
+    Preferences::SetInt("shared", 6);
     EXPECT_EQ(b->Value(), 5);
     a->SetValue(7);
     EXPECT_EQ(a->Value(), 7);
@@ -169,7 +169,7 @@ TEST_F(PersistenceTest, DeleteRemovesTheKeyButNotACachedValue) {
     auto cold = Persistence::Load<std::string>("locale", "en");
 
     warm->Delete();
-    EXPECT_FALSE(PlayerPrefs::HasKey("locale"));
+    EXPECT_FALSE(Preferences::HasKey("locale"));
     EXPECT_EQ(warm->Value(), "de");
     EXPECT_EQ(cold->Value(), "en");
     warm->SetValue("fr");
@@ -196,41 +196,41 @@ TEST_F(PersistenceTest, TypesTheStoreCannotHoldFailAtLoad) {
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(message([&] { wide->Value(); }), "Could not convert default value5000000000 to int");
     // So does a write of such a value, and the store keeps what it had.
-    PlayerPrefs::SetInt("k", 1);
+    Preferences::SetInt("k", 1);
     EXPECT_THROW(wide->SetValue(5000000000LL), Platform::ArgumentOutOfRangeException);
-    EXPECT_EQ(PlayerPrefs::GetInt("k"), 1);
+    EXPECT_EQ(Preferences::GetInt("k"), 1);
 }
 
 TEST_F(PersistenceTest, PreferenceExtensionsEncodeLikeThePersistentValues) {
     PreferenceExtensions::SetBool("flag", true);
-    EXPECT_EQ(PlayerPrefs::GetInt("flag"), 1);
+    EXPECT_EQ(Preferences::GetInt("flag"), 1);
     EXPECT_TRUE(Persistence::Load<bool>("flag", false)->Value());
-    PlayerPrefs::SetInt("flag", 2);
+    Preferences::SetInt("flag", 2);
     EXPECT_FALSE(PreferenceExtensions::GetBool("flag", true));
     EXPECT_TRUE(PreferenceExtensions::GetBool("absent", true));
 
     PreferenceExtensions::SetEnum("mode", Difficulty::Normal);
-    EXPECT_EQ(PlayerPrefs::GetString("mode"), "Normal");
+    EXPECT_EQ(Preferences::GetString("mode"), "Normal");
     EXPECT_EQ(PreferenceExtensions::GetEnum("mode", Difficulty::Easy), Difficulty::Normal);
     EXPECT_EQ(PreferenceExtensions::GetEnum("absent", Difficulty::Hard), Difficulty::Hard);
-    PlayerPrefs::SetString("mode", "normal");  // names are exact
+    Preferences::SetString("mode", "normal");  // names are exact
     EXPECT_EQ(PreferenceExtensions::GetEnum("mode", Difficulty::Easy), Difficulty::Easy);
     EXPECT_EQ(Warnings(), 1);
 
     auto locale = Persistence::Load<TestTypes::Locale>("locale", TestTypes::English);
     locale->SetValue(TestTypes::German);
-    EXPECT_EQ(PlayerPrefs::GetString("locale"), "de");
+    EXPECT_EQ(Preferences::GetString("locale"), "de");
     EXPECT_EQ(PreferenceExtensions::GetEnum("locale", TestTypes::English), TestTypes::German);
 }
 
 TEST_F(PersistenceTest, PersistNowFlushesTheStore) {
     char pattern[] = "/tmp/velkoria-persistence-XXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
-    PlayerPrefs::LoadFrom(pattern);
+    Preferences::LoadFrom(pattern);
     Persistence::Load<float>("volume", 1.0f)->SetValue(0.3f);
     Persistence::PersistNow();
-    PlayerPrefs::Reset();
-    PlayerPrefs::LoadFrom(pattern);
+    Preferences::Reset();
+    Preferences::LoadFrom(pattern);
     EXPECT_EQ(Persistence::Load<float>("volume", 1.0f)->Value(), 0.3f);
     std::filesystem::remove_all(pattern);
 }

@@ -6,8 +6,8 @@
 #include "foundation/stagecore/rendering/Texture2DExtensions.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
-#include "platform/render/RenderTexture.h"
-#include "platform/render/Screen.h"
+#include "platform/scene/RenderTarget.h"
+#include "platform/runtime/Screen.h"
 #include "platform/runtime/Application.h"
 #include "platform/testing/World.h"
 #include "tests/platform/render/SceneBuilders.h"
@@ -121,7 +121,7 @@ TEST(GrabTextureTest, ShareCaptureShowsTheInterfaceOverTheScene) {
     EXPECT_FALSE(s.main->HasCustomProjection());
     EXPECT_TRUE(s.ui->HasCustomProjection());
     EXPECT_EQ(s.ui->ProjectionMatrix(), uiProjection);
-    EXPECT_EQ(RenderTexture::Active(), nullptr);
+    EXPECT_EQ(RenderTarget::Active(), nullptr);
     EXPECT_TRUE(s.world.Errors().empty());
 }
 
@@ -175,7 +175,7 @@ TEST(GrabTextureTest, WithoutAnyCameraTheTextureIsEmpty) {
 
 TEST(PartialTextureTest, CutsTheBlockOfTheArea) {
     World w;
-    auto source = std::make_shared<Texture2D>(256, 128);
+    auto source = std::make_shared<Texture>(256, 128);
     std::vector<Color> pixels;
     for (int y = 0; y < 128; ++y)
         for (int x = 0; x < 256; ++x) pixels.push_back(Color(x / 255.0f, y / 255.0f, 0, 1));

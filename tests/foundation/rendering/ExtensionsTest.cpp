@@ -70,7 +70,7 @@ TEST(BoundsExtensionsTest, ScreenRectangleHasATopLeftOrigin) {
     ExpectNear(box.Size(), {2, 2, 2});
 
     Rect r = BoundsExtensions::ToScreen(box);
-    float half = 540.0f / std::tan(30.0f * Mathf::Deg2Rad) / 10.0f;  // pixels per world unit at distance 10
+    float half = 540.0f / std::tan(30.0f * Math::Deg2Rad) / 10.0f;  // pixels per world unit at distance 10
     EXPECT_NEAR(r.x, 960 - half, 0.05f);
     EXPECT_NEAR(r.y, 540 - half, 0.05f);
     EXPECT_NEAR(r.width, 2 * half, 0.05f);

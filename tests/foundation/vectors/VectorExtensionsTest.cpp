@@ -102,7 +102,7 @@ TEST(QuaternionExtensions, LnAndExpRoundTrip) {
     float degrees;
     Vector3 axis;
     Platform::ToAngleAxis(q, degrees, axis);
-    EXPECT_NEAR(Platform::Magnitude(Vector3(l.x, l.y, l.z)), degrees * Platform::Mathf::Deg2Rad * 0.5f, 1e-4f);
+    EXPECT_NEAR(Platform::Magnitude(Vector3(l.x, l.y, l.z)), degrees * Platform::Math::Deg2Rad * 0.5f, 1e-4f);
 
     Quaternion back = QuaternionExtensions::Exp(l);
     EXPECT_NEAR(back.x, q.x, 1e-5f);

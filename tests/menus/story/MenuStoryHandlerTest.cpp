@@ -6,9 +6,9 @@
 
 #include "menus/story/MenuStoryHandler.h"
 #include "platform/render/Camera.h"
-#include "platform/render/RenderTexture.h"
-#include "platform/render/Screen.h"
-#include "platform/render/Texture2D.h"
+#include "platform/scene/RenderTarget.h"
+#include "platform/runtime/Screen.h"
+#include "platform/scene/Texture.h"
 #include "platform/ui/Canvas.h"
 #include "tests/level/story/StoryFixture.h"
 
@@ -97,15 +97,15 @@ TEST(MenuStoryHandlerTest, TheCanvasDrawsTheTypedTextOnItsBand) {
     uiCanvas->renderMode = Platform::UI::RenderMode::ScreenSpaceCamera;
     uiCanvas->worldCamera = Platform::Ref<Platform::Camera>(camera);
     const int width = Platform::Screen::Width(), height = Platform::Screen::Height();
-    auto capture = std::make_shared<Platform::RenderTexture>(width, height, 24);
+    auto capture = std::make_shared<Platform::RenderTarget>(width, height, 24);
     camera->targetTexture = capture;
     camera->Render();
     camera->targetTexture = nullptr;
-    auto active = Platform::RenderTexture::Active();
-    Platform::RenderTexture::SetActive(capture);
-    Platform::Texture2D image(width, height, Platform::TextureFormat::RGB24, false);
+    auto active = Platform::RenderTarget::Active();
+    Platform::RenderTarget::SetActive(capture);
+    Platform::Texture image(width, height, Platform::TextureFormat::RGB24, false);
     image.ReadPixels(Platform::Rect(0.0f, 0.0f, float(width), float(height)), 0, 0, false);
-    Platform::RenderTexture::SetActive(active);
+    Platform::RenderTarget::SetActive(active);
     if (const char* path = std::getenv("VELKORIA_STORY_CAPTURE")) {
         const auto png = image.EncodeToPNG();
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), long(png.size()));

@@ -177,7 +177,7 @@ TEST_F(HostileContentTest, EveryFaultIsLoggedAndTheGameGoesOn) {
         }
         for (auto& fragment : c.expectedLogs) EXPECT_TRUE(w.HasLogContaining(fragment)) << fragment;
         w.Step(2);
-        for (Holder* h : FindObjectsOfType<Holder>(true)) {
+        for (Holder* h : FindAllOfType<Holder>(true)) {
             EXPECT_TRUE(std::isfinite(h->_speed));
             EXPECT_TRUE(std::isfinite(h->_offset.y));
         }

@@ -64,7 +64,7 @@ class Keeper : public Behaviour {
 public:
     Ref<SceneObject> _other;
     void Fields(FieldVisitor& v) override { v("_other", _other); }
-    void Awake() override { DontDestroyOnLoad(_other.Get()); }
+    void Awake() override { KeepAcrossSceneLoads(_other.Get()); }
 };
 
 }  // namespace CoreTests
@@ -216,7 +216,7 @@ TEST_F(ReentrancyTest, KeptObjectsBelongToTheKeptScene) {
             {"name": "A", "components": [{"type": "CoreTests.Keeper", "fields": {"_other": "B"}}]},
             {"name": "B"}])"),
                            "level", scene);
-        WakingProbe("Service", [](Probe& self) { DontDestroyOnLoad(&self); });
+        WakingProbe("Service", [](Probe& self) { KeepAcrossSceneLoads(&self); });
     });
     SceneManager::RegisterSceneBuilder("menu", [](Scene&) { SceneObject::Create("Menu"); });
     w.LoadScene("level");

@@ -8,7 +8,7 @@
 #include "platform/input/DesktopInput.h"
 #include "platform/input/Input.h"
 #include "platform/testing/World.h"
-#include "platform/ui/imgui/GUI.h"
+#include "platform/ui/imgui/Gui.h"
 
 using namespace Platform;
 using Platform::Testing::World;
@@ -34,8 +34,8 @@ protected:
 class OkButton : public Behaviour {
 public:
     int pressed = 0;
-    void OnGUI() override {
-        if (GUI::Button(Rect(80, 80, 60, 40), GUIContent("OK"))) ++pressed;
+    void OnImmediateGui() override {
+        if (Gui::Button(Rect(80, 80, 60, 40), GuiContent("OK"))) ++pressed;
     }
 };
 
@@ -130,7 +130,7 @@ TEST_F(DesktopInputTest, QuickClicksInOneFrameArePlayedOneFrameApartAtTheirPlace
 TEST_F(DesktopInputTest, ALeftClickPressesTheGuiButtonUnderIt) {
     auto* gui = SceneObject::Create("Gui")->AddComponent<OkButton>();
     w.Step(2);
-    // GUI coordinates run from the top left in pixels: window (50, 50) is pixel (100, 100).
+    // gui coordinates run from the top left in pixels: window (50, 50) is pixel (100, 100).
     Feed({E::MouseDown(1, Vector2(50, 50)), E::MouseUp(1, Vector2(50, 50))});
     w.Step(2);
     EXPECT_EQ(gui->pressed, 0) << "only the primary button clicks";

@@ -164,9 +164,9 @@ TEST(InputTest, NativeMessagesReachEveryReceiverOfTheActiveObjectNextFrame) {
     hidden->SetActive(false);
 
     std::thread sender([] {
-        NativeMessages::SendMessage("Plugin", "Ping", "a");
-        NativeMessages::SendMessage("Hidden", "Ping", "h");
-        NativeMessages::SendMessage("Plugin", "Unknown", "u");
+        NativeMessages::DeliverNativeMessage("Plugin", "Ping", "a");
+        NativeMessages::DeliverNativeMessage("Hidden", "Ping", "h");
+        NativeMessages::DeliverNativeMessage("Plugin", "Unknown", "u");
     });
     sender.join();
     EXPECT_TRUE(first->received.empty());
@@ -176,8 +176,8 @@ TEST(InputTest, NativeMessagesReachEveryReceiverOfTheActiveObjectNextFrame) {
     EXPECT_TRUE(other->received.empty());
     EXPECT_TRUE(hiddenReceiver->received.empty());
     EXPECT_TRUE(w.HasLogContaining("handler failed"));
-    EXPECT_TRUE(w.HasLog("SendMessage: object Hidden not found!"));
-    EXPECT_TRUE(w.HasLog("SendMessage Unknown has no receiver!"));
+    EXPECT_TRUE(w.HasLog("DeliverNativeMessage: object Hidden not found!"));
+    EXPECT_TRUE(w.HasLog("DeliverNativeMessage Unknown has no receiver!"));
     EXPECT_EQ(NativeMessages::Pending(), 0u);
 }
 

@@ -128,7 +128,7 @@ TEST(ParticleSystemTest, ShapesPlaceAndAimTheirParticles) {
          [](const Particle& p) { return glm::length(p.position) <= 2.0001f && p.position.z >= 0 && p.velocity.z >= 0; }},
         {ParticleSystemShapeType::Cone,
          [](const Particle& p) {
-             float off = std::acos(std::clamp(glm::normalize(p.velocity).z, -1.0f, 1.0f)) * Mathf::Rad2Deg;
+             float off = std::acos(std::clamp(glm::normalize(p.velocity).z, -1.0f, 1.0f)) * Math::Rad2Deg;
              return p.position.z == 0 && glm::length(p.position) <= 2.0001f && off <= 30.001f;
          }},
         {ParticleSystemShapeType::Box,

@@ -50,10 +50,10 @@ TEST(ContactTest, BeginStaysEveryFixedStepAndEnds) {
 
     // The record names the other collider, and the body's object and transform for a body.
     EXPECT_EQ(s.blockLog->last.collider, s.hullBox);
-    EXPECT_EQ(s.blockLog->last.gameObject, s.ship);
+    EXPECT_EQ(s.blockLog->last.sceneObject, s.ship);
     EXPECT_EQ(s.blockLog->last.transform, s.ship->GetTransform());
-    EXPECT_EQ(s.blockLog->last.rigidbody, s.ship->GetComponent<Rigidbody>());
-    EXPECT_EQ(s.hullLog->last.gameObject, s.block);
+    EXPECT_EQ(s.blockLog->last.rigidbody, s.ship->GetComponent<RigidBody>());
+    EXPECT_EQ(s.hullLog->last.sceneObject, s.block);
     ASSERT_EQ(s.hullLog->last.contactCount, 1);
     const ContactPoint& p = s.hullLog->last.GetContact(0);
     EXPECT_GE(p.point.z, 2.5f - 1e-4f);
@@ -140,7 +140,7 @@ TEST(ContactTest, DestroyedCollidersEndTheirContactsWithoutBeingCalled) {
     EXPECT_FALSE(blockLog);
     w.Step(2);
     EXPECT_EQ(s.hullLog->log, (std::vector<std::string>{"enter Block", "stay Block", "stay Block", "exit null"}));
-    EXPECT_EQ(s.hullLog->last.gameObject, nullptr);
+    EXPECT_EQ(s.hullLog->last.sceneObject, nullptr);
 
     // Only the collider is removed: the exit still names the object that kept living.
     SceneObject* gate = Place("Gate", {0, 0, 3});
@@ -149,7 +149,7 @@ TEST(ContactTest, DestroyedCollidersEndTheirContactsWithoutBeingCalled) {
     Destroy(gateBox);
     w.Step(2);
     EXPECT_EQ(s.hullLog->Count("exit null"), 2);
-    EXPECT_EQ(s.hullLog->last.gameObject, gate);
+    EXPECT_EQ(s.hullLog->last.sceneObject, gate);
 }
 
 TEST(ContactTest, HooksThatDestroyOrThrowLeaveThePassRunning) {

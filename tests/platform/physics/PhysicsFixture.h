@@ -10,7 +10,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/testing/World.h"
 
 namespace PhysicsTest {
@@ -69,8 +69,8 @@ inline SphereCollider* AddSphere(SceneObject* o, float radius, bool trigger = fa
     return s;
 }
 
-inline Rigidbody* AddBody(SceneObject* o) {
-    auto* b = o->AddComponent<Rigidbody>();
+inline RigidBody* AddBody(SceneObject* o) {
+    auto* b = o->AddComponent<RigidBody>();
     b->SetIsKinematic(true);
     return b;
 }

@@ -71,13 +71,13 @@ TEST(PointerTest, APrimaryPressCallsTheFirstObjectUnderThePointer) {
 TEST(PhysicsContentTest, SceneFilesNameTheCollidersAndBodies) {
     namespace fs = std::filesystem;
     for (const char* name : {"Platform.BoxCollider", "Platform.SphereCollider", "Platform.CapsuleCollider",
-                             "Platform.Rigidbody"})
+                             "Platform.RigidBody"})
         EXPECT_TRUE(ComponentRegistry::IsRegistered(name)) << name;
     fs::path root = fs::temp_directory_path() / ("velkoria-physics-" + std::to_string(::getpid()));
     fs::create_directories(root / "scenes");
     std::ofstream(root / "project.json") << "{}";
     std::ofstream(root / "scenes/dock.json") << R"({"objects": [{"name": "Ship", "components": [
-        {"type": "Platform.Rigidbody", "fields": {"isKinematic": true, "useGravity": false}},
+        {"type": "Platform.RigidBody", "fields": {"isKinematic": true, "useGravity": false}},
         {"type": "Platform.SphereCollider", "fields": {"center": [0, 1, 0], "radius": 2, "isTrigger": true}},
         {"type": "Platform.CapsuleCollider", "fields": {"radius": 0.25, "height": 3, "direction": 2, "enabled": false}}]}]})";
     {
@@ -88,7 +88,7 @@ TEST(PhysicsContentTest, SceneFilesNameTheCollidersAndBodies) {
         EXPECT_TRUE(w.Errors().empty());
         SceneObject* ship = SceneObject::Find("Ship");
         ASSERT_NE(ship, nullptr);
-        auto* body = ship->GetComponent<Rigidbody>();
+        auto* body = ship->GetComponent<RigidBody>();
         ASSERT_NE(body, nullptr);
         EXPECT_TRUE(body->IsKinematic());
         EXPECT_FALSE(body->UseGravity());

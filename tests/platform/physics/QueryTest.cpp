@@ -109,7 +109,7 @@ TEST(QueryTest, HitRecordsGivePointNormalAndTheBodysTransform) {
 
     // A collider on a child of a body reports the body's transform.
     SceneObject* ship = Place("Ship", {0, 10, 0});
-    Rigidbody* body = AddBody(ship);
+    RigidBody* body = AddBody(ship);
     SceneObject* hull = Place("Hull", {0, 10, 2});
     hull->GetTransform()->SetParent(ship->GetTransform());
     AddSphere(hull, 1);

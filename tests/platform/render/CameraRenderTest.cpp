@@ -5,7 +5,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Mesh.h"
-#include "platform/render/RenderTexture.h"
+#include "platform/scene/RenderTarget.h"
 #include "platform/render/Renderer.h"
 #include "platform/testing/World.h"
 #include "tests/platform/render/SceneBuilders.h"
@@ -25,7 +25,7 @@ const Color32 c_old{255, 0, 255, 255};  // what the target held before
 struct Stage {
     World world;
     Camera* camera;
-    std::shared_ptr<RenderTexture> target;
+    std::shared_ptr<RenderTarget> target;
 
     explicit Stage(int depthBits = 24) {
         SceneObject* o = SceneObject::Create("Camera");
@@ -33,7 +33,7 @@ struct Stage {
         camera = o->AddComponent<Camera>();
         camera->clearFlags = CameraClearFlags::SolidColor;
         camera->backgroundColor = Color::Black();
-        target = std::make_shared<RenderTexture>(100, 100, depthBits);
+        target = std::make_shared<RenderTarget>(100, 100, depthBits);
         camera->targetTexture = target;
     }
     // Orthographic, 10 pixels per world unit, the origin at pixel (50, 50).
@@ -112,7 +112,7 @@ TEST(CameraRenderTest, GeometryBehindTheCameraIsClippedAtTheNearPlane) {
     auto mesh = std::make_shared<Mesh>();
     mesh->SetVertices({{-5, -1, -5}, {5, -1, -5}, {0, -1, 20}});
     mesh->SetTriangles({0, 1, 2});
-    o->AddComponent<MeshFilter>()->SetSharedMesh(mesh);
+    o->AddComponent<MeshSource>()->SetSharedMesh(mesh);
     o->AddComponent<MeshRenderer>()->SetSharedMaterial(RenderTestScenes::Colored(Color::Red()));
     s.camera->Render();
     EXPECT_EQ(s.At(50, 2), c_red);    // just ahead of the feet
@@ -156,7 +156,7 @@ TEST(CameraRenderTest, BrokenViewportRectsDrawAndClearNothing) {
 // Triangles cut at the borders of a viewport in the middle of the target: what lies inside is
 // drawn exactly, and nothing outside the viewport is written, however far the corners reach.
 TEST(CameraRenderTest, GeometryReachingOutsideTheViewIsCutToTheViewport) {
-    const float nan = std::nanf(""), inf = Mathf::Infinity;
+    const float nan = std::nanf(""), inf = Math::Infinity;
     struct Case {
         const char* label;
         bool perspective;
@@ -197,7 +197,7 @@ TEST(CameraRenderTest, GeometryReachingOutsideTheViewIsCutToTheViewport) {
         auto mesh = std::make_shared<Mesh>();
         mesh->SetVertices(c.vertices);
         mesh->SetTriangles(c.vertices.size() == 4 ? std::vector<int>{0, 1, 2, 0, 2, 3} : std::vector<int>{0, 1, 2});
-        o->AddComponent<MeshFilter>()->SetSharedMesh(mesh);
+        o->AddComponent<MeshSource>()->SetSharedMesh(mesh);
         o->AddComponent<MeshRenderer>()->SetSharedMaterial(RenderTestScenes::Colored(Color::Red()));
         s.camera->Render();
 
@@ -232,7 +232,7 @@ TEST(CameraRenderTest, WhatTheCameraDoesNotDraw) {
          [](Stage& s, SceneObject*) { s.camera->layerCullDistances[8] = 12; }, true},
         {"another layer's cull distance", [](Stage& s, SceneObject*) { s.camera->layerCullDistances[0] = 1; }, true},
         {"no material", [](Stage&, SceneObject* o) { o->GetComponent<Renderer>()->SetSharedMaterials({}); }, false},
-        {"no mesh", [](Stage&, SceneObject* o) { o->GetComponent<MeshFilter>()->SetSharedMesh(nullptr); }, false},
+        {"no mesh", [](Stage&, SceneObject* o) { o->GetComponent<MeshSource>()->SetSharedMesh(nullptr); }, false},
     };
     for (const auto& c : cases) {
         Stage s;
@@ -270,7 +270,7 @@ TEST(CameraRenderTest, SubMeshesUseTheMaterialOfTheirSlot) {
     Stage s;
     s.Orthographic();
     SceneObject* o = AddQuad("Quad", {0, 0, 0}, 2, 2, Color::Red());
-    auto mesh = o->GetComponent<MeshFilter>()->GetMesh();
+    auto mesh = o->GetComponent<MeshSource>()->GetMesh();
     mesh->SetSubMeshCount(2);
     mesh->SetTriangles({0, 1, 2}, 0);  // upper left half
     mesh->SetTriangles({0, 2, 3}, 1);  // lower right half
@@ -333,11 +333,11 @@ TEST(CameraRenderTest, AspectAndProjectionFollowTheTargetUnlessSet) {
     World w;
     Camera* c = w.CreateMainCamera();
     EXPECT_FLOAT_EQ(c->Aspect(), 1920.0f / 1080.0f);
-    c->targetTexture = std::make_shared<RenderTexture>(300, 100, 0);
+    c->targetTexture = std::make_shared<RenderTarget>(300, 100, 0);
     EXPECT_FLOAT_EQ(c->Aspect(), 3.0f);
     EXPECT_EQ(c->PixelRect(), Rect(0, 0, 300, 100));
 
-    for (float bad : {0.0f, -1.0f, Mathf::Infinity, std::nanf("")}) {
+    for (float bad : {0.0f, -1.0f, Math::Infinity, std::nanf("")}) {
         Debug::ClearCaptured();
         c->SetAspect(bad);
         EXPECT_FLOAT_EQ(c->Aspect(), 3.0f);

@@ -11,11 +11,11 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/Primitives.h"
-#include "platform/render/RenderTexture.h"
+#include "platform/scene/RenderTarget.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Shader.h"
-#include "platform/render/Texture2D.h"
-#include "platform/render/gl/Renderer.h"
+#include "platform/scene/Texture.h"
+#include "platform/gl/Renderer.h"
 #include "platform/scene/Resources.h"
 #include "platform/testing/World.h"
 #include "tests/platform/render/SceneBuilders.h"
@@ -41,7 +41,7 @@ SceneObject* AddPrimitive(PrimitiveType type, const Vector3& position, float sca
     o->SetLayer(layer);
     o->GetTransform()->SetPosition(position);
     o->GetTransform()->SetLocalScale(Vector3(scale));
-    o->AddComponent<MeshFilter>()->SetSharedMesh(Primitives::Get(type));
+    o->AddComponent<MeshSource>()->SetSharedMesh(Primitives::Get(type));
     o->AddComponent<MeshRenderer>()->SetSharedMaterial(std::move(material));
     return o;
 }
@@ -127,7 +127,7 @@ TEST(GlCaptureTest, LitSurfacesTakeTheDirectionalLightsAndTheAmbientColour) {
 }
 
 TEST(GlCaptureTest, TheMainTextureIsTintedScaledAndOffset) {
-    auto texture = std::make_shared<Texture2D>(2, 1, TextureFormat::RGBA32, false);
+    auto texture = std::make_shared<Texture>(2, 1, TextureFormat::RGBA32, false);
     texture->SetPixels32({Color32{255, 0, 0, 255}, Color32{0, 0, 255, 255}});  // red | blue
     texture->Apply();
     struct Case {
@@ -168,7 +168,7 @@ TEST(GlCaptureTest, ChangesAfterADrawShowInTheNextOne) {
     o->GetComponent<MeshRenderer>()->SharedMaterial()->SetColor(Color::Green());
     EXPECT_EQ(s.Render(50, 50), Byte(Color::Green()));
     // The mesh moves right by three units.
-    auto mesh = o->GetComponent<MeshFilter>()->SharedMesh();
+    auto mesh = o->GetComponent<MeshSource>()->SharedMesh();
     std::vector<Vector3> moved = mesh->Vertices();
     for (Vector3& v : moved) v.x += 3;
     mesh->SetVertices(moved);
@@ -176,7 +176,7 @@ TEST(GlCaptureTest, ChangesAfterADrawShowInTheNextOne) {
     EXPECT_EQ(s.At(80, 50), Byte(Color::Green()));
 
     // A texture shows its pixels as of the last upload.
-    auto texture = std::make_shared<Texture2D>(1, 1, TextureFormat::RGBA32, false);
+    auto texture = std::make_shared<Texture>(1, 1, TextureFormat::RGBA32, false);
     texture->SetPixel(0, 0, Color::White());
     texture->Apply();
     auto material = MaterialOf("Unlit/Texture", Color::White());

@@ -1,17 +1,17 @@
-// The immediate-mode GUI drawn through the shared text engine, read back from a framebuffer.
+// The immediate-mode gui drawn through the shared text engine, read back from a framebuffer.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <vector>
 
-#include "platform/render/Texture2D.h"
-#include "platform/render/gl/Context.h"
-#include "platform/render/gl/Gl.h"
-#include "platform/render/gl/GuiRenderer.h"
+#include "platform/scene/Texture.h"
+#include "platform/gl/Context.h"
+#include "platform/gl/Gl.h"
+#include "platform/gl/GuiRenderer.h"
 #include "platform/testing/World.h"
-#include "platform/ui/imgui/GUI.h"
-#include "platform/ui/text/TextLayout.h"
+#include "platform/ui/imgui/Gui.h"
+#include "platform/scene/text/TextLayout.h"
 #include "tests/support/GuiPanel.h"
 
 using namespace Platform;
@@ -50,10 +50,10 @@ TEST(GuiRendererTest, TheGuisGlyphsComeFromTheSharedAtlas) {
     using namespace TextEngine;
     Testing::World world;
     ASSERT_TRUE(Gl::EnsureContext());
-    GUIStyle big = GUI::Skin().label;
+    GuiStyle big = Gui::Skin().label;
     big.fontSize = 28;
     big.normal.textColor = Color::White();
-    TestSupport::AddGuiPanel([&] { GUI::Label(Rect(8, 8, 180, 40), "\u03A9 \u20AC", big); });  // Ω €
+    TestSupport::AddGuiPanel([&] { Gui::Label(Rect(8, 8, 180, 40), "\u03A9 \u20AC", big); });  // Ω €
     world.Step();
 
     GlyphAtlas& atlas = GlyphAtlas::For(FontStyle::Normal);
@@ -82,7 +82,7 @@ TEST(GuiRendererTest, TheGuisGlyphsComeFromTheSharedAtlas) {
     EXPECT_GT(lit, 60);
     EXPECT_EQ(litOutside, 0);
     if (const char* dir = std::getenv("VELKORIA_SAVE_CAPTURES")) {
-        Texture2D shot(target.width, target.height, TextureFormat::RGBA32, false);
+        Texture shot(target.width, target.height, TextureFormat::RGBA32, false);
         shot.SetPixels32(pixels);
         auto png = shot.EncodeToPNG();
         std::ofstream(std::string(dir) + "/gui_text.png", std::ios::binary)

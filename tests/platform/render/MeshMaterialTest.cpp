@@ -115,7 +115,7 @@ TEST(MaterialTest, LoadsFromContentAndScenesReferToIt) {
               "floats": {"_Glossiness": 0.5}})";
     std::ofstream(root / "Resources/Materials/Broken.material.json") << R"({"color": "red", "size": 3})";
     std::ofstream(root / "scenes/hangar.json") << R"({"objects": [{"name": "Ship", "components": [
-        {"type": "Platform.MeshFilter"},
+        {"type": "Platform.MeshSource"},
         {"type": "Platform.MeshRenderer", "fields": {"materials": ["Materials/Hull", null], "enabled": false}},
         {"type": "Platform.BoxCollider", "fields": {"center": [0, 1, 0], "size": [2, 2, 4], "isTrigger": true}}]}]})";
     {
@@ -172,7 +172,7 @@ TEST(RendererTest, OwnCopiesAreMadeOnceAndLeaveSharedAssetsAlone) {
     ra->SetSharedMaterial(shared);
     EXPECT_NE(ra->GetMaterial(), shared);
 
-    auto* filter = a->GetComponent<MeshFilter>();
+    auto* filter = a->GetComponent<MeshSource>();
     MeshPtr sharedMesh = filter->SharedMesh();
     MeshPtr ownMesh = filter->GetMesh();
     EXPECT_NE(ownMesh, sharedMesh);

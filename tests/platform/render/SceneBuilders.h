@@ -12,8 +12,8 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
-#include "platform/render/RenderTexture.h"
-#include "platform/render/Texture2D.h"
+#include "platform/scene/RenderTarget.h"
+#include "platform/scene/Texture.h"
 #include "platform/testing/World.h"
 
 namespace RenderTestScenes {
@@ -39,7 +39,7 @@ inline Platform::SceneObject* AddQuad(const std::string& name, const Platform::V
     Platform::SceneObject* o = Platform::SceneObject::Create(name);
     o->SetLayer(layer);
     o->GetTransform()->SetPosition(position);
-    o->AddComponent<Platform::MeshFilter>()->SetSharedMesh(QuadMesh(halfWidth, halfHeight));
+    o->AddComponent<Platform::MeshSource>()->SetSharedMesh(QuadMesh(halfWidth, halfHeight));
     o->AddComponent<Platform::MeshRenderer>()->SetSharedMaterial(Colored(color));
     return o;
 }
@@ -58,7 +58,7 @@ inline ::testing::AssertionResult Near(Platform::Color32 actual, Platform::Color
 struct Capture {
     Platform::Testing::World world;
     Platform::Camera* camera;
-    std::shared_ptr<Platform::RenderTexture> target;
+    std::shared_ptr<Platform::RenderTarget> target;
 
     Capture() {
         Platform::SceneObject* o = Platform::SceneObject::Create("Camera");
@@ -66,7 +66,7 @@ struct Capture {
         camera = o->AddComponent<Platform::Camera>();
         camera->clearFlags = Platform::CameraClearFlags::SolidColor;
         camera->backgroundColor = Platform::Color::Black();
-        target = std::make_shared<Platform::RenderTexture>(100, 100, 24);
+        target = std::make_shared<Platform::RenderTarget>(100, 100, 24);
         camera->targetTexture = target;
     }
     Platform::Color32 At(int x, int y) const { return target->GetPixel(x, y); }
@@ -80,13 +80,13 @@ inline const Platform::Color32 c_black{0, 0, 0, 255};
 
 // With VELKORIA_SAVE_CAPTURES set to a folder, the target's picture goes there as name.png, to be
 // looked at.
-inline void SaveCapture(const std::shared_ptr<Platform::RenderTexture>& target, const std::string& name) {
+inline void SaveCapture(const std::shared_ptr<Platform::RenderTarget>& target, const std::string& name) {
     const char* dir = std::getenv("VELKORIA_SAVE_CAPTURES");
     if (!dir) return;
-    Platform::RenderTexture::SetActive(target);
-    Platform::Texture2D shot(target->Width(), target->Height(), Platform::TextureFormat::RGB24, false);
+    Platform::RenderTarget::SetActive(target);
+    Platform::Texture shot(target->Width(), target->Height(), Platform::TextureFormat::RGB24, false);
     shot.ReadPixels(Platform::Rect(0, 0, static_cast<float>(target->Width()), static_cast<float>(target->Height())), 0, 0, false);
-    Platform::RenderTexture::SetActive(nullptr);
+    Platform::RenderTarget::SetActive(nullptr);
     const auto png = shot.EncodeToPNG();
     std::ofstream(std::string(dir) + "/" + name + ".png", std::ios::binary)
         .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "platform/render/Camera.h"
-#include "platform/render/RenderTexture.h"
-#include "platform/render/Screen.h"
-#include "platform/render/Texture2D.h"
-#include "platform/render/gl/Context.h"
-#include "platform/render/gl/Gl.h"
-#include "platform/render/gl/Renderer.h"
+#include "platform/scene/RenderTarget.h"
+#include "platform/runtime/Screen.h"
+#include "platform/scene/Texture.h"
+#include "platform/gl/Context.h"
+#include "platform/gl/Gl.h"
+#include "platform/gl/Renderer.h"
 #include "tests/platform/render/SceneBuilders.h"
 
 using namespace Platform;
@@ -67,8 +67,8 @@ protected:
     }
     Color32 Shown(int x, int y) const { return shown[static_cast<size_t>(y) * static_cast<size_t>(width) + x]; }
     // What reading the screen gives, as a screenshot reads it.
-    std::unique_ptr<Texture2D> ReadScreen() {
-        auto image = std::make_unique<Texture2D>(Screen::Width(), Screen::Height(), TextureFormat::RGBA32, false);
+    std::unique_ptr<Texture> ReadScreen() {
+        auto image = std::make_unique<Texture>(Screen::Width(), Screen::Height(), TextureFormat::RGBA32, false);
         image->ReadPixels(Rect(0, 0, static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())), 0, 0,
                           false);
         return image;

@@ -9,8 +9,8 @@
 
 #include <unistd.h>
 
-#include "platform/render/RenderTexture.h"
-#include "platform/render/Texture2D.h"
+#include "platform/scene/RenderTarget.h"
+#include "platform/scene/Texture.h"
 #include "platform/scene/Resources.h"
 #include "platform/testing/World.h"
 
@@ -46,7 +46,7 @@ bool Close(Color32 a, Color32 b, int tolerance) {
 
 // Bottom row red, top row blue, with one green pixel at the bottom right.
 Texture2DPtr TwoRows(TextureFormat format) {
-    auto t = std::make_shared<Texture2D>(4, 2, format, false);
+    auto t = std::make_shared<Texture>(4, 2, format, false);
     t->SetPixels(0, 0, 4, 1, std::vector<Color>(4, Color::Red()));
     t->SetPixels(0, 1, 4, 1, std::vector<Color>(4, Color(0, 0, 1, 0.5f)));
     t->SetPixel(3, 0, Color::Green());
@@ -56,7 +56,7 @@ Texture2DPtr TwoRows(TextureFormat format) {
 TEST(Texture2DTest, BlocksOutsideAreRefused) {
     World w;
     auto texture = TwoRows(TextureFormat::RGBA32);
-    Texture2D& t = *texture;
+    Texture& t = *texture;
     struct Case {
         int x, y, width, height;
     };
@@ -76,8 +76,8 @@ TEST(Texture2DTest, BlocksOutsideAreRefused) {
 TEST(Texture2DTest, FormatDecidesAlpha) {
     EXPECT_FLOAT_EQ(TwoRows(TextureFormat::RGB24)->GetPixel(0, 1).a, 1.0f);
     EXPECT_NEAR(TwoRows(TextureFormat::RGBA32)->GetPixel(0, 1).a, 0.5f, 1.0f / 255);
-    EXPECT_EQ(Texture2D(256, 128).MipmapCount(), 9);
-    EXPECT_EQ(Texture2D(256, 128, TextureFormat::RGB24, false).MipmapCount(), 1);
+    EXPECT_EQ(Texture(256, 128).MipmapCount(), 9);
+    EXPECT_EQ(Texture(256, 128, TextureFormat::RGB24, false).MipmapCount(), 1);
 }
 
 TEST(Texture2DTest, EncodedImagesStartWithTheTopRow) {
@@ -95,12 +95,12 @@ TEST(Texture2DTest, EncodedImagesStartWithTheTopRow) {
         EXPECT_TRUE(Close(jpg.At(0, 0), {0, 0, 255, 255}, 40));
         EXPECT_TRUE(Close(jpg.At(0, 1), {255, 0, 0, 255}, 40));
     }
-    EXPECT_TRUE(Texture2D(0, 0).EncodeToPNG().empty());
+    EXPECT_TRUE(Texture(0, 0).EncodeToPNG().empty());
 }
 
 TEST(Texture2DTest, LoadImageReadsBackWhatWasEncoded) {
     auto source = TwoRows(TextureFormat::RGBA32);
-    Texture2D loaded(1, 1);
+    Texture loaded(1, 1);
     ASSERT_TRUE(loaded.LoadImage(source->EncodeToPNG()));
     EXPECT_EQ(loaded.Width(), 4);
     EXPECT_EQ(loaded.Format(), TextureFormat::RGBA32);
@@ -139,7 +139,7 @@ TEST(Texture2DTest, BrokenImagesAreRefusedWithoutChange) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         Debug::ClearCaptured();
-        Texture2D t(3, 1, TextureFormat::RGB24, false);
+        Texture t(3, 1, TextureFormat::RGB24, false);
         t.SetPixel(0, 0, Color::Red());
         EXPECT_FALSE(t.LoadImage(c.bytes));
         EXPECT_EQ(t.Width(), 3);
@@ -162,7 +162,7 @@ TEST(Texture2DTest, LoadsFromContent) {
         World::Options o;
         o.contentPath = root.string();
         World w(o);
-        auto t = Resources::Load<Texture2D>("LevelScreenshots/one");
+        auto t = Resources::Load<Texture>("LevelScreenshots/one");
         ASSERT_TRUE(t);
         EXPECT_EQ(t->Name(), "one");
         EXPECT_EQ(t->Format(), TextureFormat::RGB24);
@@ -174,13 +174,13 @@ TEST(Texture2DTest, LoadsFromContent) {
 
 TEST(Texture2DTest, ReadPixelsCopiesFromTheActiveTarget) {
     World w;
-    auto target = std::make_shared<RenderTexture>(8, 8, 24);
+    auto target = std::make_shared<RenderTarget>(8, 8, 24);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
             target->ColorBuffer()[y * 8 + x] = Color32{uint8_t(x * 10), uint8_t(y * 10), 0, 7};
-    RenderTexture::SetActive(target);
+    RenderTarget::SetActive(target);
 
-    Texture2D t(4, 4, TextureFormat::RGB24, false);
+    Texture t(4, 4, TextureFormat::RGB24, false);
     t.Apply();
     t.ReadPixels(Rect(2, 3, 2, 2), 1, 1);
     EXPECT_FALSE(t.IsUploaded());
@@ -210,7 +210,7 @@ TEST(Texture2DTest, ReadPixelsCopiesFromTheActiveTarget) {
         {Rect(0, 0, 2, 2), std::numeric_limits<int>::max(), std::numeric_limits<int>::min(), false},
         {Rect(2e9f, 0, 2, 2), -2000000000, 0, false},
         {Rect(0, 0, 3e9f, 3e9f), 0, 0, true},
-        {Rect(0, 0, Mathf::Infinity, Mathf::Infinity), 0, 0, true},
+        {Rect(0, 0, Math::Infinity, Math::Infinity), 0, 0, true},
     };
     for (const Far& f : far) {
         SCOPED_TRACE(testing::Message() << f.area.x << " " << f.area.width << " " << f.destX);
@@ -227,8 +227,8 @@ TEST(Texture2DTest, ReadPixelsCopiesFromTheActiveTarget) {
     }
 
     // No active target: the screen buffer.
-    RenderTexture::SetActive(nullptr);
-    RenderTexture::ScreenBuffer()->ColorBuffer()[0] = Color32{9, 9, 9, 9};
+    RenderTarget::SetActive(nullptr);
+    RenderTarget::ScreenBuffer()->ColorBuffer()[0] = Color32{9, 9, 9, 9};
     t.ReadPixels(Rect(0, 0, 1, 1), 0, 0);
     EXPECT_EQ(t.GetPixels32()[0], (Color32{9, 9, 9, 255}));
 }
@@ -236,7 +236,7 @@ TEST(Texture2DTest, ReadPixelsCopiesFromTheActiveTarget) {
 TEST(Texture2DTest, JpegLoadsAndCorruptJpegIsRefused) {
     World w;
     auto source = TwoRows(TextureFormat::RGB24);
-    Texture2D loaded(1, 1);
+    Texture loaded(1, 1);
     ASSERT_TRUE(loaded.LoadImage(source->EncodeToJPG(100)));
     EXPECT_EQ(loaded.Width(), 4);
     EXPECT_EQ(loaded.Height(), 2);
@@ -247,7 +247,7 @@ TEST(Texture2DTest, JpegLoadsAndCorruptJpegIsRefused) {
                      std::ios::binary);
     std::vector<uint8_t> corrupt((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(corrupt.empty());
-    Texture2D t(3, 1, TextureFormat::RGB24, false);
+    Texture t(3, 1, TextureFormat::RGB24, false);
     EXPECT_FALSE(t.LoadImage(corrupt));
     EXPECT_EQ(t.Width(), 3);
     // A format that is neither PNG nor JPEG is no image here, even where a decoder could read it.

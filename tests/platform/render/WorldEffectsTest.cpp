@@ -13,13 +13,13 @@
 #include "platform/render/LineRenderer.h"
 #include "platform/render/Primitives.h"
 #include "platform/render/QualitySettings.h"
-#include "platform/render/Screen.h"
+#include "platform/runtime/Screen.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextMesh.h"
-#include "platform/render/Texture2D.h"
-#include "platform/render/gl/Renderer.h"
-#include "platform/ui/text/Font.h"
+#include "platform/scene/Texture.h"
+#include "platform/gl/Renderer.h"
+#include "platform/scene/text/Font.h"
 #include "tests/platform/render/SceneBuilders.h"
 
 using namespace Platform;
@@ -31,8 +31,8 @@ namespace {
 
 constexpr float c_nan = std::numeric_limits<float>::quiet_NaN();
 
-std::shared_ptr<Texture2D> Stripes(std::vector<Color32> pixels, int width, int height) {
-    auto t = std::make_shared<Texture2D>(width, height, TextureFormat::RGBA32, false);
+std::shared_ptr<Texture> Stripes(std::vector<Color32> pixels, int width, int height) {
+    auto t = std::make_shared<Texture>(width, height, TextureFormat::RGBA32, false);
     t->SetPixels32(pixels);
     t->Apply();
     return t;
@@ -49,7 +49,7 @@ struct Flat : Capture {
 SceneObject* LitQuad(const Vector3& position, float half) {
     SceneObject* o = SceneObject::Create("Lit");
     o->GetTransform()->SetPosition(position);
-    o->AddComponent<MeshFilter>()->SetSharedMesh(RenderTestScenes::QuadMesh(half, half));
+    o->AddComponent<MeshSource>()->SetSharedMesh(RenderTestScenes::QuadMesh(half, half));
     auto m = std::make_shared<Material>("Standard");
     o->AddComponent<MeshRenderer>()->SetSharedMaterial(m);
     return o;
@@ -109,7 +109,7 @@ TEST(WorldEffectsTest, MalformedSpritesAreRefusedWithAnError) {
     auto texture = Stripes({{255, 0, 0, 255}, {0, 0, 255, 255}}, 2, 1);
     struct Case {
         const char* label;
-        std::shared_ptr<Texture2D> texture;
+        std::shared_ptr<Texture> texture;
         Rect rect;
         Vector2 pivot;
         float pixelsPerUnit;
@@ -394,7 +394,7 @@ TEST(WorldEffectsTest, VisibilityIsTheFrustumOfEveryEnabledCameraAgainstTheWorld
         SceneObject* o = SceneObject::Create("Box");
         o->SetLayer(c.layer);
         o->GetTransform()->SetPosition(c.position);
-        o->AddComponent<MeshFilter>()->SetSharedMesh(Primitives::Get(PrimitiveType::Cube));
+        o->AddComponent<MeshSource>()->SetSharedMesh(Primitives::Get(PrimitiveType::Cube));
         auto* r = o->AddComponent<MeshRenderer>();
         EXPECT_EQ(r->IsVisible(), c.visible);
         EXPECT_EQ(r->IsVisibleFrom(*s.camera), c.visible);
@@ -405,7 +405,7 @@ TEST(WorldEffectsTest, VisibilityIsTheFrustumOfEveryEnabledCameraAgainstTheWorld
     // A second camera sees what the first does not; a disabled one sees nothing.
     SceneObject* o = SceneObject::Create("Box");
     o->GetTransform()->SetPosition({0, 0, -20});
-    o->AddComponent<MeshFilter>()->SetSharedMesh(Primitives::Get(PrimitiveType::Cube));
+    o->AddComponent<MeshSource>()->SetSharedMesh(Primitives::Get(PrimitiveType::Cube));
     auto* r = o->AddComponent<MeshRenderer>();
     auto* back = SceneObject::Create("Back")->AddComponent<Camera>();
     back->GetTransform()->SetPosition({0, 0, -30});
@@ -512,13 +512,13 @@ TEST(WorldEffectsTest, TheMasterTextureLimitDrawsASmallerMipLevel) {
     std::vector<Color32> pixels;
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x) pixels.push_back((x + y) % 2 ? Color32{255, 255, 255, 255} : Color32{0, 0, 0, 255});
-    auto t = std::make_shared<Texture2D>(4, 4, TextureFormat::RGBA32, true);
+    auto t = std::make_shared<Texture>(4, 4, TextureFormat::RGBA32, true);
     t->SetPixels32(pixels);
     t->Apply();
     auto m = std::make_shared<Material>("Unlit/Texture");
     m->SetMainTexture(t);
     SceneObject* o = SceneObject::Create("Checker");
-    o->AddComponent<MeshFilter>()->SetSharedMesh(RenderTestScenes::QuadMesh(4, 4));
+    o->AddComponent<MeshSource>()->SetSharedMesh(RenderTestScenes::QuadMesh(4, 4));
     o->AddComponent<MeshRenderer>()->SetSharedMaterial(m);
     const Color32 full = s.Render(20, 20);
     EXPECT_TRUE(full.r < 30 || full.r > 225);
@@ -667,7 +667,7 @@ TEST(WorldEffectsTest, TheRailSceneShowsItsSampleEffects) {
     auto* camera = eye->AddComponent<Camera>();
     camera->clearFlags = CameraClearFlags::SolidColor;
     camera->backgroundColor = Color(0.05f, 0.05f, 0.1f, 1);
-    camera->targetTexture = std::make_shared<RenderTexture>(320, 180, 24);
+    camera->targetTexture = std::make_shared<RenderTarget>(320, 180, 24);
     camera->Render();
     int orange = 0;
     for (int y = 0; y < 180; ++y)

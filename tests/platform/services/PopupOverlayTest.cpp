@@ -5,7 +5,7 @@
 
 #include "platform/services/Popups.h"
 #include "platform/testing/World.h"
-#include "platform/ui/imgui/GUISystem.h"
+#include "platform/ui/imgui/GuiSystem.h"
 
 using namespace Platform;
 using namespace Platform::Services;
@@ -22,19 +22,19 @@ TEST(PopupOverlay, AWindowsPlayerAnswersPopupsThroughTheGui) {
     p->Show();
     w.StepSeconds(3.0f);
     EXPECT_TRUE(p->IsShown()) << "no automatic answer";
-    EXPECT_TRUE(GUISystem::HasLabel("Title"));
-    EXPECT_TRUE(GUISystem::HasLabel("Message"));
-    ASSERT_NE(GUISystem::Find(GUIDrawKind::Button, "Retry"), nullptr);
+    EXPECT_TRUE(GuiSystem::HasLabel("Title"));
+    EXPECT_TRUE(GuiSystem::HasLabel("Message"));
+    ASSERT_NE(GuiSystem::Find(GuiDrawKind::Button, "Retry"), nullptr);
 
-    ASSERT_TRUE(GUISystem::PressButton("Ignore"));
+    ASSERT_TRUE(GuiSystem::PressButton("Ignore"));
     w.Step();
-    EXPECT_TRUE(p->IsShown()) << "answered between frames, not inside the GUI pass";
+    EXPECT_TRUE(p->IsShown()) << "answered between frames, not inside the gui pass";
     w.Step();
     EXPECT_TRUE(p->IsClosed());
     EXPECT_EQ(order, std::vector<std::string>{"ignore"});
     EXPECT_TRUE(w.HasLog("Pop-up answered: Ignore"));
     w.Step();
-    EXPECT_FALSE(GUISystem::HasLabel("Title"));
+    EXPECT_FALSE(GuiSystem::HasLabel("Title"));
 
     // The rate prompt shows its three choices; the overlay survives a scene load.
     auto rate = RatePopup::Create("Rate us", "Enjoying it?", "Rate", "No thanks", "Later");
@@ -44,7 +44,7 @@ TEST(PopupOverlay, AWindowsPlayerAnswersPopupsThroughTheGui) {
     w.LoadScene("empty");
     rate->Show();
     w.Step(2);
-    ASSERT_TRUE(GUISystem::PressButton("Later"));
+    ASSERT_TRUE(GuiSystem::PressButton("Later"));
     w.Step(2);
     EXPECT_TRUE(reminded);
     EXPECT_FALSE(rate->IsShown());
@@ -63,5 +63,5 @@ TEST(PopupOverlay, APopupOpenBeforeTheWindowIsShownToo) {
     PopupHost::SetInteractive(true);
     w.StepSeconds(2.0f);
     EXPECT_TRUE(p->IsShown()) << "the answer scheduled before is not given";
-    EXPECT_TRUE(GUISystem::HasLabel("Early"));
+    EXPECT_TRUE(GuiSystem::HasLabel("Early"));
 }

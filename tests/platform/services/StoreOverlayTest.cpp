@@ -5,7 +5,7 @@
 
 #include "platform/services/Purchasing.h"
 #include "platform/testing/World.h"
-#include "platform/ui/imgui/GUISystem.h"
+#include "platform/ui/imgui/GuiSystem.h"
 
 using namespace Platform;
 using namespace Platform::Services;
@@ -47,15 +47,15 @@ TEST(StoreOverlay, AWindowsPlayerConfirmsOrCancelsPurchases) {
     buyer.controller->InitiatePurchase(kSmall);
     w.StepSeconds(3.0f);
     EXPECT_TRUE(buyer.log.empty()) << "no scripted answer: " << buyer.log[0];
-    EXPECT_TRUE(GUISystem::HasLabel("Simulated store"));
-    EXPECT_TRUE(GUISystem::HasLabel("Small gem pack\n0,99 €"));
-    ASSERT_TRUE(GUISystem::PressButton("Buy"));
+    EXPECT_TRUE(GuiSystem::HasLabel("Simulated store"));
+    EXPECT_TRUE(GuiSystem::HasLabel("Small gem pack\n0,99 €"));
+    ASSERT_TRUE(GuiSystem::PressButton("Buy"));
     w.Step(2);
     ASSERT_EQ(buyer.log.size(), 1u);
     EXPECT_EQ(buyer.log[0], "bought:" + Purchasing::LastTransactionId());
     EXPECT_NE(Purchasing::LastTransactionId(), "");
     w.Step();
-    EXPECT_FALSE(GUISystem::HasLabel("Simulated store")) << "answered once, then closed";
+    EXPECT_FALSE(GuiSystem::HasLabel("Simulated store")) << "answered once, then closed";
 
     // Two requests are confirmed one after the other, the oldest first; the dialog outlives a scene load.
     SceneManager::RegisterSceneBuilder("empty", [](Scene&) {});
@@ -63,11 +63,11 @@ TEST(StoreOverlay, AWindowsPlayerConfirmsOrCancelsPurchases) {
     buyer.controller->InitiatePurchase("com.velkoria.game.largegempack");
     buyer.controller->InitiatePurchase(kSmall);
     w.Step(2);
-    EXPECT_TRUE(GUISystem::HasLabel("Large gem pack\n29,99 €"));
-    ASSERT_TRUE(GUISystem::PressButton("Cancel"));
+    EXPECT_TRUE(GuiSystem::HasLabel("Large gem pack\n29,99 €"));
+    ASSERT_TRUE(GuiSystem::PressButton("Cancel"));
     w.Step(2);
-    EXPECT_TRUE(GUISystem::HasLabel("Small gem pack\n0,99 €"));
-    ASSERT_TRUE(GUISystem::PressButton("Cancel"));
+    EXPECT_TRUE(GuiSystem::HasLabel("Small gem pack\n0,99 €"));
+    ASSERT_TRUE(GuiSystem::PressButton("Cancel"));
     w.Step(2);
     EXPECT_EQ(buyer.log, (std::vector<std::string>{buyer.log[0], "failed:com.velkoria.game.largegempack:UserCancelled",
                                                    "failed:com.velkoria.game.smallgempack:UserCancelled"}));
@@ -77,7 +77,7 @@ TEST(StoreOverlay, AWindowsPlayerConfirmsOrCancelsPurchases) {
     buyer.controller->InitiatePurchase("com.velkoria.game.unknown");
     w.StepSeconds(1.0f);
     EXPECT_EQ(buyer.log.back(), "failed:?:ProductUnavailable");
-    EXPECT_FALSE(GUISystem::HasLabel("Simulated store"));
+    EXPECT_FALSE(GuiSystem::HasLabel("Simulated store"));
 
     // A new start answers as scripted again.
     w.Restart();
@@ -88,5 +88,5 @@ TEST(StoreOverlay, AWindowsPlayerConfirmsOrCancelsPurchases) {
     w.StepSeconds(1.0f);
     ASSERT_EQ(headless.log.size(), 1u);
     EXPECT_EQ(headless.log[0], "bought:" + Purchasing::LastTransactionId());
-    EXPECT_FALSE(GUISystem::HasLabel("Simulated store"));
+    EXPECT_FALSE(GuiSystem::HasLabel("Simulated store"));
 }

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/render/Camera.h"
-#include "platform/render/RenderTexture.h"
+#include "platform/scene/RenderTarget.h"
 #include "platform/render/TextMesh.h"
-#include "platform/render/Texture2D.h"
+#include "platform/scene/Texture.h"
 #include "tests/platform/render/SceneBuilders.h"
 #include "tests/platform/ui/UiFixture.h"
 
@@ -21,7 +21,7 @@ bool Near(Color32 a, Color32 b, int tolerance = 4) {
 struct Scene {
     World world;
     Camera* camera;
-    std::shared_ptr<RenderTexture> target = std::make_shared<RenderTexture>(200, 100, 24);
+    std::shared_ptr<RenderTarget> target = std::make_shared<RenderTarget>(200, 100, 24);
     Scene() {
         SceneObject* o = SceneObject::Create("Camera");
         o->GetTransform()->SetPosition({0, 0, -10});
@@ -69,7 +69,7 @@ TEST(CanvasCaptureTest, ACameraCanvasDrawsImagesAndTextOverTheScene) {
     text->SetAlignment(TextAnchor::MiddleCenter);
 
     s.camera->Render();
-    const RenderTexture& t = *s.target;
+    const RenderTarget& t = *s.target;
     EXPECT_TRUE(Near(t.GetPixel(25, 25), {0, 0, 255, 255}));    // the block
     EXPECT_TRUE(Near(t.GetPixel(150, 50), {128, 127, 0, 255}, 6));  // the veil over the green wall
     EXPECT_TRUE(Near(t.GetPixel(10, 95), {255, 255, 255, 255}));  // the filled quarter of the bar
@@ -117,10 +117,10 @@ TEST(CanvasCaptureTest, AWorldCanvasStandsInTheSceneAndOverlaysCoverTheScreen) {
     Element("Corner", overlay->GetSceneObject(), {1, 1}, {1, 1}, {1, 1}, {0, 0}, {40, 30}, &corner);
     corner->AddComponent<Image>()->color = Color(1, 1, 0, 1);
     s.camera->Render();
-    auto screen = RenderTexture::ScreenBuffer();
+    auto screen = RenderTarget::ScreenBuffer();
     EXPECT_TRUE(Near(screen->GetPixel(150, 80), {255, 255, 0, 255}));
     EXPECT_TRUE(Near(screen->GetPixel(10, 10), {0, 255, 0, 255}));
-    auto offscreen = std::make_shared<RenderTexture>(160, 90, 24);
+    auto offscreen = std::make_shared<RenderTarget>(160, 90, 24);
     s.camera->targetTexture = offscreen;
     s.camera->Render();
     EXPECT_TRUE(Near(offscreen->GetPixel(150, 80), {0, 255, 0, 255}));
@@ -150,7 +150,7 @@ TEST(CanvasCaptureTest, WorldTextAndCanvasTextDrawLettersBeyondLatin1) {
     s.camera->Render();
     // One cache: Ω, 1, 0 and € for the sign, then only Ж and 5 for the line.
     EXPECT_EQ(TextEngine::GlyphAtlas::For(FontStyle::Normal).GlyphCount(), cached + 6);
-    const RenderTexture& t = *s.target;
+    const RenderTarget& t = *s.target;
     int worldWhite = 0, canvasWhite = 0, canvasRed = 0;
     for (int y = 0; y < 100; ++y)
         for (int x = 0; x < 200; ++x) {

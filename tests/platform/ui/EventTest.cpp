@@ -6,8 +6,8 @@
 #include "platform/scene/Instantiate.h"
 #include "platform/runtime/Time.h"
 #include "platform/scene/SceneManager.h"
-#include "platform/ui/imgui/GUI.h"
-#include "platform/ui/imgui/GUISystem.h"
+#include "platform/ui/imgui/Gui.h"
+#include "platform/ui/imgui/GuiSystem.h"
 #include "tests/platform/ui/UiFixture.h"
 
 using namespace UiTest;
@@ -137,8 +137,8 @@ TEST(EventSystemTest, AClickNeedsPressAndReleaseOnTheSameWidget) {
 class GuiButton : public Behaviour {
 public:
     int clicks = 0;
-    void OnGUI() override {
-        if (GUI::Button(Rect(860, 490, 200, 100), "Gui")) ++clicks;
+    void OnImmediateGui() override {
+        if (Gui::Button(Rect(860, 490, 200, 100), "Gui")) ++clicks;
     }
 };
 
@@ -148,10 +148,10 @@ TEST(EventSystemTest, APressOnAnImmediateModeControlIsNotTheCanvasOne) {
     Clicks clicks;
     clicks.Watch(MakeButton("Under", canvas->GetSceneObject(), {0, 0}, {600, 300}));
     auto* gui = SceneObject::Create("Gui")->AddComponent<GuiButton>();
-    w.Step(2);  // the GUI has drawn its button
+    w.Step(2);  // the gui has drawn its button
     w.TapScreen({960, 540});
     EXPECT_TRUE(clicks.log.empty());
-    w.TapScreen({960 + 250, 540});  // beside the GUI button
+    w.TapScreen({960 + 250, 540});  // beside the gui button
     EXPECT_EQ(clicks.log, std::vector<std::string>{"Under"});
     (void)gui;
 }

@@ -6,7 +6,7 @@
 
 #include <unistd.h>
 
-#include "platform/render/Texture2D.h"
+#include "platform/scene/Texture.h"
 #include "platform/scene/Resources.h"
 #include "tests/platform/ui/UiFixture.h"
 
@@ -18,7 +18,7 @@ namespace {
 
 TEST(SpriteTest, MadeFromATextureInCode) {
     World w;
-    auto texture = std::make_shared<Texture2D>(64, 32);
+    auto texture = std::make_shared<Texture>(64, 32);
     texture->SetName("Sheet");
     auto s = Sprite::Create(texture, Rect(32, 0, 32, 32), Vector2(0.5f, 0), 64);
     ASSERT_TRUE(s);
@@ -34,7 +34,7 @@ TEST(SpriteTest, ContentSpritesAndMalformedOnes) {
     const fs::path dir = fs::temp_directory_path() / ("velkoria-sprites-" + std::to_string(::getpid()));
     fs::create_directories(dir / "Resources" / "UI");
     {
-        Texture2D t(16, 8);
+        Texture t(16, 8);
         auto png = t.EncodeToPNG();
         std::ofstream(dir / "Resources/UI/Sheet.png", std::ios::binary)
             .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));

@@ -3,8 +3,8 @@
 
 #include <map>
 
-#include "platform/render/Texture2D.h"
-#include "platform/ui/text/TextLayout.h"
+#include "platform/scene/Texture.h"
+#include "platform/scene/text/TextLayout.h"
 #include "tests/platform/ui/UiFixture.h"
 
 using namespace UiTest;
@@ -246,7 +246,7 @@ TEST(CanvasTextTest, ATextThatGrowsTheAtlasLeavesNoStaleGlyphsInTheCanvas) {
     UIMesh mesh;
     canvas->BuildMesh(mesh);
     ASSERT_GT(GlyphAtlas::For(FontStyle::Normal).Side(), side) << "the second text grew the atlas";
-    const Texture2D* atlas = GlyphAtlas::For(FontStyle::Normal).Texture().get();
+    const Texture* atlas = GlyphAtlas::For(FontStyle::Normal).Texture().get();
     for (const UIBatch& b : mesh.batches) {
         if (b.texture) {
             EXPECT_EQ(b.texture, atlas);

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "platform/core/SceneObject.h"
-#include "platform/render/Screen.h"
+#include "platform/runtime/Screen.h"
 #include "platform/testing/World.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"

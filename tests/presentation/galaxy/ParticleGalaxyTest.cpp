@@ -7,7 +7,7 @@
 
 #include "platform/media/ParticleSystem.h"
 #include "platform/render/Camera.h"
-#include "platform/render/RenderTexture.h"
+#include "platform/scene/RenderTarget.h"
 #include "platform/runtime/Time.h"
 #include "platform/scene/Instantiate.h"
 #include "platform/scene/Resources.h"
@@ -143,7 +143,7 @@ TEST(ParticleGalaxyTest, TheTestSceneShowsABrightCoreAndDarkEdges) {
     Camera* camera = Camera::Main();
     ASSERT_NE(camera, nullptr);
     const int w = 160, h = 120;
-    camera->targetTexture = std::make_shared<RenderTexture>(w, h, 24);
+    camera->targetTexture = std::make_shared<RenderTarget>(w, h, 24);
     camera->Render();
     auto brightness = [&](int x, int y) {
         Color32 p = camera->targetTexture->GetPixel(x, y);

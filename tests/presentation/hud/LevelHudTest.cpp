@@ -26,7 +26,7 @@ namespace {
 
 int PlayingLevelProgressSounds() {
     int playing = 0;
-    for (auto* source : Platform::FindObjectsOfType<Platform::AudioSource>(true))
+    for (auto* source : Platform::FindAllOfType<Platform::AudioSource>(true))
         if (source->IsPlaying() && source->Clip() && source->Clip()->Name() == "LevelProgression") ++playing;
     return playing;
 }
@@ -121,7 +121,7 @@ TimedSpriteBehaviour* MakeCountdown(bool withLabel) {
         R"("_animator": "Marker"}}],
       "children": [{"name": "Label", "components": [{"type": "Platform.TextMesh", "fields": {"fontSize": 40}}]}]}])";
     Platform::Content::BuildInto(Platform::Json::parse(json), "hud/marker.json", *Platform::SceneManager::GetActiveScene());
-    return Platform::FindObjectOfType<TimedSpriteBehaviour>();
+    return Platform::FindFirstOfType<TimedSpriteBehaviour>();
 }
 
 }  // namespace

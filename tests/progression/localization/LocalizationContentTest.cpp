@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/core/Debug.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Preferences.h"
 #include "platform/runtime/Application.h"
 #include "platform/scene/Resources.h"
 #include "progression/localization/LocalizationFileParser.h"
@@ -33,14 +33,14 @@ protected:
     void SetUp() override {
         Platform::Application::Reset();
         Platform::Resources::ClearCache();
-        Platform::PlayerPrefs::Reset();
+        Platform::Preferences::Reset();
         LocalizationManager::Reset();
         Debug::StartCapture();
     }
     void TearDown() override {
         Debug::StopCapture();
         LocalizationManager::Reset();
-        Platform::PlayerPrefs::Reset();
+        Platform::Preferences::Reset();
     }
 
     static std::vector<Level> Levels() {

@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "platform/core/Debug.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Preferences.h"
 #include "platform/runtime/Application.h"
 #include "platform/scene/Resources.h"
 #include "progression/localization/LocalizationManager.h"
 
 using Platform::Application;
 using Platform::Debug;
-using Platform::PlayerPrefs;
+using Platform::Preferences;
 using Zephon::Localization::LocalizationManager;
 using Zephon::Localization::StaticResources;
 
@@ -46,7 +46,7 @@ protected:
         Application::SetContentPath(_root.string());
         Application::SetSystemLanguage("en");
         Platform::Resources::ClearCache();
-        PlayerPrefs::Reset();
+        Preferences::Reset();
         LocalizationManager::Reset();
         Debug::StartCapture();
         Debug::ClearCaptured();
@@ -54,7 +54,7 @@ protected:
     void TearDown() override {
         Debug::StopCapture();
         LocalizationManager::Reset();
-        PlayerPrefs::Reset();
+        Preferences::Reset();
         Application::Reset();
         Platform::Resources::ClearCache();
         fs::remove_all(_root);
@@ -63,7 +63,7 @@ protected:
         std::ofstream(_root / "Resources" / "Localization" / (name + ".txt"), std::ios::binary) << text;
     }
     void RemoveFile(const std::string& name) { fs::remove(_root / "Resources" / "Localization" / (name + ".txt")); }
-    static std::string StoredLocale() { return PlayerPrefs::GetString(LocalizationManager::c_localeKey, "<none>"); }
+    static std::string StoredLocale() { return Preferences::GetString(LocalizationManager::c_localeKey, "<none>"); }
 
     fs::path _root;
 };
@@ -125,7 +125,7 @@ TEST_F(LocalizationManagerTest, FirstRunTakesTheLocaleFromTheSystemLanguage) {
     };
     for (const auto& [language, locale] : cases) {
         SCOPED_TRACE(language);
-        PlayerPrefs::Reset();
+        Preferences::Reset();
         LocalizationManager::Reset();
         Application::SetSystemLanguage(language);
         EXPECT_EQ(LocalizationManager::GetStaticText("greeting"), locale == "de" ? "Hallo" : "Hello");
@@ -135,7 +135,7 @@ TEST_F(LocalizationManagerTest, FirstRunTakesTheLocaleFromTheSystemLanguage) {
 }
 
 TEST_F(LocalizationManagerTest, StoredLocaleOutlastsALaterSystemLanguage) {
-    PlayerPrefs::SetString(LocalizationManager::c_localeKey, "en");
+    Preferences::SetString(LocalizationManager::c_localeKey, "en");
     Application::SetSystemLanguage("de");
     EXPECT_EQ(LocalizationManager::GetStaticText("greeting"), "Hello");
     EXPECT_EQ(StoredLocale(), "en");
@@ -162,11 +162,11 @@ TEST_F(LocalizationManagerTest, UnsupportedLocalesFallBackToEnglish) {
     for (const std::string locale : {"../../x", "fr", "de/../en", "EN", "de "}) {
         SCOPED_TRACE(locale);
         // Stored by an earlier run (or tampered with).
-        PlayerPrefs::Reset();
+        Preferences::Reset();
         LocalizationManager::Reset();
         Debug::ClearCaptured();
         Application::SetSystemLanguage("de");
-        PlayerPrefs::SetString(LocalizationManager::c_localeKey, locale);
+        Preferences::SetString(LocalizationManager::c_localeKey, locale);
         EXPECT_EQ(LocalizationManager::GetStaticText("greeting"), "Hello");
         EXPECT_EQ(LocalizationManager::GetCurrentLocale(), "en");
         EXPECT_EQ(StoredLocale(), "en");

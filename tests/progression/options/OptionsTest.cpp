@@ -5,7 +5,7 @@
 
 #include "platform/core/SceneObject.h"
 #include "platform/media/AudioMixer.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Preferences.h"
 #include "platform/runtime/Application.h"
 #include "platform/scene/Resources.h"
 #include "platform/testing/World.h"
@@ -15,7 +15,7 @@
 
 using Platform::Application;
 using Platform::AudioMixer;
-using Platform::PlayerPrefs;
+using Platform::Preferences;
 using Platform::RuntimePlatform;
 using Platform::SceneObject;
 using Zephon::MenuLogic::AudioMixerSettingsManager;
@@ -55,7 +55,7 @@ TEST_F(OptionsTest, FreshInstallationDefaultsPerPlatformKindWithoutWritingTheSto
     }
     for (auto key : {"MusicVolume", "EffectsVolume", "VoiceVolume", "BatterySaver", "UltraHighGraphics", "IsBeginner",
                      "ShowFps"})
-        EXPECT_FALSE(PlayerPrefs::HasKey(std::string("Zephon.Options.") + key)) << key;
+        EXPECT_FALSE(Preferences::HasKey(std::string("Zephon.Options.") + key)) << key;
 }
 
 TEST_F(OptionsTest, TheRecordIsBuiltOnceAndWritesGoToTheStoreUnderTheirKeys) {
@@ -68,16 +68,16 @@ TEST_F(OptionsTest, TheRecordIsBuiltOnceAndWritesGoToTheStoreUnderTheirKeys) {
     o.SetShowFps(true);
     o.SetGraphicsFidelity(0.25f);
     o.SetMusicVolume(0.5f);
-    EXPECT_EQ(PlayerPrefs::GetInt("Zephon.Options.IsBeginner", -1), 0);
-    EXPECT_EQ(PlayerPrefs::GetInt("Zephon.Options.ShowFps", -1), 1);
-    EXPECT_EQ(PlayerPrefs::GetFloat("Zephon.Options.UltraHighGraphics", -1), 0.25f);
-    EXPECT_FALSE(PlayerPrefs::HasKey("Zephon.Options.GraphicsFidelity"));
+    EXPECT_EQ(Preferences::GetInt("Zephon.Options.IsBeginner", -1), 0);
+    EXPECT_EQ(Preferences::GetInt("Zephon.Options.ShowFps", -1), 1);
+    EXPECT_EQ(Preferences::GetFloat("Zephon.Options.UltraHighGraphics", -1), 0.25f);
+    EXPECT_FALSE(Preferences::HasKey("Zephon.Options.GraphicsFidelity"));
 
     world.Restart();  // not flushed: lost
     OptionsPersistence::Reset();
     EXPECT_TRUE(OptionsPersistence::Options().IsBeginner());
     OptionsPersistence::Options().SetIsBeginner(false);
-    PlayerPrefs::Save();
+    Preferences::Save();
     world.Restart();
     OptionsPersistence::Reset();
     EXPECT_FALSE(OptionsPersistence::Options().IsBeginner());

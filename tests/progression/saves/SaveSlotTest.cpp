@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Preferences.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/testing/World.h"
 #include "progression/saves/SaveManager.h"
 #include "progression/saves/WorldLevelManager.h"
 
 using namespace Zephon::Logic::SaveSystem;
-using Platform::PlayerPrefs;
+using Platform::Preferences;
 
 namespace {
 
@@ -28,8 +28,8 @@ protected:
 
     // Every key in the store, as written to its file.
     static std::set<std::string> StoredKeys() {
-        EXPECT_TRUE(PlayerPrefs::Save());
-        std::ifstream file(PlayerPrefs::FilePath());
+        EXPECT_TRUE(Preferences::Save());
+        std::ifstream file(Preferences::FilePath());
         nlohmann::json stored = nlohmann::json::parse(file);
         std::set<std::string> keys;
         for (auto& [key, value] : stored.items()) keys.insert(key);
@@ -74,7 +74,7 @@ TEST_F(SaveSlotTest, LevelValuesLiveUnderTheirSlotWorldAndLevelKeys) {
         std::string key = std::string("1_FrozenZone_frozenzone_level1") + c.suffix;
         EXPECT_EQ(c.get(*save), c.defaultValue);
         c.set(*save, 1);
-        EXPECT_EQ(PlayerPrefs::GetInt(key, 99), 1);
+        EXPECT_EQ(Preferences::GetInt(key, 99), 1);
         EXPECT_EQ(c.get(*save), 1);
         // Another object of the same slot reads the store; another slot number does not see it.
         EXPECT_EQ(c.get(*GalaxySaveSlot::At(1)->GetLevelSaveFor("FrozenZone", "frozenzone_level1")), 1);
@@ -83,7 +83,7 @@ TEST_F(SaveSlotTest, LevelValuesLiveUnderTheirSlotWorldAndLevelKeys) {
 
     EXPECT_FALSE(slot->AreCheatsEnabled());
     GalaxySaveSlot::At(3)->EnableCheats();
-    EXPECT_EQ(PlayerPrefs::GetInt("3_CheatsEnabled", 99), 1);
+    EXPECT_EQ(Preferences::GetInt("3_CheatsEnabled", 99), 1);
     EXPECT_TRUE(GalaxySaveSlot::At(3)->AreCheatsEnabled());
     EXPECT_FALSE(GalaxySaveSlot::At(1)->AreCheatsEnabled());
 }
@@ -225,7 +225,7 @@ TEST_F(SaveSlotTest, TheCurrentLevelIsTheActiveScene) {
     ASSERT_NE(save, nullptr);
     EXPECT_EQ(save, slot->GetLevelSaveFor("StationX", "stationx_level2"));
     save->SetCompletionPercentage(40);
-    EXPECT_EQ(PlayerPrefs::GetInt("2_StationX_stationx_level2_Completion"), 40);
+    EXPECT_EQ(Preferences::GetInt("2_StationX_stationx_level2_Completion"), 40);
 
     _world.LoadScene("not_a_level");
     EXPECT_EQ(slot->GetCurrentLevelSave(), nullptr);
@@ -245,7 +245,7 @@ class LoadLastSaveSlotTest : public SaveSlotTest, public ::testing::WithParamInt
 
 TEST_P(LoadLastSaveSlotTest, RestoresOnlyAStoredSlotWithProgress) {
     auto& c = GetParam();
-    if (c.storedSlot) PlayerPrefs::SetInt("SaveManager.SelectedSlot", *c.storedSlot);
+    if (c.storedSlot) Preferences::SetInt("SaveManager.SelectedSlot", *c.storedSlot);
     GalaxySaveSlot::At(2)
         ->GetLevelSaveFor("FrozenZone", "frozenzone_level1")
         ->SetCompletionPercentage(c.completionInSlot2);
@@ -255,7 +255,7 @@ TEST_P(LoadLastSaveSlotTest, RestoresOnlyAStoredSlotWithProgress) {
     EXPECT_EQ(SaveManager::CurrentSaveSlot()->SlotIndex(), c.currentSlot);
     EXPECT_EQ(SaveManager::CurrentSaveSlot() == before, !c.restored);
     // The stored selection is never changed by restoring it.
-    EXPECT_EQ(PlayerPrefs::GetInt("SaveManager.SelectedSlot", -1), c.storedSlot.value_or(-1));
+    EXPECT_EQ(Preferences::GetInt("SaveManager.SelectedSlot", -1), c.storedSlot.value_or(-1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LoadLastSaveSlotTest,
@@ -273,7 +273,7 @@ TEST_F(SaveSlotTest, SelectingASlotStoresItAndMakesANewObjectCurrent) {
 
     // Works without LoadLastSaveSlot having bound the selection first.
     SaveManager::SelectSlot(3);
-    EXPECT_EQ(PlayerPrefs::GetInt("SaveManager.SelectedSlot"), 3);
+    EXPECT_EQ(Preferences::GetInt("SaveManager.SelectedSlot"), 3);
     auto current = SaveManager::CurrentSaveSlot();
     EXPECT_EQ(current->SlotIndex(), 3);
     SaveManager::SelectSlot(3);
@@ -300,7 +300,7 @@ TEST_F(SaveSlotTest, DeletingASlotRemovesExactlyItsKeys) {
     fill(2);
     fill(12);  // shares the leading digit, so a prefix match would hit it
     SaveManager::SelectSlot(2);
-    PlayerPrefs::SetString("PurchaseManager.GemCount", "unrelated");
+    Preferences::SetString("PurchaseManager.GemCount", "unrelated");
     auto current = SaveManager::CurrentSaveSlot();
     ASSERT_FALSE(current->IsNew());  // its values are cached now
     ASSERT_TRUE(current->AreCheatsEnabled());

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/media/AudioMixer.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Preferences.h"
 #include "platform/services/GamesService.h"
 #include "progression/localization/LocalizationManager.h"
 #include "progression/options/OptionsMenu.h"
@@ -12,7 +12,7 @@
 #include "progression/options/ValueSlider.h"
 #include "tests/progression/screens/ScreensFixture.h"
 
-using Platform::PlayerPrefs;
+using Platform::Preferences;
 using Platform::SceneObject;
 using Zephon::Localization::LocalizationManager;
 using Zephon::MenuLogic::TargetScene;
@@ -71,8 +71,8 @@ TEST_F(OptionsScreenTest, BackPutsTheWidgetsAndTheMixerBackWithoutStoringAnythin
     EXPECT_EQ(root->mainMenuShown, 1);
     EXPECT_FLOAT_EQ(SliderValue("Music"), 1.0f);
     EXPECT_FLOAT_EQ(Decibels("MusicVolume"), 0.0f);
-    EXPECT_FALSE(PlayerPrefs::HasKey("Zephon.Options.MusicVolume"));
-    EXPECT_FALSE(PlayerPrefs::HasKey("Zephon.Options.IsBeginner"));
+    EXPECT_FALSE(Preferences::HasKey("Zephon.Options.MusicVolume"));
+    EXPECT_FALSE(Preferences::HasKey("Zephon.Options.IsBeginner"));
     Open();
     EXPECT_EQ(TextAt(c_panel + "Music/Value"), "100%");
     EXPECT_TRUE(world.Errors().empty()) << world.Errors().front();
@@ -141,11 +141,11 @@ TEST_F(OptionsScreenTest, TheLanguageCyclesAndStaysOnlyWhenSaved) {
 
 TEST_F(OptionsScreenTest, HidingAScreenNeverShownKeepsTheStoredLanguage) {
     LocalizationManager::SwitchLocale("de");
-    Platform::PlayerPrefs::Save();
+    Platform::Preferences::Save();
     auto* never = Place("OptionsMenu", "Menu", &root)->GetComponent<OptionsMenu>();
     never->Hide();  // the menu root hides every active screen, this one included
     EXPECT_EQ(LocalizationManager::GetCurrentLocale(), "de");
-    EXPECT_EQ(PlayerPrefs::GetString(LocalizationManager::c_localeKey), "de");
+    EXPECT_EQ(Preferences::GetString(LocalizationManager::c_localeKey), "de");
 }
 
 TEST_F(OptionsScreenTest, SignInAndOutHoldTheShimUntilTheGamesServiceAnswers) {
@@ -196,7 +196,7 @@ TEST_F(BeginnerQuestionTest, YesMeansNoBeginnerAndTheQuestionIsNotAskedAgain) {
 
     Restart();  // flushed with the answer
     EXPECT_FALSE(OptionsPersistence::Options().IsBeginner());
-    EXPECT_TRUE(PlayerPrefs::GetInt(OptionsQuestionManager::c_hasBeenAskedKey) == 1);
+    EXPECT_TRUE(Preferences::GetInt(OptionsQuestionManager::c_hasBeenAskedKey) == 1);
     Start();
     EXPECT_FALSE(Popup());
 }

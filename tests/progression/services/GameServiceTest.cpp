@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "ServicesFixture.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Preferences.h"
 #include "progression/services/Achievement.h"
 #include "progression/services/AchievementManager.h"
 
-using Platform::PlayerPrefs;
+using Platform::Preferences;
 using Platform::Services::Config;
 using Platform::Services::GamesService;
 using Platform::Services::PopupHost;
@@ -41,11 +41,11 @@ TEST_F(GameServiceTest, FailedStartUpSignInOffersRetryAndIgnoreAndIgnoreSilences
     EXPECT_EQ(GamesService::SignInAttempts(), 1);
 
     ASSERT_TRUE(popup->Press(1));
-    EXPECT_EQ(PlayerPrefs::GetInt(GameServiceManager::c_ignoreSignInKey, 0), 1);
+    EXPECT_EQ(Preferences::GetInt(GameServiceManager::c_ignoreSignInKey, 0), 1);
     EXPECT_FALSE(world.HasLog("Sign in to game services success!"));
 
     // the flag was only written, not flushed: persist it the way the next save point would
-    PlayerPrefs::Save();
+    Preferences::Save();
     Restart();
     Spawn<GameServiceManager>();
     world.Step(3);
@@ -78,7 +78,7 @@ TEST_F(GameServiceTest, RetryRunsARealAttemptAndCompletesOnlyWhenItSucceeds) {
     EXPECT_EQ(GamesService::SignInAttempts(), 3);
     EXPECT_TRUE(world.HasLog("Game service succesfully initialized"));
     EXPECT_EQ(OpenCount(), 0u);
-    EXPECT_EQ(PlayerPrefs::GetInt(GameServiceManager::c_ignoreSignInKey, 0), 0);
+    EXPECT_EQ(Preferences::GetInt(GameServiceManager::c_ignoreSignInKey, 0), 0);
 
     // signed in already: completes at once, no further attempt
     GameServiceManager::SignIn([&](bool ok) { results.push_back(ok); });

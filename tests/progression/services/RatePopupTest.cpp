@@ -2,9 +2,9 @@
 #include <vector>
 
 #include "ServicesFixture.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Preferences.h"
 
-using Platform::PlayerPrefs;
+using Platform::Preferences;
 using Platform::Services::Config;
 using Platform::Services::MessagePopup;
 using Platform::Services::PopupHost;
@@ -19,8 +19,8 @@ namespace {
 class RatePopupTest : public ServicesTest {
 protected:
     void GiveShards(int shards) {
-        PlayerPrefs::SetInt("1_FrozenZone_frozenzone_level1_Shards", shards);
-        PlayerPrefs::Save();
+        Preferences::SetInt("1_FrozenZone_frozenzone_level1_Shards", shards);
+        Preferences::Save();
     }
 
     // One start of the game: what it showed, as the script letter.
@@ -93,7 +93,7 @@ TEST_P(RateScript, AsksOnTheThirdQualifyingStartUntilRatedOrDeclined) {
     }
     EXPECT_EQ(seen, c.script);
     if (c.shards <= 300) {
-        EXPECT_FALSE(PlayerPrefs::HasKey("RatePopupManager.ColdStarts"));
+        EXPECT_FALSE(Preferences::HasKey("RatePopupManager.ColdStarts"));
     }
 }
 
@@ -102,9 +102,9 @@ INSTANTIATE_TEST_SUITE_P(Players, RateScript, ::testing::ValuesIn(c_cases),
 
 TEST_F(RatePopupTest, TheThankYouNoteWaitsInTheQueueButThePromptDoesNot) {
     GiveShards(500);
-    PlayerPrefs::SetInt("RatePopupManager.Rated", 1);
-    PlayerPrefs::SetInt("RatePopupManager.ColdStarts", 0);
-    PlayerPrefs::Save();
+    Preferences::SetInt("RatePopupManager.Rated", 1);
+    Preferences::SetInt("RatePopupManager.ColdStarts", 0);
+    Preferences::Save();
     Restart();
     auto signIn = MessagePopup::Create("sign-in failed", "");
     signIn->AddButton("ignore", nullptr);
@@ -117,12 +117,12 @@ TEST_F(RatePopupTest, TheThankYouNoteWaitsInTheQueueButThePromptDoesNot) {
     signIn->Press(0);
     ASSERT_TRUE(Open());
     EXPECT_EQ(Open()->Message(), LocalizationManager::GetStaticText(StaticResources::ratedialog_thanks_message));
-    EXPECT_EQ(PlayerPrefs::GetInt("RatePopupManager.ColdStarts", -1), 1);
+    EXPECT_EQ(Preferences::GetInt("RatePopupManager.ColdStarts", -1), 1);
 
     // not rated, third start: the prompt comes up over an open queued pop-up
-    PlayerPrefs::SetInt("RatePopupManager.Rated", 0);
-    PlayerPrefs::SetInt("RatePopupManager.ColdStarts", 2);
-    PlayerPrefs::Save();
+    Preferences::SetInt("RatePopupManager.Rated", 0);
+    Preferences::SetInt("RatePopupManager.ColdStarts", 2);
+    Preferences::Save();
     Restart();
     MessageQueue::EnqueueShow(signIn = MessagePopup::Create("sign-in failed", ""));
     Spawn<RatePopupManager>();

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "ServicesFixture.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Preferences.h"
 
-using Platform::PlayerPrefs;
+using Platform::Preferences;
 using Platform::Services::RemoteSettings;
 using Zephon::MenuLogic::RemoteSettings::DifficultySettings;
 using Zephon::MenuLogic::RemoteSettings::RemoteSettingsManager;
@@ -31,7 +31,7 @@ TEST_F(RemoteSettingsTest, DefaultsApplyUntilSomethingIsDeliveredAndReadingWrite
     Spawn<RemoteSettingsManager>();
     world.Step(5);
     EXPECT_EQ(Read(), c_defaults);
-    EXPECT_FALSE(PlayerPrefs::HasKey("RemoteSettingsManager.NormalSpeedFactor"));
+    EXPECT_FALSE(Preferences::HasKey("RemoteSettingsManager.NormalSpeedFactor"));
     EXPECT_TRUE(world.HasLog("Remote Settings sucessfully initialized!"));
     EXPECT_FALSE(world.HasLog("Remote settings update"));
 }

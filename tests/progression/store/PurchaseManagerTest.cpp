@@ -7,7 +7,7 @@
 
 #include "foundation/stagecore/timers/StaticRoutine.h"
 #include "platform/core/SceneObject.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Preferences.h"
 #include "platform/runtime/Time.h"
 #include "platform/services/Popups.h"
 #include "platform/services/Purchasing.h"
@@ -18,7 +18,7 @@
 #include "progression/store/PurchaseManager.h"
 
 using namespace Platform::Services;
-using Platform::PlayerPrefs;
+using Platform::Preferences;
 using Thornquill::StageCore::Timers::StaticRoutine;
 using Zephon::Localization::LocalizationManager;
 using Zephon::Localization::StaticResources;
@@ -89,7 +89,7 @@ TEST_F(PurchaseManagerTest, ReferralsGiveTwoGemsFiveTimes) {
     for (int i = 0; i < 6; ++i) granted.push_back(PurchaseManager::AddGemsForReferrals());
     EXPECT_EQ(granted, (std::vector<int>{2, 2, 2, 2, 2, 0}));
     EXPECT_EQ(PurchaseManager::GetAvailableGems(), 20);
-    EXPECT_EQ(PlayerPrefs::GetInt(PurchaseManager::c_referralCountKey, -1), 5);
+    EXPECT_EQ(Preferences::GetInt(PurchaseManager::c_referralCountKey, -1), 5);
     EXPECT_EQ(StoredGems(), 20);
     EXPECT_EQ(PurchaseManager::AddGemsForReferrals(), 0);
     EXPECT_EQ(PurchaseManager::GetAvailableGems(), 20);
@@ -338,7 +338,7 @@ TEST_F(PurchaseManagerTest, APurchaseDeliveredAgainIsNotGrantedTwiceEvenAfterARe
     for (int i = 0; i < 40; ++i) Purchasing::ReportLatePurchase(PurchaseManager::c_smallGemPack());
     world.Step();
     EXPECT_EQ(PurchaseManager::GetAvailableGems(), 510);
-    EXPECT_LE(PlayerPrefs::GetString(PurchaseManager::c_consumedTransactionsKey).size(), 16u * 32u);
+    EXPECT_LE(Preferences::GetString(PurchaseManager::c_consumedTransactionsKey).size(), 16u * 32u);
 }
 
 TEST_F(PurchaseManagerTest, AGrantThatCannotBeSavedStaysPendingWithTheStoreAndIsDeliveredAgain) {
@@ -380,14 +380,14 @@ TEST_F(PurchaseManagerTest, TheBalanceSaturatesAtTheEndsOfInt) {
         SCOPED_TRACE(std::to_string(c.stored) + " + " + std::to_string(c.added));
         world.Restart();
         Configure();
-        PlayerPrefs::SetInt(PurchaseManager::c_gemCountKey, c.stored);  // a hand-edited store
+        Preferences::SetInt(PurchaseManager::c_gemCountKey, c.stored);  // a hand-edited store
         PurchaseManager::AddGems(c.added);
         EXPECT_EQ(PurchaseManager::GetAvailableGems(), c.expected);
     }
     // a pack bought on a full balance
     world.Restart();
     Configure();
-    PlayerPrefs::SetInt(PurchaseManager::c_gemCountKey, c_max - 1);
+    Preferences::SetInt(PurchaseManager::c_gemCountKey, c_max - 1);
     StartManager();
     Purchasing::ReportLatePurchase(PurchaseManager::c_largeGemPack());
     world.Step();

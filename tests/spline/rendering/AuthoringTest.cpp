@@ -77,7 +77,7 @@ TEST_F(Authoring, TheFactoryBuildsASynchronisedSplineWithHandlesAndDebugMeshes) 
     auto* tube = o->GetComponentInChildren<PrimitiveMeshRenderer>();
     EXPECT_EQ(tube->MeshesToSplinePart().size(), 3u);
     const auto& last = tube->MeshesToSplinePart().back().second[0];
-    EXPECT_EQ(last->GetComponent<Platform::MeshFilter>()->SharedMesh()->VertexCount(), 8);
+    EXPECT_EQ(last->GetComponent<Platform::MeshSource>()->SharedMesh()->VertexCount(), 8);
     EXPECT_EQ(last->Name(), "Primitive Mesh_0");
 
     // In front of a camera at z = 10 the first synchronisation mirrors node 1's before handle.
@@ -258,9 +258,9 @@ TEST_F(Authoring, TheTubeHasOneRingPerPointAndFacesOutward) {
     for (int i = 0; i < 3; ++i) points.emplace_back(Vector3(0, 0, static_cast<float>(i)), Platform::QuatIdentity());
     b->AddSegment(points);
     SceneObject* target = SceneObject::Create("Target");
-    target->AddComponent<Platform::MeshFilter>()->SetSharedMesh(std::make_shared<Platform::Mesh>());
+    target->AddComponent<Platform::MeshSource>()->SetSharedMesh(std::make_shared<Platform::Mesh>());
     b->CreateMesh(o->GetTransform(), target, 4);
-    const auto& mesh = *target->GetComponent<Platform::MeshFilter>()->SharedMesh();
+    const auto& mesh = *target->GetComponent<Platform::MeshSource>()->SharedMesh();
     EXPECT_EQ(mesh.VertexCount(), 24);
     EXPECT_EQ(mesh.Triangles().size(), 48u);
     ExpectNear(mesh.Vertices()[0], {-0.1f, 0.1f, 0});

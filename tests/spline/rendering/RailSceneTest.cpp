@@ -7,9 +7,9 @@
 
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
-#include "platform/render/RenderTexture.h"
+#include "platform/scene/RenderTarget.h"
 #include "platform/render/Renderer.h"
-#include "platform/render/Texture2D.h"
+#include "platform/scene/Texture.h"
 #include "platform/testing/World.h"
 #include "spline/model/SplineBehaviour.h"
 #include "spline/rendering/SplineMeshBehaviourNew.h"
@@ -29,7 +29,7 @@ int ShownMeshObjects(SceneObject* container) {
     return shown;
 }
 
-std::vector<Platform::Color32> Pixels(const Platform::RenderTexture& target) {
+std::vector<Platform::Color32> Pixels(const Platform::RenderTarget& target) {
     std::vector<Platform::Color32> pixels;
     for (int y = 0; y < target.Height(); ++y)
         for (int x = 0; x < target.Width(); ++x) pixels.push_back(target.GetPixel(x, y));
@@ -69,13 +69,13 @@ TEST(RailSceneTest, TheRailShowsItsBentMeshAndCanHideMeshAndMarkers) {
         const auto* objects = mesh->FindSplinePart(spline.CompiledNodes()[i]->Node()->Id().ToGuid());
         ASSERT_NE(objects, nullptr);
         ASSERT_EQ(objects->size(), 1u);
-        const auto& built = (*objects)[0]->GetComponent<Platform::MeshFilter>()->SharedMesh();
+        const auto& built = (*objects)[0]->GetComponent<Platform::MeshSource>()->SharedMesh();
         EXPECT_EQ(built->VertexCount(), i + 1 < spline.CompiledNodes().size() ? 25 * 24 : 0);
     }
     // The middle of the first plank of the second part lies on the rail's frame at 2 units in.
     const auto& second = *spline.CompiledNodes()[1];
     const auto* part = mesh->FindSplinePart(second.Node()->Id().ToGuid());
-    const auto vertices = (*part)[0]->GetComponent<Platform::MeshFilter>()->SharedMesh()->Vertices();
+    const auto vertices = (*part)[0]->GetComponent<Platform::MeshSource>()->SharedMesh()->Vertices();
     Platform::Vector3 centre(0.0f);
     for (int k = 0; k < 24; ++k) centre += vertices[static_cast<size_t>(k)];
     centre /= 24.0f;
@@ -93,15 +93,15 @@ TEST(RailSceneTest, TheRailShowsItsBentMeshAndCanHideMeshAndMarkers) {
     camera->clearFlags = Platform::CameraClearFlags::SolidColor;
     camera->backgroundColor = Platform::Color::Black();
     camera->farClipPlane = 1000.0f;
-    auto target = std::make_shared<Platform::RenderTexture>(320, 240, 24);
+    auto target = std::make_shared<Platform::RenderTarget>(320, 240, 24);
     camera->targetTexture = target;
     camera->Render();
     const auto withMesh = Pixels(*target);
     if (const char* out = std::getenv("VELKORIA_CAPTURE_DIR")) {
-        Platform::RenderTexture::SetActive(target);
-        Platform::Texture2D image(target->Width(), target->Height());
+        Platform::RenderTarget::SetActive(target);
+        Platform::Texture image(target->Width(), target->Height());
         image.ReadPixels(Platform::Rect(0, 0, static_cast<float>(target->Width()), static_cast<float>(target->Height())), 0, 0);
-        Platform::RenderTexture::SetActive(nullptr);
+        Platform::RenderTarget::SetActive(nullptr);
         const auto png = image.EncodeToPNG();
         std::ofstream(std::string(out) + "/rail_test.png", std::ios::binary)
             .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));

@@ -31,7 +31,7 @@ SceneObject* Model(const std::vector<Vector3>& vertices, Platform::Transform* pa
     mesh->SetUv(uv);
     mesh->SetSubMeshCount(subMeshes);
     for (int m = 0; m < subMeshes; ++m) mesh->SetTriangles({0, 1, 2}, m);
-    o->AddComponent<Platform::MeshFilter>()->SetSharedMesh(mesh);
+    o->AddComponent<Platform::MeshSource>()->SetSharedMesh(mesh);
     o->AddComponent<Platform::MeshRenderer>()->SetSharedMaterials(
         std::vector<Platform::MaterialPtr>(static_cast<size_t>(subMeshes), std::make_shared<Platform::Material>("Standard")));
     return o;
@@ -70,7 +70,7 @@ struct BentFixture : ::testing::Test {
     std::vector<Platform::Mesh*> Built(SplineMeshBehaviourNew* c, const CompiledNode& node) {
         std::vector<Platform::Mesh*> out;
         for (auto& o : *c->FindSplinePart(node.Node()->Id().ToGuid()))
-            out.push_back(o->GetComponent<Platform::MeshFilter>()->SharedMesh().get());
+            out.push_back(o->GetComponent<Platform::MeshSource>()->SharedMesh().get());
         return out;
     }
 };
@@ -164,7 +164,7 @@ TEST_F(BentFixture, LargeCopiesAreCutIntoObjectsAndSubMeshesRepeatPerCopy) {
     SceneObject* model = Model(Span(0, 1), nullptr, 2);
     MeshInformation info;
     info.MeshName = "Plank";
-    info.MeshFilter = model->GetComponent<Platform::MeshFilter>();
+    info.MeshFilter = model->GetComponent<Platform::MeshSource>();
     info.MeshRenderer = model->GetComponent<Platform::MeshRenderer>();
     auto copiesOf = [](int count, int vertices) {
         return std::vector<SingleMeshPartOnSplineData>(
@@ -174,14 +174,14 @@ TEST_F(BentFixture, LargeCopiesAreCutIntoObjectsAndSubMeshesRepeatPerCopy) {
     auto counts = [&](int count, int vertices) {
         std::vector<int> out;
         for (auto* o : creator.Create(copiesOf(count, vertices), info, containerObject->GetTransform()))
-            out.push_back(o->GetComponent<Platform::MeshFilter>()->SharedMesh()->VertexCount());
+            out.push_back(o->GetComponent<Platform::MeshSource>()->SharedMesh()->VertexCount());
         return out;
     };
     EXPECT_EQ(counts(9, 10000), (std::vector<int>{40000, 40000, 10000}));
     EXPECT_EQ(counts(2, 40000), (std::vector<int>{40000, 40000}));
 
     auto* o = creator.CreateMesh(copiesOf(1, 9)[0], info, containerObject->GetTransform(), 3);
-    const auto& mesh = *o->GetComponent<Platform::MeshFilter>()->SharedMesh();
+    const auto& mesh = *o->GetComponent<Platform::MeshSource>()->SharedMesh();
     ASSERT_EQ(mesh.SubMeshCount(), 2);
     EXPECT_EQ(mesh.GetTriangles(1), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
     EXPECT_EQ(mesh.Uv().size(), 9u);

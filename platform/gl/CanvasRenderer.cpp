@@ -1,0 +1,173 @@
+#include "platform/gl/CanvasRenderer.h"
+
+#include <algorithm>
+
+#include "platform/core/SceneObject.h"
+#include "platform/render/Camera.h"
+#include "platform/scene/RenderTarget.h"
+#include "platform/scene/Texture.h"
+#include "platform/gl/Gl.h"
+#include "platform/gl/Internal.h"
+#include "platform/gl/Renderer.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+
+namespace Platform::Gl::CanvasRenderer {
+
+namespace {
+
+static_assert(sizeof(UI::UIVertex) == 8 * sizeof(float), "canvas vertices are uploaded as they are");
+
+const char* const c_vertex = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uCanvasToClip;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uCanvasToClip * vec4(aPosition, 0.0, 1.0);
+}
+)";
+
+const char* const c_fragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform int uTextured;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+    vec4 c = vColor;
+    if (uTextured != 0) c *= texture(uTexture, vUv);
+    fragColor = c;
+}
+)";
+
+struct Pipeline {
+    bool tried = false;
+    GLuint program = 0, vao = 0, vbo = 0;
+    GLint canvasToClip = -1, textured = -1, texture = -1;
+    UI::UIMesh mesh;  // kept between frames: no allocation once warm
+
+    bool Prepare() {
+        if (tried) return program != 0;
+        tried = true;
+        program = Detail::Link(c_vertex, c_fragment);
+        if (!program) return false;
+        canvasToClip = glGetUniformLocation(program, "uCanvasToClip");
+        textured = glGetUniformLocation(program, "uTextured");
+        texture = glGetUniformLocation(program, "uTexture");
+        glGenVertexArrays(1, &vao);
+        glGenBuffers(1, &vbo);
+        glBindVertexArray(vao);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        constexpr GLsizei stride = sizeof(UI::UIVertex);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(2 * sizeof(float)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(4 * sizeof(float)));
+        glBindVertexArray(0);
+        return true;
+    }
+};
+Pipeline& P() {
+    static Pipeline* p = new Pipeline;  // its names live as long as the context: the whole process
+    return *p;
+}
+
+// Canvas units, scaled by s, to clip space across an area of w by h pixels.
+Matrix4x4 PixelsToClip(float s, float w, float h) {
+    Matrix4x4 m(1.0f);
+    m[0][0] = 2.0f * s / w;
+    m[1][1] = 2.0f * s / h;
+    m[3] = Vector4(-1.0f, -1.0f, 0.0f, 1.0f);
+    return m;
+}
+
+void DrawCanvas(const UI::Canvas& canvas, const Matrix4x4& toClip) {
+    Pipeline& p = P();
+    canvas.BuildMesh(p.mesh);
+    if (p.mesh.vertices.empty()) return;
+    glUseProgram(p.program);
+    glUniformMatrix4fv(p.canvasToClip, 1, GL_FALSE, &toClip[0][0]);
+    glUniform1i(p.texture, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(p.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, p.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(p.mesh.vertices.size() * sizeof(UI::UIVertex)), p.mesh.vertices.data(),
+                 GL_STREAM_DRAW);
+    for (const UI::UIBatch& b : p.mesh.batches) {
+        const bool textured = b.texture && b.texture->Width() > 0 && b.texture->Height() > 0;
+        glUniform1i(p.textured, textured ? 1 : 0);
+        if (textured) glBindTexture(GL_TEXTURE_2D, Detail::UploadTexture(*b.texture));
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+    }
+    glBindVertexArray(0);
+}
+
+}  // namespace
+
+bool DrawsOverlays(const Camera& camera) {
+    if (camera.targetTexture) return false;
+    const Camera* last = nullptr;
+    for (const Camera* c : Camera::AllCameras()) {
+        if (!c->IsAlive() || !c->IsActiveAndEnabled() || c->targetTexture) continue;
+        if (!last || c->depth > last->depth || (c->depth == last->depth && c->CreationOrder() > last->CreationOrder())) last = c;
+    }
+    return last == &camera || !last;
+}
+
+void Draw(const Camera& camera, const float* viewProjectionData, RenderTarget& target) {
+    const auto& canvases = UI::Canvas::RootCanvasesInOrder();
+    if (canvases.empty() || !P().Prepare()) return;
+    Matrix4x4 viewProjection;
+    std::copy(viewProjectionData, viewProjectionData + 16, &viewProjection[0][0]);
+    const bool overlays = target.IsScreen() && DrawsOverlays(camera);
+    const bool hasDepth = target.HasDepthBuffer();
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    // World-space canvases meet the scene's depth; the others lie over it, overlays last.
+    static std::vector<const UI::Canvas*> order;
+    order.assign(canvases.begin(), canvases.end());
+    std::stable_partition(order.begin(), order.end(),
+                          [](const UI::Canvas* c) { return c->EffectiveRenderMode() == UI::RenderMode::WorldSpace; });
+    std::stable_partition(order.begin(), order.end(),
+                          [](const UI::Canvas* c) { return c->EffectiveRenderMode() != UI::RenderMode::ScreenSpaceOverlay; });
+    for (const UI::Canvas* canvas : order) {
+        switch (canvas->EffectiveRenderMode()) {
+            case UI::RenderMode::WorldSpace:
+                if (!camera.cullingMask.Contains(canvas->GetSceneObject()->Layer())) break;
+                if (hasDepth) glEnable(GL_DEPTH_TEST);
+                DrawCanvas(*canvas, viewProjection * canvas->CanvasToWorld());
+                break;
+            case UI::RenderMode::ScreenSpaceCamera:
+                if (canvas->worldCamera.Get() != &camera) break;
+                glDisable(GL_DEPTH_TEST);
+                DrawCanvas(*canvas, PixelsToClip(canvas->ScaleFactor(), static_cast<float>(viewport[2]), static_cast<float>(viewport[3])));
+                break;
+            case UI::RenderMode::ScreenSpaceOverlay:
+                if (!overlays) break;
+                glDisable(GL_DEPTH_TEST);
+                glViewport(0, 0, target.Width(), target.Height());
+                glDisable(GL_SCISSOR_TEST);
+                DrawCanvas(*canvas, PixelsToClip(canvas->ScaleFactor(), static_cast<float>(target.Width()),
+                                                 static_cast<float>(target.Height())));
+                glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+                glEnable(GL_SCISSOR_TEST);
+                break;
+        }
+    }
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    if (hasDepth) glEnable(GL_DEPTH_TEST);
+    else glDisable(GL_DEPTH_TEST);
+}
+
+}  // namespace Platform::Gl::CanvasRenderer
