@@ -12,11 +12,36 @@ for i in "${!order[@]}"; do
     exit 1
   fi
 done
+# Inside the platform each floor includes only those below it; the kernel is one unit.
+floor() {
+  case "$1" in
+    math) echo 0 ;; core|runtime|scene) echo 1 ;; prefs|net|input) echo 2 ;;
+    render|media|physics|ui) echo 3 ;; services) echo 4 ;; gl) echo 5 ;; host) echo 6 ;; testing) echo 7 ;;
+    *) echo 99 ;;
+  esac
+}
+broken=0
+while IFS=: read -r file line include; do
+  from=${file#platform/}; from=${from%%/*}
+  to=${include#*platform/}; to=${to%%/*}
+  [ "$from" = "$to" ] && continue
+  f=$(floor "$from"); t=$(floor "$to")
+  if [ "$t" -gt "$f" ] || { [ "$t" -eq "$f" ] && [ "$f" -ne 1 ]; }; then
+    echo "$file:$line: platform/$from includes platform/$to"
+    broken=1
+  fi
+done < <(grep -rnoE '#include "platform/[a-z]+/' platform)
+if [ "$broken" -ne 0 ]; then
+  echo "test.sh: a platform module includes one on its own floor or above"
+  exit 1
+fi
 if grep -rn --exclude-dir=testing '#include "platform/testing/' platform app; then
   echo "test.sh: the game includes the test fixture"
   exit 1
 fi
-if grep -rnE '#include "platform/.*Internal\.h"' foundation spline progression; then
+game=()
+for lib in "${order[@]:1}"; do [ -d "$lib" ] && game+=("$lib"); done
+if grep -rnE '#include "platform/.*Internal\.h"' "${game[@]}"; then
   echo "test.sh: game code includes an engine-internal header"
   exit 1
 fi

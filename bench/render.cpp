@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/core/SceneObject.h"
+#include "platform/render/ParticleSystemRenderer.h"
 #include "platform/render/Camera.h"
 #include "platform/media/ParticleSystem.h"
 #include "platform/render/Light.h"

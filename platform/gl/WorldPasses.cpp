@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/SceneObject.h"
+#include "platform/render/ParticleSystemRenderer.h"
 #include "platform/media/ParticleSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Effects.h"
@@ -339,7 +340,7 @@ void DrawRibbon(const Platform::Renderer& r, const Vector2& textureScale, const 
 
 void DrawParticles(const ParticleSystemRenderer& r, const Camera& camera, const Matrix4x4& viewProjection,
                    const Vector3& eye, Passes& x) {
-    const ParticleSystem* system = r.System();
+    const ParticleSystem* system = r.GetComponent<ParticleSystem>();
     if (!system || system->ParticleCount() == 0) return;
     const Material* m = r.SharedMaterial().get();
     ShaderBlend blend = BlendOf(m, ShaderBlend::AlphaBlend);

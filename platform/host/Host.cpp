@@ -2,13 +2,17 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/ProjectSettings.h"
+#include "platform/gl/Renderer.h"
+#include "platform/input/DesktopInput.h"
 #include "platform/input/Input.h"
 #include "platform/math/Random.h"
 #include "platform/media/MediaPhase.h"
+#include "platform/media/ParticleSystem.h"
 #include "platform/net/BackgroundTasks.h"
 #include "platform/physics/Physics.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/render/Camera.h"
+#include "platform/render/ParticleSystemRenderer.h"
 #include "platform/runtime/Application.h"
 #include "platform/math/ProcessState.h"
 #include "platform/services/ServiceClock.h"
@@ -52,8 +56,15 @@ void Host::InstallModules() {
     Physics::Install(e);                 // 1. pointer down on colliders; 3. the contact pass
     Services::ServiceClock::Install(e);  // 2. service callbacks, with the main-thread dispatch
     Net::BackgroundTasks::Install(e);    // 2. then finished background work
+    ParticleSystemRenderer::SetLiveBounds([](const Component& renderer) -> std::optional<Bounds> {
+        const auto* system = renderer.GetComponent<ParticleSystem>();
+        return system ? system->LiveBounds() : std::nullopt;
+    });
     Media::Install(e);                   // 6. animation, particles, audio
-    Camera::Install(e);                  // 8. cameras
+    Camera::SetView({&Gl::Renderer::DrawCamera, &Gl::Renderer::HasScreen, &Gl::Renderer::ResetStats});
+    CameraView::SetMainFinder([]() -> CameraView* { return Camera::Main(); });
+    Camera::Install(e);                  // 8. cameras, drawn by the GL view
+    DesktopInput::SetClickHandler([](Vector2 at) { GuiSystem::Click(at); });
     GuiSystem::Install(e);               // 8. then the immediate-mode gui
 }
 

@@ -4,9 +4,13 @@
 #include <cmath>
 
 #include "platform/runtime/Screen.h"
-#include "platform/ui/imgui/GuiSystem.h"
 
 namespace Platform {
+
+namespace {
+DesktopInput::ClickHandler s_clickHandler = nullptr;
+}
+
 
 DesktopEvent DesktopEvent::MouseMove(Vector2 position) {
     DesktopEvent e;
@@ -126,9 +130,11 @@ void DesktopInput::MouseEdge(int button, bool down, Vector2 position) {
         std::erase(_heldButtons, button);
         _script.MouseUp(button, frame);
         // gui coordinates run from the top left.
-        if (button == 0) GuiSystem::Click(Vector2(at.x, ScreenSize().y - at.y));
+        if (button == 0 && s_clickHandler) s_clickHandler(Vector2(at.x, ScreenSize().y - at.y));
     }
 }
+
+void DesktopInput::SetClickHandler(ClickHandler handler) { s_clickHandler = handler; }
 
 void DesktopInput::Feed(const DesktopEvent& e) {
     using Kind = DesktopEvent::Kind;

@@ -68,6 +68,10 @@ public:
     // drawable size). The window shows the screen letterboxed, and positions are then
     // reported in the screen's pixels, as are the gui's clicks; the bars lie outside it.
     void SetScreenSize(Vector2 screenSize);
+    // Where a released left button is also handed as a click (gui coordinates, from the top
+    // left): the immediate-mode gui's, installed by the host.
+    using ClickHandler = void (*)(Vector2 guiPoint);
+    static void SetClickHandler(ClickHandler handler);
     void Feed(const DesktopEvent& event);
     // The window lost focus: everything held is released.
     void ReleaseAll();

@@ -12,7 +12,6 @@
 #include "platform/scene/FieldVisitor.h"
 
 VELKORIA_COMPONENT(Platform::ParticleSystem);
-VELKORIA_COMPONENT(Platform::ParticleSystemRenderer);
 
 namespace Platform {
 
@@ -326,25 +325,20 @@ void ParticleSystem::AdvanceAll() {
     }
 }
 
-// ---- renderer
-
-ParticleSystem* ParticleSystemRenderer::System() const { return GetComponent<ParticleSystem>(); }
-
-Bounds ParticleSystemRenderer::GetBounds() const {
-    const ParticleSystem* ps = System();
-    if (!ps || ps->Particles().empty()) return Renderer::GetBounds();
-    const bool world = ps->Main().simulationSpace == ParticleSystemSimulationSpace::World;
+std::optional<Bounds> ParticleSystem::LiveBounds() const {
+    if (_particles.empty()) return std::nullopt;
+    const bool world = Main().simulationSpace == ParticleSystemSimulationSpace::World;
     const Transform* t = GetTransform();
     Bounds b;
     bool first = true;
-    for (const Particle& p : ps->Particles()) {
+    for (const Particle& p : _particles) {
         Vector3 at = world ? p.position : t->TransformPoint(p.position);
         if (first) b = Bounds(at, Vector3(0.0f));
         else b.Encapsulate(at);
         first = false;
     }
     float biggest = 0;
-    for (const Particle& p : ps->Particles()) biggest = std::max(biggest, p.startSize);
+    for (const Particle& p : _particles) biggest = std::max(biggest, p.startSize);
     b.Expand(biggest);
     return b;
 }

@@ -1,11 +1,12 @@
 #pragma once
 #include "platform/core/EnumNames.h"
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/math/Math.h"
-#include "platform/render/Renderer.h"
+#include "platform/math/WorldBounds.h"
 
 namespace Platform {
 
@@ -119,6 +120,8 @@ public:
     // lifetime left disappear.
     void SetParticles(const std::vector<Particle>& particles, int count = -1);
     const std::vector<Particle>& Particles() const { return _particles; }
+    // World-space box around the live particles, none while there are none.
+    std::optional<Bounds> LiveBounds() const;
 
     uint32_t RandomSeed() const { return _seed; }
     void SetRandomSeed(uint32_t seed);
@@ -150,15 +153,6 @@ private:
     bool _playing = false;
     bool _paused = false;
     bool _stopping = false;  // stopped emitting; particles live out
-};
-
-// Draws the particles of the system on the same object as billboards with its material. The
-// drawing itself is the renderer's; this is the state it draws from.
-class ParticleSystemRenderer : public Renderer {
-public:
-    ParticleSystem* System() const;
-    // World-space box around the live particles.
-    Bounds GetBounds() const override;
 };
 
 }  // namespace Platform

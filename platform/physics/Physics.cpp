@@ -10,7 +10,7 @@
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
-#include "platform/render/Camera.h"
+#include "platform/core/CameraView.h"
 #include "platform/runtime/Engine.h"
 
 namespace Platform {
@@ -302,10 +302,10 @@ void Physics::DeliverPointerDown() {
         pressed = true;
     }
     if (!pressed) return;
-    Camera* cam = Camera::Main();
+    CameraView* cam = CameraView::Main();
     if (!cam) return;
     Ray ray = cam->ScreenPointToRay(Vector3(data.position, 0.0f));
-    if (!Raycast(ray, data.hit, cam->farClipPlane, cam->cullingMask & DefaultRaycastLayers,
+    if (!Raycast(ray, data.hit, cam->FarClip(), cam->CullingMask() & DefaultRaycastLayers,
                  QueryTriggerInteraction::Collide))
         return;
     SceneObject* o = data.hit.collider->GetSceneObject();

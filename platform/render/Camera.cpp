@@ -9,7 +9,6 @@
 #include "platform/scene/RenderTarget.h"
 #include "platform/runtime/Screen.h"
 #include "platform/math/WorldBounds.h"
-#include "platform/gl/Renderer.h"
 #include "platform/runtime/Engine.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/FieldVisitor.h"
@@ -175,12 +174,21 @@ Ray Camera::ViewportPointToRay(const Vector3& v) const {
 
 Ray Camera::ScreenPointToRay(const Vector3& s) const { return ViewportPointToRay(ScreenToViewportPoint(s)); }
 
+namespace {
+Camera::View& ViewOf() {
+    static Camera::View view;
+    return view;
+}
+}  // namespace
+
+void Camera::SetView(View view) { ViewOf() = view; }
+
 void Camera::RenderWithHooks(bool drawPixels) {
     CallOnObject(GetSceneObject(), &Behaviour::OnPreRender);
     if (drawPixels) {
         // Held here: a hook may swap the target while we draw.
         std::shared_ptr<RenderTarget> target = targetTexture ? targetTexture : RenderTarget::ScreenBuffer();
-        Gl::Renderer::DrawCamera(*this, *target);
+        if (ViewOf().draw) ViewOf().draw(*this, *target);
     }
     CallOnObject(GetSceneObject(), &Behaviour::OnPostRender);
 }
@@ -198,9 +206,9 @@ void Camera::RenderFrame() {
         if (a->depth != b->depth) return a->depth < b->depth;
         return a->CreationOrder() < b->CreationOrder();
     });
-    Gl::Renderer::ResetStats();
+    if (ViewOf().frameStarted) ViewOf().frameStarted();
     TrailRenderer::AdvanceAll();
-    const bool screen = Gl::Renderer::HasScreen();
+    const bool screen = ViewOf().hasScreen && ViewOf().hasScreen();
     for (Camera* cam : order)
         if (cam->IsAlive() && cam->IsActiveAndEnabled()) cam->RenderWithHooks(screen || cam->targetTexture != nullptr);
     DebugLines::EndFrame();

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/core/CameraView.h"
 #include "platform/core/Component.h"
 #include "platform/core/Layers.h"
 #include "platform/math/Math.h"
@@ -17,7 +18,7 @@ enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4
 
 // A camera looks along its transform's forward axis. Viewport coordinates run 0..1 across its
 // viewport rect, screen coordinates are pixels with the origin at the bottom left.
-class Camera : public Behaviour {
+class Camera : public CameraView {
 public:
     static Camera* Main();  // the first enabled camera tagged "MainCamera"
     static const std::vector<Camera*>& AllCameras();
@@ -43,7 +44,7 @@ public:
     void OnDisable() override;
 
     // The viewport in pixels of the target texture, or of the screen.
-    Rect PixelRect() const;
+    Rect PixelRect() const override;
     int PixelWidth() const { return static_cast<int>(PixelRect().width); }
     int PixelHeight() const { return static_cast<int>(PixelRect().height); }
     // Width over height of the viewport, unless set; a set aspect holds until reset.
@@ -76,16 +77,25 @@ public:
     static void RenderFrame();
     // Host side: adds the render pass to the engine.
     static void Install(Engine& engine);
+    // The view that turns cameras into pixels, installed by the host: cameras hold state only.
+    struct View {
+        bool (*draw)(const Camera& camera, RenderTarget& target) = nullptr;
+        bool (*hasScreen)() = nullptr;
+        void (*frameStarted)() = nullptr;  // before the first camera of a frame
+    };
+    static void SetView(View view);
 
     // z of the results is the distance in front of the camera in world units.
     Vector3 WorldToViewportPoint(const Vector3& world) const;
     Vector3 ViewportToWorldPoint(const Vector3& viewport) const;
-    Vector3 WorldToScreenPoint(const Vector3& world) const;
-    Vector3 ScreenToWorldPoint(const Vector3& screen) const;
+    Vector3 WorldToScreenPoint(const Vector3& world) const override;
+    Vector3 ScreenToWorldPoint(const Vector3& screen) const override;
     Vector3 ScreenToViewportPoint(const Vector3& screen) const;
     Vector3 ViewportToScreenPoint(const Vector3& viewport) const;
     Ray ViewportPointToRay(const Vector3& viewport) const;
-    Ray ScreenPointToRay(const Vector3& screen) const;
+    Ray ScreenPointToRay(const Vector3& screen) const override;
+    float FarClip() const override { return farClipPlane; }
+    LayerMask CullingMask() const override { return cullingMask; }
 
 private:
     void RenderWithHooks(bool drawPixels);

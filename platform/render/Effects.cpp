@@ -4,7 +4,7 @@
 
 #include "platform/core/SceneObject.h"
 #include "platform/core/EnumNames.h"
-#include "platform/media/AnimationClip.h"
+#include "platform/scene/AnimationBindings.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"

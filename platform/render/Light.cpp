@@ -6,7 +6,7 @@
 
 #include "platform/core/Debug.h"
 #include "platform/core/EnumNames.h"
-#include "platform/media/AnimationClip.h"
+#include "platform/scene/AnimationBindings.h"
 #include "platform/math/ProcessState.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/FieldVisitor.h"

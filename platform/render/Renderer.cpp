@@ -5,6 +5,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
 #include "platform/math/WorldBounds.h"
+#include "platform/scene/AnimationBindings.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/FieldVisitor.h"
 
@@ -18,6 +19,35 @@ std::vector<Renderer*>& Registry() {
     static std::vector<Renderer*> all;
     return all;
 }
+
+AnimationBindings::Setter RendererSetter(std::string_view property) {
+    if (property == "enabled") return [](Component& c, float v) { static_cast<Renderer&>(c).SetEnabled(v > 0.5f); };
+    if (property.substr(0, 9) != "material.") return {};
+    std::string_view rest = property.substr(9), name;
+    int axis = 0;
+    if (AnimationBindings::SplitAxis(rest, name, axis)) {
+        std::string colour(name);
+        return [colour, axis](Component& c, float v) {
+            auto m = static_cast<Renderer&>(c).GetMaterial();
+            if (!m) return;
+            Color col = m->GetColor(colour);
+            (&col.r)[axis] = v;
+            m->SetColor(colour, col);
+        };
+    }
+    std::string floatName(rest);
+    return [floatName](Component& c, float v) {
+        if (auto m = static_cast<Renderer&>(c).GetMaterial()) m->SetFloat(floatName, v);
+    };
+}
+
+
+// Curves drive a renderer's enabled flag and its material's floats and colours.
+const bool s_rendererBindings = [] {
+    AnimationBindings::Register(
+        "Renderer", [](const Component& c) { return dynamic_cast<const Renderer*>(&c) != nullptr; }, RendererSetter);
+    return true;
+}();
 }  // namespace
 
 Renderer::Renderer() { Registry().push_back(this); }

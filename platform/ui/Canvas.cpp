@@ -5,8 +5,8 @@
 #include <map>
 
 #include "platform/core/SceneObject.h"
-#include "platform/media/AnimationClip.h"
-#include "platform/render/Camera.h"
+#include "platform/scene/AnimationBindings.h"
+#include "platform/core/CameraView.h"
 #include "platform/runtime/Screen.h"
 #include "platform/runtime/Application.h"
 #include "platform/math/ProcessState.h"
@@ -282,7 +282,7 @@ Vector2 Canvas::Size() const {
 Matrix4x4 Canvas::CanvasToWorld() const {
     if (EffectiveRenderMode() == RenderMode::ScreenSpaceCamera) {
         // The plane at planeDistance filling the camera's view: canvas units to world along it.
-        const Camera& cam = *worldCamera;
+        const CameraView& cam = *worldCamera;
         const Rect area = PixelArea();
         const float s = ScaleFactor();
         const Vector3 o = cam.ScreenToWorldPoint(Vector3(area.x, area.y, planeDistance));
@@ -310,7 +310,7 @@ bool Canvas::ScreenToCanvas(Vector2 screen, Vector2& out) const {
         out = (screen - area.Position()) / ScaleFactor();
         return true;
     }
-    Camera* cam = worldCamera ? worldCamera.Get() : Camera::Main();
+    CameraView* cam = worldCamera ? worldCamera.Get() : CameraView::Main();
     if (!cam) return false;
     const Ray ray = cam->ScreenPointToRay(Vector3(screen, 0.0f));
     const Matrix4x4 inv = glm::inverse(CanvasToWorld());
@@ -324,7 +324,7 @@ bool Canvas::ScreenToCanvas(Vector2 screen, Vector2& out) const {
 
 Vector2 Canvas::CanvasToScreen(Vector2 p) const {
     if (EffectiveRenderMode() == RenderMode::WorldSpace) {
-        Camera* cam = worldCamera ? worldCamera.Get() : Camera::Main();
+        CameraView* cam = worldCamera ? worldCamera.Get() : CameraView::Main();
         if (!cam) return p;
         const Vector3 s = cam->WorldToScreenPoint(MultiplyPoint3x4(CanvasToWorld(), Vector3(p, 0.0f)));
         return Vector2(s.x, s.y);

@@ -9,7 +9,7 @@
 #include "platform/math/Math.h"
 
 namespace Platform {
-class Camera;
+class CameraView;
 class Texture;
 }
 
@@ -92,7 +92,7 @@ public:
 class Canvas final : public Behaviour {
 public:
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
-    Ref<Camera> worldCamera;  // screen space camera: the camera; without one it shows as an overlay
+    Ref<CameraView> worldCamera;  // screen space camera: the camera; without one it shows as an overlay
     float planeDistance = 100.0f;
     int sortingOrder = 0;
 

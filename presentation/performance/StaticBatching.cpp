@@ -4,6 +4,7 @@
 
 #include "foundation/stagecore/extensions/ComponentExtensions.h"
 #include "platform/core/Debug.h"
+#include "platform/render/ParticleSystemRenderer.h"
 #include "platform/core/SceneObject.h"
 #include "platform/media/ParticleSystem.h"
 #include "platform/render/StaticBatching.h"

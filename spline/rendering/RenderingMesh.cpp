@@ -5,6 +5,7 @@
 #include "foundation/stagecore/extensions/ComponentExtensions.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/FieldVisitor.h"
+#include "platform/scene/JsonValues.h"
 #include "spline/model/SplineBehaviour.h"
 #include "spline/rendering/StoredGuid.h"
 
@@ -19,8 +20,9 @@ std::string RenderingMeshData::ToJson() const {
 
 RenderingMeshData RenderingMeshData::FromJson(const std::string& json) {
     RenderingMeshData data;
-    auto j = nlohmann::json::parse(json, nullptr, false);
-    if (!j.is_object()) return data;
+    nlohmann::json j;
+    std::string error;
+    if (!Platform::ParseJsonText(json, j, error) || !j.is_object()) return data;
     if (auto it = j.find("Keys"); it != j.end() && it->is_array())
         for (const auto& k : *it) {
             auto v = k.is_object() ? k.find("Value") : k.end();

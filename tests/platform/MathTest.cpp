@@ -2,15 +2,10 @@
 
 #include <limits>
 
+#include "tests/support/ExpectNear.h"
 #include "platform/math/Math.h"
 
 using namespace Platform;
-
-static void ExpectNear(const Vector3& a, const Vector3& b, float tol = 1e-5f) {
-    EXPECT_NEAR(a.x, b.x, tol);
-    EXPECT_NEAR(a.y, b.y, tol);
-    EXPECT_NEAR(a.z, b.z, tol);
-}
 
 TEST(Math, EulerAppliesZThenXThenY) {
     ExpectNear(Euler(0, 90, 0) * Vec::Forward, Vec::Right);

@@ -9,7 +9,7 @@
 #include "platform/render/Primitives.h"
 #include "platform/render/Renderer.h"
 #include "platform/testing/World.h"
-#include "tests/presentation/ExpectNear.h"
+#include "tests/support/ExpectNear.h"
 #include "presentation/effects/AmbientEffects.h"
 #include "presentation/effects/CameraEffects.h"
 #include "presentation/effects/Shaker.h"

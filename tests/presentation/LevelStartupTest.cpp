@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/SceneObject.h"
+#include "platform/render/ParticleSystemRenderer.h"
 #include "platform/media/AudioSource.h"
 #include "platform/media/ParticleSystem.h"
 #include "platform/render/Renderer.h"

@@ -11,7 +11,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/Texture.h"
 #include "platform/testing/World.h"
-#include "tests/presentation/ExpectNear.h"
+#include "tests/support/ExpectNear.h"
 #include "presentation/effects/CameraEffects.h"
 #include "presentation/effects/SceneBehaviours.h"
 #include "presentation/effects/Shaker.h"

@@ -30,12 +30,6 @@ Platform::Transform* ShootingTargetPositionDisplacement::DisplacedTarget() const
 
 }  // namespace Zephon::Logic::ActionZones::OffensiveAction::Patterns
 
-namespace Zephon::Logic::ActionZones::Enemies {
-VELKORIA_COMPONENT(Zephon::Logic::ActionZones::Enemies::DangerEnemyBehaviour);
-VELKORIA_COMPONENT(Zephon::Logic::ActionZones::Enemies::LoadedEnemy);
-void LoadedEnemy::Fields(Platform::FieldVisitor& v) { v("_enemyId", _enemyId); }
-}  // namespace Zephon::Logic::ActionZones::Enemies
-
 namespace Zephon::Logic::ActionZones::OffensiveAction::Patterns {
 
 VELKORIA_COMPONENT(Zephon::Logic::ActionZones::OffensiveAction::Patterns::ShootingTargetPositionDisplacement);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ExpectNear.h"
 #include "foundation/stagecore/extensions/ComponentExtensions.h"
 #include "foundation/stagecore/extensions/EnumExtensions.h"
 #include "foundation/stagecore/extensions/IStageObject.h"
@@ -68,12 +69,6 @@ template <class T> std::vector<bool> EnabledFlags(const std::vector<SceneObject*
     std::vector<bool> out;
     for (SceneObject* o : objects) out.push_back(o->GetComponent<T>()->Enabled());
     return out;
-}
-
-void ExpectNear(const Vector3& a, const Vector3& b) {
-    EXPECT_NEAR(a.x, b.x, 1e-4f);
-    EXPECT_NEAR(a.y, b.y, 1e-4f);
-    EXPECT_NEAR(a.z, b.z, 1e-4f);
 }
 
 // Root

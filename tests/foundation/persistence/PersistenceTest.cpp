@@ -1,3 +1,4 @@
+#include "tests/support/TempFolder.h"
 #include "foundation/stagecore/persistence/Persistence.h"
 
 #include <gtest/gtest.h>
@@ -224,15 +225,15 @@ TEST_F(PersistenceTest, PreferenceExtensionsEncodeLikeThePersistentValues) {
 }
 
 TEST_F(PersistenceTest, PersistNowFlushesTheStore) {
-    char pattern[] = "/tmp/velkoria-persistence-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    Preferences::LoadFrom(pattern);
+    const std::string folder = TestSupport::MakeTempFolder("velkoria-persistence").string();
+    ASSERT_FALSE(folder.empty());
+    Preferences::LoadFrom(folder);
     Persistence::Load<float>("volume", 1.0f)->SetValue(0.3f);
     Persistence::PersistNow();
     Preferences::Reset();
-    Preferences::LoadFrom(pattern);
+    Preferences::LoadFrom(folder);
     EXPECT_EQ(Persistence::Load<float>("volume", 1.0f)->Value(), 0.3f);
-    std::filesystem::remove_all(pattern);
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 
+#include "tests/support/ExpectNear.h"
 #include "foundation/stagecore/rendering/BoundsExtensions.h"
 #include "foundation/stagecore/rendering/CameraExtensions.h"
 #include "foundation/stagecore/rendering/MaterialExtensions.h"
@@ -18,12 +19,6 @@ using namespace Thornquill::StageCore;
 using Platform::Testing::World;
 
 namespace {
-
-void ExpectNear(const Vector3& a, const Vector3& b, float tolerance = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
 
 BoxCollider* AddBox(SceneObject* o, const Vector3& size) {
     auto* box = o->AddComponent<BoxCollider>();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/SceneObject.h"
+#include "platform/render/ParticleSystemRenderer.h"
 #include "platform/core/Transform.h"
 #include "platform/media/ParticleSystem.h"
 #include "platform/render/Material.h"
@@ -221,7 +222,7 @@ TEST(ParticleSystemTest, WorldSpaceParticlesStayWhereTheyWereEmitted) {
     EXPECT_EQ(ps->Particles()[0].position, Vector3(5, 0, 0));
     auto* r = ps->GetSceneObject()->AddComponent<ParticleSystemRenderer>();
     r->SetSharedMaterial(std::make_shared<Material>("Particles/Additive"));
-    EXPECT_EQ(r->System(), ps);
+    EXPECT_EQ(r->GetComponent<ParticleSystem>(), ps);
     EXPECT_EQ(r->GetBounds().center, Vector3(5, 0, 0));
 }
 

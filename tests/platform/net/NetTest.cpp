@@ -230,7 +230,14 @@ TEST(Debug, ThreadsLogWholeLinesIntoTheCapture) {
         threads.emplace_back([] {
             for (int i = 0; i < 500; ++i) Platform::Debug::Log("from a background thread");
         });
-    for (int i = 0; i < 500; ++i) EXPECT_GE(Platform::Debug::CountLogs("from a background thread"), 0);
+    // Read while they write: the count only grows and never passes what was written.
+    int seen = 0;
+    for (int i = 0; i < 500; ++i) {
+        const int count = Platform::Debug::CountLogs("from a background thread");
+        EXPECT_GE(count, seen);
+        EXPECT_LE(count, 8 * 500);
+        seen = count;
+    }
     for (auto& t : threads) t.join();
     EXPECT_EQ(Platform::Debug::CountLogs("from a background thread"), 8 * 500);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ExpectNear.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Collider.h"
@@ -80,12 +81,6 @@ inline Platform::Testing::World::Options OneStepPerFrame() {
     Platform::Testing::World::Options o;
     o.dt = 0.02f;
     return o;
-}
-
-inline void ExpectNear(const Vector3& a, const Vector3& b, float tolerance = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
 }
 
 }  // namespace PhysicsTest

@@ -1,3 +1,4 @@
+#include "tests/support/TempFolder.h"
 #include "platform/prefs/Preferences.h"
 
 #include <gtest/gtest.h>
@@ -41,9 +42,8 @@ void WriteText(const fs::path& p, const std::string& text) {
 class PreferencesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/velkoria-prefs-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        _dir = pattern;
+        _dir = TestSupport::MakeTempFolder("velkoria-prefs");
+        ASSERT_FALSE(_dir.empty());
         Preferences::Reset();
         Debug::StartCapture();
         Debug::ClearCaptured();

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include "tests/support/ExpectNear.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
@@ -18,12 +19,6 @@ using namespace Platform;
 using Platform::Testing::World;
 
 namespace {
-
-void ExpectNear(const Vector3& a, const Vector3& b, float tolerance = 1e-5f) {
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
 
 TEST(MeshTest, RefusedIndexListsChangeNothing) {
     World w;

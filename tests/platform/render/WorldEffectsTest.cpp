@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "platform/media/AnimationClip.h"
+#include "platform/render/ParticleSystemRenderer.h"
 #include "platform/media/ParticleSystem.h"
 #include "platform/render/Effects.h"
 #include "platform/render/Light.h"

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/media/ParticleSystem.h"
+#include "platform/render/ParticleSystemRenderer.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/RenderTarget.h"
 #include "platform/runtime/Time.h"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TempFolder.h"
 #include "platform/core/Debug.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/runtime/Application.h"
@@ -38,9 +39,8 @@ const std::map<std::string, std::string> c_files = {
 class LocalizationManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/velkoria-localization-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        _root = pattern;
+        _root = TestSupport::MakeTempFolder("velkoria-localization");
+        ASSERT_FALSE(_root.empty());
         fs::create_directories(_root / "Resources" / "Localization");
         for (const auto& [name, text] : c_files) WriteFile(name, text);
         Application::SetContentPath(_root.string());

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <limits>
 
+#include "tests/support/TempFolder.h"
 #include "platform/core/Debug.h"
 #include "platform/runtime/Application.h"
 #include "platform/scene/Resources.h"
@@ -96,9 +97,8 @@ TEST(SceneInfoPersistenceTest, SavedTextReadsBackToTheSameRows) {
 class WorldLevelManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/velkoria-levels-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        _content = pattern;
+        _content = TestSupport::MakeTempFolder("velkoria-levels");
+        ASSERT_FALSE(_content.empty());
         fs::create_directories(_content / "Resources");
         Platform::Application::SetContentPath(_content.string());
         Platform::Resources::ClearCache();

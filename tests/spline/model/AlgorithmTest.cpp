@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "tests/support/ExpectNear.h"
 #include "platform/core/Exceptions.h"
 #include "spline/model/SplineAlgorithm.h"
 
@@ -15,12 +16,6 @@ using Platform::Vector3;
 namespace {
 
 std::shared_ptr<Node> At(Vector3 p, Platform::Quaternion r = QuatIdentity()) { return std::make_shared<Node>(p, r); }
-
-void ExpectNear(const Vector3& actual, const Vector3& expected, float tolerance, const std::string& what) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
-    EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
-    EXPECT_NEAR(actual.z, expected.z, tolerance) << what;
-}
 
 }  // namespace
 

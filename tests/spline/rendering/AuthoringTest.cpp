@@ -2,6 +2,7 @@
 // the mover control and the toolkit utilities, all driven headless.
 #include <gtest/gtest.h>
 
+#include "tests/support/ExpectNear.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
@@ -32,10 +33,6 @@ struct UiMoverControlAccess {
 }  // namespace Orvane::Rendering::Gui
 
 namespace {
-
-void ExpectNear(const Vector3& a, const Vector3& b, float tolerance = 1e-4f) {
-    EXPECT_LT(glm::length(a - b), tolerance) << a.x << ", " << a.y << ", " << a.z << " vs " << b.x << ", " << b.y << ", " << b.z;
-}
 
 OrvaneSettings Settings(bool tangents) {
     OrvaneSettings s;

@@ -1,0 +1,21 @@
+#include "platform/render/ParticleSystemRenderer.h"
+
+#include "platform/scene/ComponentRegistry.h"
+
+VELKORIA_COMPONENT(Platform::ParticleSystemRenderer);
+
+namespace Platform {
+
+namespace {
+ParticleSystemRenderer::LiveBoundsOf s_liveBounds = nullptr;
+}
+
+void ParticleSystemRenderer::SetLiveBounds(LiveBoundsOf liveBounds) { s_liveBounds = liveBounds; }
+
+Bounds ParticleSystemRenderer::GetBounds() const {
+    if (s_liveBounds)
+        if (auto live = s_liveBounds(*this)) return *live;
+    return Renderer::GetBounds();
+}
+
+}  // namespace Platform

@@ -1,0 +1,20 @@
+#pragma once
+#include <optional>
+
+#include "platform/render/Renderer.h"
+
+namespace Platform {
+
+// Draws the particles of the particle system on the same object as billboards with its material.
+// The drawing itself is the view's; this is the state it draws from.
+class ParticleSystemRenderer : public Renderer {
+public:
+    // World-space box around the live particles, else the renderer's own.
+    Bounds GetBounds() const override;
+    // Where the live particles lie, asked of the particle system beside the renderer; installed
+    // by the host, as the particles belong to the media module.
+    using LiveBoundsOf = std::optional<Bounds> (*)(const Component& renderer);
+    static void SetLiveBounds(LiveBoundsOf liveBounds);
+};
+
+}  // namespace Platform
