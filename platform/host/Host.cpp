@@ -48,8 +48,8 @@ void Host::Start() {
 void Host::InstallModules() {
     Engine& e = *_engine;
     Input::Install(e);                   // 1. input, native messages
-    UI::EventSystem::Install(e);         // 1. then the canvas pointer
-    Physics::Install(e);                 // 1. pointer down on colliders; 3. the contact pass
+    UI::EventSystem::Install(e);         // 1. then the canvas pointer, which marks the presses it takes
+    Physics::Install(e);                 // 1. then presses nothing took, on colliders; 3. the contact pass
     Services::ServiceClock::Install(e);  // 2. service callbacks, with the main-thread dispatch
     Net::BackgroundTasks::Install(e);    // 2. then finished background work
     Media::Install(e);                   // 6. animation, particles, audio

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "platform/runtime/Screen.h"
-#include "platform/ui/imgui/GuiSystem.h"
 
 namespace Platform {
 
@@ -125,8 +124,6 @@ void DesktopInput::MouseEdge(int button, bool down, Vector2 position) {
     } else {
         std::erase(_heldButtons, button);
         _script.MouseUp(button, frame);
-        // gui coordinates run from the top left.
-        if (button == 0) GuiSystem::Click(Vector2(at.x, ScreenSize().y - at.y));
     }
 }
 
