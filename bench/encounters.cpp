@@ -5,10 +5,10 @@
 #include "encounters/zones/offensive/OffensiveActionZone.h"
 #include "level/controllers/ReloadController.h"
 #include "level/controllers/ZephonLevel.h"
+#include "level/controllers/ZephonScriptContainer.h"
 #include "platform/core/SceneObject.h"
 #include "platform/testing/World.h"
 #include "presentation/controllers/RailController.h"
-#include "presentation/script/ZephonScriptContainer.h"
 #include "tests/support/StoryPlayer.h"
 
 namespace {

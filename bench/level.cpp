@@ -7,8 +7,8 @@
 #include "foundation/stagecore/gestures/ShapeKind.h"
 #include "level/controllers/ReloadController.h"
 #include "level/controllers/ZephonLevel.h"
+#include "level/controllers/ZephonScriptContainer.h"
 #include "platform/testing/World.h"
-#include "presentation/script/ZephonScriptContainer.h"
 #include "spline/curves/FollowerController.h"
 
 using Platform::Testing::World;

@@ -4,10 +4,10 @@
 #include "encounters/weapons/BulletWeapon.h"
 #include "encounters/weapons/executors/SingleShotExecutor.h"
 #include "foundation/stagecore/pooling/ObjectPool.h"
+#include "level/controllers/ZephonScriptContainer.h"
 #include "platform/core/SceneObject.h"
 #include "platform/testing/World.h"
 #include "presentation/audio/AudioController.h"
-#include "presentation/script/ZephonScriptContainer.h"
 
 namespace {
 

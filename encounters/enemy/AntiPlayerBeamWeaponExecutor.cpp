@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "foundation/stagecore/timers/Scheduler.h"
+#include "level/controllers/ZephonScriptContainer.h"
 #include "level/rail/MainFollower.h"
 #include "level/ship/PlayerBehaviour.h"
 #include "platform/core/SceneObject.h"
@@ -14,7 +15,6 @@
 #include "platform/scene/FieldVisitor.h"
 #include "presentation/controllers/DifficultyController.h"
 #include "presentation/effects/SceneBehaviours.h"
-#include "presentation/script/ZephonScriptContainer.h"
 
 VELKORIA_COMPONENT(Zephon::Logic::Weapons::AntiPlayer::AntiPlayerBeamWeaponExecutor);
 VELKORIA_COMPONENT(Zephon::Logic::Weapons::AntiPlayer::BeamWeaponCinematicExecutor);

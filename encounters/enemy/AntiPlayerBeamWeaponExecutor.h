@@ -4,15 +4,13 @@
 
 #include "encounters/enemy/AntiPlayerBeamWeaponBase.h"
 #include "foundation/stagecore/extensions/IResetableBehaviour.h"
+#include "level/controllers/ControllerDeclarations.h"
+#include "level/controllers/IZephonBehavior.h"
 #include "platform/media/Animator.h"
 #include "presentation/effects/SceneBehaviours.h"
-#include "presentation/script/IZephonBehavior.h"
 
 namespace Thornquill::StageCore::Timers {
 class SchedulerTask;
-}
-namespace Zephon::Logic::Controllers {
-class DifficultyController;
 }
 
 namespace Zephon::Logic::Weapons::AntiPlayer {

@@ -5,6 +5,7 @@
 #include "encounters/enemy/SwipeHint.h"
 #include "foundation/stagecore/pooling/ObjectPool.h"
 #include "foundation/stagecore/timers/Scheduler.h"
+#include "level/controllers/ZephonScriptContainer.h"
 #include "level/rail/MainFollower.h"
 #include "level/ship/PlayerBehaviour.h"
 #include "platform/core/SceneObject.h"
@@ -18,7 +19,6 @@
 #include "presentation/controllers/RailController.h"
 #include "presentation/graphics/GraphicsController.h"
 #include "presentation/graphics/GraphicsObject.h"
-#include "presentation/script/ZephonScriptContainer.h"
 
 VELKORIA_COMPONENT(Zephon::Logic::Weapons::AntiPlayer::AntiPlayerRailgunWeaponExecutor);
 VELKORIA_COMPONENT(Zephon::Logic::Weapons::AntiPlayer::RailgunAnimationspeedAdapationBehaviour);
@@ -44,11 +44,7 @@ void AntiPlayerRailgunWeaponExecutor::Fields(Platform::FieldVisitor& v) {
 
 void AntiPlayerRailgunWeaponExecutor::Load(const ::Zephon::Data::ZephonScriptContainer* container) {
     if (!container) return;
-    _objectPool = container->ObjectPool();
-    _audioController = container->AudioController();
-    _railController = container->RailController();
-    _graphicsController = container->GraphicsController();
-    _difficultyController = container->DifficultyController();
+    container->Take(_objectPool, _audioController, _railController, _graphicsController, _difficultyController);
     _gridCalculator = ::Zephon::Logic::Grid::GridCalculator();
 }
 

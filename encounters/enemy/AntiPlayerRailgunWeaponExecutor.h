@@ -6,29 +6,19 @@
 #include "encounters/enemy/AntiPlayerBeamWeaponBase.h"
 #include "foundation/stagecore/extensions/IResetableBehaviour.h"
 #include "foundation/stagecore/pooling/ReservedObject.h"
+#include "level/controllers/ControllerDeclarations.h"
+#include "level/controllers/IZephonBehavior.h"
 #include "level/grid/GridCalculator.h"
-#include "presentation/script/IZephonBehavior.h"
 
 namespace Platform {
 class Animator;
 }
-namespace Thornquill::StageCore::ObjectPooling {
-class ObjectPool;
-}
 namespace Thornquill::StageCore::Timers {
 class SchedulerTask;
 }
-namespace Zephon::Audio {
-class AudioController;
-}
 namespace Zephon::Graphics {
-class GraphicsController;
 class GraphicsObject;
 }  // namespace Zephon::Graphics
-namespace Zephon::Logic::Controllers {
-class DifficultyController;
-class RailController;
-}  // namespace Zephon::Logic::Controllers
 
 namespace Zephon::Logic::Weapons::AntiPlayer {
 

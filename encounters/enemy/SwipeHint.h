@@ -2,13 +2,13 @@
 #include <functional>
 #include <memory>
 
+#include "level/controllers/ControllerDeclarations.h"
 #include "level/grid/GridCalculator.h"
 
 namespace Thornquill::StageCore::Timers {
 class SchedulerTask;
 }
 namespace Zephon::Graphics {
-class GraphicsController;
 class GraphicsObject;
 }  // namespace Zephon::Graphics
 

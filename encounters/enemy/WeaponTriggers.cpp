@@ -4,6 +4,7 @@
 #include "encounters/enemy/AntiPlayerRailgunWeaponExecutor.h"
 #include "foundation/stagecore/extensions/ComponentExtensions.h"
 #include "foundation/stagecore/timers/Scheduler.h"
+#include "level/controllers/ZephonScriptContainer.h"
 #include "level/events/RailFollowers.h"
 #include "level/rail/MainFollower.h"
 #include "platform/core/Debug.h"
@@ -13,7 +14,6 @@
 #include "platform/scene/FieldVisitor.h"
 #include "presentation/controllers/DifficultyController.h"
 #include "presentation/controllers/RailController.h"
-#include "presentation/script/ZephonScriptContainer.h"
 #include "spline/curves/CustomFollower.h"
 #include "spline/curves/FollowerController.h"
 
@@ -34,9 +34,7 @@ void BeamWeaponTrigger::Fields(Platform::FieldVisitor& v) {
 
 void BeamWeaponTrigger::Load(const ::Zephon::Data::ZephonScriptContainer* container) {
     if (!container) return;
-    _followerController = container->FollowerController();
-    _railController = container->RailController();
-    _difficultyController = container->DifficultyController();
+    container->Take(_followerController, _railController, _difficultyController);
 }
 
 void BeamWeaponTrigger::OnInit() {

@@ -1,18 +1,12 @@
 #pragma once
 #include <memory>
 
+#include "level/controllers/ControllerDeclarations.h"
+#include "level/controllers/IZephonBehavior.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "presentation/script/IZephonBehavior.h"
 #include "spline/curves/CustomFollowerInterfaces.h"
 
-namespace Thornquill::CurveRuntime {
-class FollowerController;
-}
-namespace Zephon::Logic::Controllers {
-class DifficultyController;
-class RailController;
-}  // namespace Zephon::Logic::Controllers
 namespace Zephon::Logic::Weapons::AntiPlayer {
 class AntiPlayerBeamWeaponExecutor;
 class AntiPlayerRailgunWeaponExecutor;

@@ -7,6 +7,7 @@
 #include "foundation/stagecore/pooling/ObjectPool.h"
 #include "foundation/stagecore/timers/Scheduler.h"
 #include "level/controllers/LevelControllers.h"
+#include "level/controllers/ZephonScriptContainer.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/SceneObject.h"
@@ -16,7 +17,6 @@
 #include "presentation/audio/AudioController.h"
 #include "presentation/controllers/DifficultyController.h"
 #include "presentation/graphics/GraphicsController.h"
-#include "presentation/script/ZephonScriptContainer.h"
 
 namespace Zephon::Logic::Weapons {
 
@@ -34,11 +34,7 @@ void AbstractWeapon::UpdateProjectile(const IProjectilePtr& projectile, const Pl
 
 void AbstractWeapon::Load(const ::Zephon::Data::ZephonScriptContainer* scriptContainer) {
     if (!scriptContainer) return;
-    _objectPool = scriptContainer->ObjectPool();
-    _audioController = scriptContainer->AudioController();
-    _logicController = scriptContainer->LogicController();
-    _graphicsController = scriptContainer->GraphicsController();
-    _difficultyController = scriptContainer->DifficultyController();
+    scriptContainer->Take(_objectPool, _audioController, _logicController, _graphicsController, _difficultyController);
 }
 
 void AbstractWeapon::RenderBulletImpact(const ReservedObjectPtr& bulletImpact, const Platform::Vector3& position) {

@@ -6,23 +6,10 @@
 #include "encounters/weapons/IWeapon.h"
 #include "foundation/stagecore/extensions/IResetableBehaviour.h"
 #include "foundation/stagecore/pooling/ReservedObject.h"
+#include "level/controllers/ControllerDeclarations.h"
+#include "level/controllers/IZephonBehavior.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "presentation/script/IZephonBehavior.h"
-
-namespace Thornquill::StageCore::ObjectPooling {
-class ObjectPool;
-}
-namespace Zephon::Audio {
-class AudioController;
-}
-namespace Zephon::Graphics {
-class GraphicsController;
-}
-namespace Zephon::Logic::Controllers {
-class LogicController;
-class DifficultyController;
-}  // namespace Zephon::Logic::Controllers
 
 namespace Zephon::Logic::Weapons {
 

@@ -9,6 +9,7 @@
 #include "level/collision/ShipContact.h"
 #include "level/controllers/CollectibleController.h"
 #include "level/controllers/LogicController.h"
+#include "level/controllers/ZephonScriptContainer.h"
 #include "level/rail/MainFollower.h"
 #include "platform/core/Debug.h"
 #include "platform/core/SceneObject.h"
@@ -19,7 +20,6 @@
 #include "presentation/audio/AudioController.h"
 #include "presentation/controllers/DifficultyController.h"
 #include "presentation/graphics/GraphicsController.h"
-#include "presentation/script/ZephonScriptContainer.h"
 
 namespace Zephon::Logic::Behaviours {
 
@@ -65,12 +65,8 @@ std::vector<SpecificPoolUserInfo> CollectibleToPlayer::GetPoolInfos() { return {
 
 void CollectibleToPlayer::Load(const ::Zephon::Data::ZephonScriptContainer* scriptContainer) {
     if (!scriptContainer) return;
-    _objectPool = scriptContainer->ObjectPool();
-    _audioController = scriptContainer->AudioController();
-    _logicController = scriptContainer->LogicController();
-    _graphicsController = scriptContainer->GraphicsController();
-    _difficultyController = scriptContainer->DifficultyController();
-    _collectibleController = scriptContainer->CollectibleController();
+    scriptContainer->Take(_objectPool, _audioController, _logicController, _graphicsController, _difficultyController,
+                          _collectibleController);
 }
 
 void CollectibleToPlayer::MoveToPlayer() {

@@ -4,28 +4,15 @@
 #include "foundation/stagecore/extensions/IResetableBehaviour.h"
 #include "foundation/stagecore/pooling/IPoolUser.h"
 #include "foundation/stagecore/pooling/ReservedObject.h"
+#include "level/controllers/ControllerDeclarations.h"
+#include "level/controllers/IZephonBehavior.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/math/Math.h"
-#include "presentation/script/IZephonBehavior.h"
 
 namespace Platform {
 class Transform;
 }
-namespace Thornquill::StageCore::ObjectPooling {
-class ObjectPool;
-}
-namespace Zephon::Audio {
-class AudioController;
-}
-namespace Zephon::Graphics {
-class GraphicsController;
-}
-namespace Zephon::Logic::Controllers {
-class CollectibleController;
-class DifficultyController;
-class LogicController;
-}  // namespace Zephon::Logic::Controllers
 
 namespace Zephon::Logic::Behaviours {
 

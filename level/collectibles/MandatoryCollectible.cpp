@@ -5,12 +5,12 @@
 #include "level/collectibles/CollectibleToPlayer.h"
 #include "level/collision/ShipContact.h"
 #include "level/controllers/LogicController.h"
+#include "level/controllers/ZephonScriptContainer.h"
 #include "level/rail/MainFollower.h"
 #include "platform/core/Debug.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "presentation/controllers/RailController.h"
 #include "presentation/graphics/GraphicsController.h"
-#include "presentation/script/ZephonScriptContainer.h"
 
 namespace Zephon::Logic::Behaviours {
 
@@ -35,9 +35,7 @@ void MandatoryCollectible::Awake() {
 
 void MandatoryCollectible::Load(const ::Zephon::Data::ZephonScriptContainer* scriptContainer) {
     if (!scriptContainer) return;
-    _railController = scriptContainer->RailController();
-    _logicController = scriptContainer->LogicController();
-    _graphicsController = scriptContainer->GraphicsController();
+    scriptContainer->Take(_railController, _logicController, _graphicsController);
 }
 
 void MandatoryCollectible::OnTriggerExit(Platform::Collider* other) { Passed(BelongsToShip(other)); }

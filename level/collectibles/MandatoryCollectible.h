@@ -1,21 +1,15 @@
 #pragma once
 #include <memory>
 
+#include "level/controllers/ControllerDeclarations.h"
+#include "level/controllers/IZephonBehavior.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "presentation/graphics/GraphicsObject.h"
-#include "presentation/script/IZephonBehavior.h"
 
 namespace Thornquill::StageCore::Timers {
 class SchedulerTask;
 }
-namespace Zephon::Graphics {
-class GraphicsController;
-}
-namespace Zephon::Logic::Controllers {
-class LogicController;
-class RailController;
-}  // namespace Zephon::Logic::Controllers
 
 namespace Zephon::Logic::Behaviours {
 

@@ -1,13 +1,13 @@
 #include "level/collectibles/Shardlets.h"
 
 #include "level/controllers/LogicController.h"
+#include "level/controllers/ZephonScriptContainer.h"
 #include "platform/core/SceneObject.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/FieldVisitor.h"
 #include "platform/ui/Graphic.h"
 #include "presentation/controllers/DifficultyController.h"
 #include "presentation/graphics/GraphicsController.h"
-#include "presentation/script/ZephonScriptContainer.h"
 
 namespace Zephon::Logic::Behaviours {
 

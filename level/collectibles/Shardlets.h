@@ -2,19 +2,16 @@
 #include <memory>
 #include <string>
 
+#include "level/controllers/ControllerDeclarations.h"
+#include "level/controllers/IZephonBehavior.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "presentation/graphics/Destruction.h"
 #include "presentation/graphics/LevelScreens.h"
-#include "presentation/script/IZephonBehavior.h"
 
 namespace Platform::UI {
 class Text;
 }
-namespace Zephon::Logic::Controllers {
-class DifficultyController;
-class LogicController;
-}  // namespace Zephon::Logic::Controllers
 
 namespace Zephon::Logic::Behaviours {
 

@@ -4,13 +4,13 @@
 #include "foundation/stagecore/timers/Scheduler.h"
 #include "level/collision/ShipContact.h"
 #include "level/controllers/LogicController.h"
+#include "level/controllers/ZephonScriptContainer.h"
 #include "platform/core/Debug.h"
 #include "platform/render/Renderer.h"
 #include "platform/runtime/Time.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "presentation/graphics/Destruction.h"
 #include "presentation/graphics/GraphicsController.h"
-#include "presentation/script/ZephonScriptContainer.h"
 
 namespace Zephon::Logic::Behaviours {
 
@@ -22,8 +22,7 @@ std::shared_ptr<::Thornquill::StageCore::Timers::SchedulerTask> MineBehaviour::s
 
 void MineBehaviour::Load(const ::Zephon::Data::ZephonScriptContainer* scriptContainer) {
     if (!scriptContainer) return;
-    _graphicsController = scriptContainer->GraphicsController();
-    _logicController = scriptContainer->LogicController();
+    scriptContainer->Take(_graphicsController, _logicController);
     // A level load or reload has cleared the scheduler, which drops a pending explosion without
     // a word; forgetting it here keeps every mine of the new attempt live.
     s_pendingExplosion = nullptr;

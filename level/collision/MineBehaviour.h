@@ -1,21 +1,16 @@
 #pragma once
 #include <memory>
 
+#include "level/controllers/ControllerDeclarations.h"
+#include "level/controllers/IZephonBehavior.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "presentation/script/IZephonBehavior.h"
 
 namespace Platform {
 class SceneObject;
 }
 namespace Thornquill::StageCore::Timers {
 class SchedulerTask;
-}
-namespace Zephon::Graphics {
-class GraphicsController;
-}
-namespace Zephon::Logic::Controllers {
-class LogicController;
 }
 
 namespace Zephon::Logic::Behaviours {

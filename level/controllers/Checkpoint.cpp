@@ -1,12 +1,12 @@
 #include "level/controllers/Checkpoint.h"
 
 #include "level/controllers/LogicController.h"
+#include "level/controllers/ZephonScriptContainer.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "presentation/controllers/DifficultyController.h"
-#include "presentation/script/ZephonScriptContainer.h"
 // The follower's header needs its controller's whole type.
-#include "spline/curves/FollowerController.h"
 #include "spline/curves/CustomFollower.h"
+#include "spline/curves/FollowerController.h"
 
 namespace Zephon::Logic::Behaviours::Checkpoints {
 
@@ -14,8 +14,7 @@ VELKORIA_COMPONENT(Zephon::Logic::Behaviours::Checkpoints::Checkpoint);
 
 void Checkpoint::Load(const ::Zephon::Data::ZephonScriptContainer* container) {
     if (!container) return;
-    _logicController = container->LogicController();
-    _difficultyController = container->DifficultyController();
+    container->Take(_logicController, _difficultyController);
 }
 
 void Checkpoint::OnInit() {

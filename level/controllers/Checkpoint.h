@@ -1,15 +1,11 @@
 #pragma once
 #include <memory>
 
+#include "level/controllers/ControllerDeclarations.h"
+#include "level/controllers/IZephonBehavior.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "presentation/script/IZephonBehavior.h"
 #include "spline/curves/CustomFollowerInterfaces.h"
-
-namespace Zephon::Logic::Controllers {
-class LogicController;
-class DifficultyController;
-}  // namespace Zephon::Logic::Controllers
 
 namespace Zephon::Logic::Behaviours::Checkpoints {
 

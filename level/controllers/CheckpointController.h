@@ -1,21 +1,11 @@
 #pragma once
 #include <memory>
 
+#include "level/controllers/ControllerDeclarations.h"
 #include "platform/core/Ref.h"
 #include "platform/math/Math.h"
 
-namespace Thornquill::CurveRuntime {
-class FollowerController;
-}
-namespace Zephon::Graphics {
-class GraphicsController;
-}
-
 namespace Zephon::Logic::Controllers {
-
-class CollectibleController;
-class DifficultyController;
-class ReloadController;
 
 // Remembers the last checkpoint the rail passed and reloads the level there.
 class CheckpointController {

@@ -2,17 +2,12 @@
 #include <vector>
 
 #include "foundation/stagecore/extensions/IResetableBehaviour.h"
+#include "level/controllers/ControllerDeclarations.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 
 namespace Platform {
 class Transform;
-}
-namespace Thornquill::StageCore::ObjectPooling {
-class ObjectPool;
-}
-namespace Zephon::Graphics {
-class GraphicsController;
 }
 namespace Zephon::Logic::Behaviours {
 class CollectibleToPlayer;

@@ -6,14 +6,12 @@
 
 #include "foundation/stagecore/extensions/IResetableBehaviour.h"
 #include "level/controllers/CollectibleController.h"
+#include "level/controllers/ControllerDeclarations.h"
 #include "level/controllers/LogicController.h"
 #include "level/story/StoryController.h"
 #include "platform/core/Component.h"
 
 namespace Zephon::Logic::Controllers {
-
-class DifficultyController;
-
 
 class LevelPerformanceProfiler : public Platform::Behaviour {};
 

@@ -3,34 +3,22 @@
 #include <memory>
 #include <vector>
 
+#include "level/controllers/ControllerDeclarations.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/math/Math.h"
 #include "progression/neighbours/MenuServices.h"
 
-namespace Thornquill::CurveRuntime {
-class FollowerController;
-}
 namespace Platform {
 class SceneObject;
 }
-namespace Thornquill::StageCore::ObjectPooling {
-class ObjectPool;
-}
 namespace Thornquill::StageCore::Timers {
 class SchedulerTask;
-}
-namespace Zephon::Graphics {
-class GraphicsController;
 }
 
 namespace Zephon::Logic::Controllers {
 
 class CheckpointController;
-class CollectibleController;
-class DifficultyController;
-class ReloadController;
-class TimeController;
 
 // The level-wide facade that zones, weapons, the ship and the level's screens call: failure,
 // checkpoints, restart and the way back to the menus.

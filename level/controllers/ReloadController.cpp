@@ -8,6 +8,7 @@
 #include "level/controllers/ScriptUtility.h"
 #include "level/controllers/TimeController.h"
 #include "level/controllers/ZephonLevel.h"
+#include "level/controllers/ZephonScriptContainer.h"
 #include "level/rail/MainFollower.h"
 #include "level/rail/RailMarkers.h"
 #include "level/ship/PlayerBehaviour.h"
@@ -17,7 +18,6 @@
 #include "platform/scene/Instantiate.h"
 #include "presentation/controllers/RailController.h"
 #include "presentation/graphics/GraphicsController.h"
-#include "presentation/script/ZephonScriptContainer.h"
 #include "spline/curves/FollowerController.h"
 
 namespace Zephon::Logic::Controllers {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "foundation/stagecore/pooling/ResetController.h"
+#include "level/controllers/ControllerDeclarations.h"
 #include "platform/core/Ref.h"
 #include "platform/runtime/Routine.h"
 
@@ -17,8 +18,6 @@ class ZephonScriptContainer;
 
 namespace Zephon::Logic::Controllers {
 
-class RailController;
-class TimeController;
 class ZephonLevel;
 
 // Keeps an inactive copy of the level's dynamic part, made while the level is created, and

@@ -1,19 +1,28 @@
 #include "level/controllers/ScriptUtility.h"
 
 #include "platform/core/SceneObject.h"
+#include "presentation/script/IPresentationBehavior.h"
 
 namespace Zephon::Logic::Controllers {
 
 void ScriptUtility::InitializeAllScripts(const ::Zephon::Data::ZephonScriptContainer* scriptContainer,
                                          const std::vector<Platform::SceneObject*>& roots) const {
+    // Level components take the whole container, presentation's the part they know.
+    auto takes = [](Platform::Component* c) {
+        return dynamic_cast<IZephonBehavior*>(c) || dynamic_cast<::Zephon::Data::IPresentationBehavior*>(c);
+    };
     std::vector<Platform::Ref<Platform::Component>> targets;
     for (auto* root : roots) {
         if (!root) continue;
-        for (auto* behavior : root->GetComponentsInChildren<IZephonBehavior>(true))
-            targets.emplace_back(dynamic_cast<Platform::Component*>(behavior));
+        for (auto* component : root->GetComponentsInChildren<Platform::Component>(true))
+            if (takes(component)) targets.emplace_back(component);
     }
-    for (auto& target : targets)
-        if (auto* component = target.Get()) dynamic_cast<IZephonBehavior*>(component)->Load(scriptContainer);
+    for (auto& target : targets) {
+        auto* component = target.Get();
+        if (auto* behavior = dynamic_cast<IZephonBehavior*>(component)) behavior->Load(scriptContainer);
+        else if (auto* presentation = dynamic_cast<::Zephon::Data::IPresentationBehavior*>(component))
+            presentation->Load(scriptContainer);
+    }
 }
 
 bool ScriptUtility::IsScript(const Platform::Behaviour& behaviour) { return behaviour.TypeName().rfind("Platform.", 0) != 0; }

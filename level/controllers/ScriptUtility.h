@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "presentation/script/IZephonBehavior.h"
-#include "presentation/script/ZephonScriptContainer.h"
+#include "level/controllers/IZephonBehavior.h"
+#include "level/controllers/ZephonScriptContainer.h"
 
 namespace Platform {
 class Behaviour;

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 
+#include "level/controllers/ControllerDeclarations.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/runtime/Routine.h"
@@ -8,14 +9,8 @@
 namespace Platform {
 class SceneObject;
 }
-namespace Zephon::Audio {
-class AudioController;
-}
 
 namespace Zephon::Logic::Controllers {
-
-class DifficultyController;
-class StoryController;
 
 // The warp-in that opens a level and the warp-out through the gate at the end of the rail,
 // each with its story, the warp-out followed by the level's completion screen.

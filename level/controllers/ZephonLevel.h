@@ -4,21 +4,17 @@
 #include <vector>
 
 #include "foundation/stagecore/input/IAsyncInputReceiver.h"
+#include "level/controllers/ControllerDeclarations.h"
 #include "level/controllers/ScriptUtility.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/runtime/Routine.h"
 
-namespace Thornquill::CurveRuntime {
-class MainContainer;
-}
 namespace Zephon::Logic::Behaviours {
 class CustomLevelIntro;
 }
 
 namespace Zephon::Logic::Controllers {
-
-class DifficultyController;
 
 // The entry point of a level scene: creates and loads the level's controllers, hands them to
 // its components, plays the intro and forwards taps and strokes to the level's receivers.

@@ -1,9 +1,9 @@
 #include "level/events/RailFollowers.h"
 
+#include "level/controllers/ZephonScriptContainer.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/FieldVisitor.h"
 #include "presentation/controllers/RailController.h"
-#include "presentation/script/ZephonScriptContainer.h"
 #include "spline/curves/CustomFollower.h"
 #include "spline/curves/FollowerController.h"
 

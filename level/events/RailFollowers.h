@@ -1,13 +1,10 @@
 #pragma once
 #include <memory>
 
+#include "level/controllers/ControllerDeclarations.h"
+#include "level/controllers/IZephonBehavior.h"
 #include "platform/core/Component.h"
-#include "presentation/script/IZephonBehavior.h"
 #include "spline/curves/CustomFollowerInterfaces.h"
-
-namespace Zephon::Logic::Controllers {
-class RailController;
-}
 
 namespace Zephon::Logic::Behaviours::Followers {
 

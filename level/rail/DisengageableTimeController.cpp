@@ -6,6 +6,7 @@
 
 #include "level/controllers/ReloadController.h"
 #include "level/controllers/TransitionController.h"
+#include "level/controllers/ZephonScriptContainer.h"
 #include "platform/core/SceneObject.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/Time.h"
@@ -13,7 +14,6 @@
 #include "platform/scene/FieldVisitor.h"
 #include "presentation/controllers/DifficultyController.h"
 #include "presentation/controllers/RailController.h"
-#include "presentation/script/ZephonScriptContainer.h"
 #include "spline/curves/DefaultTimeController.h"
 #include "spline/curves/FollowerController.h"
 
@@ -25,11 +25,8 @@ void DisengageableTimeController::Fields(Platform::FieldVisitor& v) { v("Restart
 
 void DisengageableTimeController::Load(const ::Zephon::Data::ZephonScriptContainer* scriptContainer) {
     if (!scriptContainer) return;
-    _followerController = scriptContainer->FollowerController();
-    _reloadController = scriptContainer->ReloadController();
-    _railController = scriptContainer->RailController();
-    _transitionController = scriptContainer->TransitionController();
-    _difficultyController = scriptContainer->DifficultyController();
+    scriptContainer->Take(_followerController, _reloadController, _railController, _transitionController,
+                          _difficultyController);
 }
 
 void DisengageableTimeController::Start() {

@@ -1,19 +1,10 @@
 #pragma once
 #include <memory>
 
+#include "level/controllers/ControllerDeclarations.h"
+#include "level/controllers/IZephonBehavior.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "presentation/script/IZephonBehavior.h"
-
-namespace Thornquill::CurveRuntime {
-class FollowerController;
-}
-namespace Zephon::Logic::Controllers {
-class ReloadController;
-class RailController;
-class TransitionController;
-class DifficultyController;
-}  // namespace Zephon::Logic::Controllers
 
 namespace Zephon::Logic::Behaviours {
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 
+#include "level/controllers/ControllerDeclarations.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "presentation/script/MainFollowerRig.h"
@@ -12,14 +13,9 @@ class Transform;
 }  // namespace Platform
 namespace Thornquill::CurveRuntime {
 class CurveFollower;
-class FollowerController;
-class MainContainer;
 }  // namespace Thornquill::CurveRuntime
 namespace Orvane::Core::Spline {
 class SplineBehaviour;
-}
-namespace Zephon::Logic::Controllers {
-class DifficultyController;
 }
 namespace Zephon::Logic::Behaviours {
 class PlayerBehaviour;

@@ -8,6 +8,7 @@
 #include "level/controllers/CollectibleController.h"
 #include "level/controllers/LogicController.h"
 #include "level/controllers/ReloadController.h"
+#include "level/controllers/ZephonScriptContainer.h"
 #include "level/screens/ShareShim.h"
 #include "platform/core/Debug.h"
 #include "platform/core/SceneObject.h"
@@ -22,7 +23,6 @@
 #include "platform/ui/Widgets.h"
 #include "presentation/controllers/DifficultyController.h"
 #include "presentation/hud/LevelHUD.h"
-#include "presentation/script/ZephonScriptContainer.h"
 #include "progression/localization/LocalizationManager.h"
 #include "progression/progress/ProgressionCoordinator.h"
 #include "progression/saves/GalaxySaveSlot.h"
@@ -68,10 +68,7 @@ void LevelCompletionMenu::Fields(Platform::FieldVisitor& v) {
 
 void LevelCompletionMenu::Load(const ::Zephon::Data::ZephonScriptContainer* container) {
     if (!container) return;
-    _reloadController = container->ReloadController();
-    _collectibleController = container->CollectibleController();
-    _logicController = container->LogicController();
-    _difficultyController = container->DifficultyController();
+    container->Take(_reloadController, _collectibleController, _logicController, _difficultyController);
     if (IsUltraHard())
         if (auto* bar = _shardletProgressBar.Get())
             for (auto* picker : bar->GetComponentsInChildren<::Zephon::Graphics::Behaviours::LevelCompleteProgressBarColorPicker>(true))

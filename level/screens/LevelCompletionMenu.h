@@ -4,9 +4,10 @@
 #include <optional>
 #include <string>
 
+#include "level/controllers/ControllerDeclarations.h"
+#include "level/controllers/IZephonBehavior.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "presentation/script/IZephonBehavior.h"
 #include "progression/neighbours/MenuServices.h"
 #include "progression/progress/UnlockedLevel.h"
 
@@ -17,12 +18,6 @@ namespace Platform::UI {
 class SteppedProgressBar;
 class Text;
 }  // namespace Platform::UI
-namespace Zephon::Logic::Controllers {
-class CollectibleController;
-class DifficultyController;
-class LogicController;
-class ReloadController;
-}  // namespace Zephon::Logic::Controllers
 
 namespace Zephon::MenuLogic::LevelCompletion {
 

@@ -4,6 +4,7 @@
 #include "level/controllers/LogicController.h"
 #include "level/controllers/ReloadController.h"
 #include "level/controllers/TimeController.h"
+#include "level/controllers/ZephonScriptContainer.h"
 #include "level/screens/ShareShim.h"
 #include "platform/core/SceneObject.h"
 #include "platform/runtime/Application.h"
@@ -11,7 +12,6 @@
 #include "platform/scene/FieldVisitor.h"
 #include "platform/ui/Bindings.h"
 #include "platform/ui/Widgets.h"
-#include "presentation/script/ZephonScriptContainer.h"
 #include "progression/localization/LocalizationManager.h"
 
 namespace Zephon::MenuLogic::Pause {
@@ -32,9 +32,7 @@ void PauseMenu::Fields(Platform::FieldVisitor& v) {
 
 void PauseMenu::Load(const ::Zephon::Data::ZephonScriptContainer* container) {
     if (!container) return;
-    _timeController = container->TimeController();
-    _reloadController = container->ReloadController();
-    _logicController = container->LogicController();
+    container->Take(_timeController, _reloadController, _logicController);
 }
 
 void PauseMenu::Show() {

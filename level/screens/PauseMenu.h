@@ -1,11 +1,12 @@
 #pragma once
 #include <memory>
 
+#include "level/controllers/ControllerDeclarations.h"
+#include "level/controllers/IZephonBehavior.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/runtime/Routine.h"
 #include "presentation/graphics/LevelScreens.h"
-#include "presentation/script/IZephonBehavior.h"
 
 namespace Platform {
 class SceneObject;
@@ -14,11 +15,6 @@ namespace Platform::UI {
 class Button;
 class UIWindow;
 }  // namespace Platform::UI
-namespace Zephon::Logic::Controllers {
-class LogicController;
-class ReloadController;
-class TimeController;
-}  // namespace Zephon::Logic::Controllers
 
 namespace Zephon::MenuLogic::Pause {
 

@@ -1,27 +1,10 @@
 #pragma once
 #include <memory>
 
+#include "level/controllers/ControllerDeclarations.h"
+#include "level/controllers/IZephonBehavior.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "presentation/script/IZephonBehavior.h"
-
-namespace Thornquill::CurveRuntime {
-class MainContainer;
-}
-namespace Thornquill::StageCore::ObjectPooling {
-class ObjectPool;
-}
-namespace Zephon::Audio {
-class AudioController;
-}
-namespace Zephon::Graphics {
-class GraphicsController;
-}
-namespace Zephon::Logic::Controllers {
-class RailController;
-class TimeController;
-class DifficultyController;
-}  // namespace Zephon::Logic::Controllers
 
 namespace Zephon::Logic::Behaviours {
 

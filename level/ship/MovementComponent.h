@@ -5,6 +5,7 @@
 #include "foundation/core/FiniteStateMachine.h"
 #include "foundation/stagecore/input/IAsyncInputReceiver.h"
 #include "foundation/stagecore/timers/SchedulerTask.h"
+#include "level/controllers/ControllerDeclarations.h"
 #include "level/grid/GridCalculator.h"
 #include "level/ship/AbstractShipComponent.h"
 #include "platform/core/Ref.h"
@@ -12,7 +13,6 @@
 #include "spline/model/SplinePoint.h"
 
 namespace Zephon::Graphics {
-class GraphicsController;
 class PlayerAnimationPlayer;
 }  // namespace Zephon::Graphics
 

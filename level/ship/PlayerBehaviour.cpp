@@ -5,10 +5,9 @@
 #include "foundation/stagecore/extensions/ComponentExtensions.h"
 #include "foundation/stagecore/pooling/ObjectPool.h"
 #include "foundation/stagecore/timers/Scheduler.h"
-#include "presentation/audio/AudioController.h"
-#include "spline/curves/MainContainer.h"
 #include "level/controllers/LevelControllers.h"
 #include "level/controllers/TimeController.h"
+#include "level/controllers/ZephonScriptContainer.h"
 #include "platform/core/SceneObject.h"
 #include "platform/media/Animator.h"
 #include "platform/physics/Collider.h"
@@ -17,11 +16,12 @@
 #include "platform/render/Renderer.h"
 #include "platform/runtime/Time.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "presentation/audio/AudioController.h"
 #include "presentation/controllers/RailController.h"
 #include "presentation/effects/Shaker.h"
 #include "presentation/graphics/GraphicsController.h"
 #include "presentation/script/StageLayer.h"
-#include "presentation/script/ZephonScriptContainer.h"
+#include "spline/curves/MainContainer.h"
 
 namespace Zephon::Logic::Behaviours {
 
@@ -39,13 +39,8 @@ namespace {
 
 void AbstractShipComponent::Load(const ::Zephon::Data::ZephonScriptContainer* container) {
     if (!container) return;
-    _mainContainer = container->MainContainer();
-    _objectPool = container->ObjectPool();
-    _graphicsController = container->GraphicsController();
-    _audioController = container->AudioController();
-    _timeController = container->TimeController();
-    _railController = container->RailController();
-    _difficultyController = container->DifficultyController();
+    container->Take(_mainContainer, _objectPool, _graphicsController, _audioController, _timeController,
+                    _railController, _difficultyController);
 }
 
 void PlayerBehaviour::Awake() {
@@ -76,10 +71,7 @@ void PlayerBehaviour::Start() {
 
 void PlayerBehaviour::Load(const ::Zephon::Data::ZephonScriptContainer* container) {
     if (!container) return;
-    _graphicsController = container->GraphicsController();
-    _logicController = container->LogicController();
-    _timeController = container->TimeController();
-    _railController = container->RailController();
+    container->Take(_graphicsController, _logicController, _timeController, _railController);
 }
 
 void PlayerBehaviour::Update() {

@@ -5,21 +5,19 @@
 #include "foundation/stagecore/extensions/IResetableBehaviour.h"
 #include "foundation/stagecore/input/IAsyncInputReceiver.h"
 #include "foundation/stagecore/timers/SchedulerTask.h"
+#include "level/controllers/ControllerDeclarations.h"
+#include "level/controllers/IZephonBehavior.h"
 #include "level/ship/AbstractShipComponent.h"
 #include "level/ship/PlayerData.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "presentation/effects/WobbleValue.h"
 #include "presentation/graphics/Destruction.h"
-#include "presentation/script/IZephonBehavior.h"
 
 namespace Platform {
 class Animator;
 class Renderer;
 }  // namespace Platform
-namespace Zephon::Logic::Controllers {
-class LogicController;
-}
 
 namespace Zephon::Logic::Behaviours {
 

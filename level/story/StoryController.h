@@ -2,14 +2,13 @@
 #include <memory>
 
 #include "foundation/stagecore/extensions/IResetableBehaviour.h"
+#include "level/controllers/ControllerDeclarations.h"
 #include "level/story/StoryCanvas.h"
 #include "level/story/StorySegment.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 
 namespace Zephon::Logic::Controllers {
-
-class DifficultyController;
 
 // Tells the level's story on its own story canvas; a released tap or click skips a part.
 // With story switched off by the difficulty, every segment completes at once, unseen.

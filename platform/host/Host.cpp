@@ -3,7 +3,6 @@
 #include "platform/core/Component.h"
 #include "platform/core/ProjectSettings.h"
 #include "platform/gl/Renderer.h"
-#include "platform/input/DesktopInput.h"
 #include "platform/input/Input.h"
 #include "platform/math/Random.h"
 #include "platform/media/MediaPhase.h"
@@ -52,8 +51,8 @@ void Host::Start() {
 void Host::InstallModules() {
     Engine& e = *_engine;
     Input::Install(e);                   // 1. input, native messages
-    UI::EventSystem::Install(e);         // 1. then the canvas pointer
-    Physics::Install(e);                 // 1. pointer down on colliders; 3. the contact pass
+    UI::EventSystem::Install(e);         // 1. then the canvas pointer, which marks the presses it takes
+    Physics::Install(e);                 // 1. then presses nothing took, on colliders; 3. the contact pass
     Services::ServiceClock::Install(e);  // 2. service callbacks, with the main-thread dispatch
     Net::BackgroundTasks::Install(e);    // 2. then finished background work
     ParticleSystemRenderer::SetLiveBounds([](const Component& renderer) -> std::optional<Bounds> {
@@ -64,7 +63,6 @@ void Host::InstallModules() {
     Camera::SetView({&Gl::Renderer::DrawCamera, &Gl::Renderer::HasScreen, &Gl::Renderer::ResetStats});
     CameraView::SetMainFinder([]() -> CameraView* { return Camera::Main(); });
     Camera::Install(e);                  // 8. cameras, drawn by the GL view
-    DesktopInput::SetClickHandler([](Vector2 at) { GuiSystem::Click(at); });
     GuiSystem::Install(e);               // 8. then the immediate-mode gui
 }
 

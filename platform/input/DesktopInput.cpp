@@ -7,11 +7,6 @@
 
 namespace Platform {
 
-namespace {
-DesktopInput::ClickHandler s_clickHandler = nullptr;
-}
-
-
 DesktopEvent DesktopEvent::MouseMove(Vector2 position) {
     DesktopEvent e;
     e.kind = Kind::MouseMotion;
@@ -129,12 +124,8 @@ void DesktopInput::MouseEdge(int button, bool down, Vector2 position) {
     } else {
         std::erase(_heldButtons, button);
         _script.MouseUp(button, frame);
-        // gui coordinates run from the top left.
-        if (button == 0 && s_clickHandler) s_clickHandler(Vector2(at.x, ScreenSize().y - at.y));
     }
 }
-
-void DesktopInput::SetClickHandler(ClickHandler handler) { s_clickHandler = handler; }
 
 void DesktopInput::Feed(const DesktopEvent& e) {
     using Kind = DesktopEvent::Kind;

@@ -50,8 +50,8 @@ struct DesktopEvent {
 };
 
 // Turns a desktop window's events into the game's input. The left mouse button is the primary
-// pointer (the touch sampler reads the mouse), and its releases are clicks of the
-// immediate-mode gui; real fingers are touches; a game controller's left stick feeds the
+// pointer (the touch sampler, the canvas and the immediate-mode gui read it through
+// Input::Pointer); real fingers are touches; a game controller's left stick feeds the
 // analog axes "MoveJoyX" and "MoveJoyY" (up positive), its A button the key "joystick button
 // 0". Events between two frames are applied in order in the next frame, except that the
 // mouse is played out over as many frames as a pointer read once a frame needs to see it: a
@@ -66,12 +66,8 @@ public:
     void SetWindowSize(Vector2 windowSize, Vector2 pixelSize);
     // The screen's resolution when the game set one other than the drawable size (zero: the
     // drawable size). The window shows the screen letterboxed, and positions are then
-    // reported in the screen's pixels, as are the gui's clicks; the bars lie outside it.
+    // reported in the screen's pixels; the bars lie outside it.
     void SetScreenSize(Vector2 screenSize);
-    // Where a released left button is also handed as a click (gui coordinates, from the top
-    // left): the immediate-mode gui's, installed by the host.
-    using ClickHandler = void (*)(Vector2 guiPoint);
-    static void SetClickHandler(ClickHandler handler);
     void Feed(const DesktopEvent& event);
     // The window lost focus: everything held is released.
     void ReleaseAll();

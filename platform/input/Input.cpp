@@ -15,6 +15,7 @@ namespace {
 struct InputState {
     std::shared_ptr<InputSource> source;
     InputFrame current, previous;
+    PrimaryPointer pointer;
 };
 InputState& S() {
     static InputState s;
@@ -76,6 +77,67 @@ void DeriveEdges(ButtonState& now, const ButtonState& before) {
     if (now.held && !before.held) now.down = true;
     if (!now.held && before.held) now.up = true;
 }
+
+bool Lifted(const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; }
+
+bool HeldIn(const InputFrame& frame, int fingerId) {
+    for (const Touch& t : frame.touches)
+        if (t.fingerId == fingerId && !Lifted(t)) return true;
+    return false;
+}
+
+void FromTouch(PrimaryPointer& p, const Touch& t) {
+    p.present = true;
+    p.fingerId = t.fingerId;
+    p.position = t.position;
+    p.wentUp = Lifted(t);
+    p.held = !p.wentUp;
+}
+
+// The pointer follows one finger (or the mouse) from its press until it lifts, so a second
+// finger never moves it; a finger that vanishes without lifting (the source dropped it) leaves
+// no pointer. A touch pressed and lifted inside one frame reports Ended at once: it is a press
+// when its finger was not held in the frame before.
+PrimaryPointer WorkOutPointer(const PrimaryPointer& before, const InputFrame& now, const InputFrame& previous) {
+    PrimaryPointer p;
+    if (before.held) {
+        p.takenBy = before.takenBy;
+        if (!before.IsMouse()) {
+            for (const Touch& t : now.touches)
+                if (t.fingerId == before.fingerId) {
+                    FromTouch(p, t);
+                    return p;
+                }
+            return PrimaryPointer{};
+        }
+        const ButtonState& b = now.mouseButtons[0];
+        p.present = true;
+        p.position = now.mousePosition;
+        p.held = b.held;
+        p.wentUp = !b.held;
+        return p;
+    }
+    for (const Touch& t : now.touches)
+        if (t.phase == TouchPhase::Began || (Lifted(t) && !HeldIn(previous, t.fingerId))) {
+            FromTouch(p, t);
+            p.wentDown = true;
+            return p;
+        }
+    // A finger already down that no press was seen for (a source that began it held).
+    for (const Touch& t : now.touches)
+        if (!Lifted(t)) {
+            FromTouch(p, t);
+            return p;
+        }
+    const ButtonState& b = now.mouseButtons[0];
+    if (!b.down && !b.held) return p;
+    p.present = true;
+    p.position = now.mousePosition;
+    p.wentDown = b.down;
+    p.held = b.held;
+    p.wentUp = !b.held;
+    return p;
+}
 }  // namespace
 
 void InputFrame::Clear() {
@@ -92,6 +154,12 @@ Touch Input::GetTouch(int index) {
     auto& t = S().current.touches;
     if (index < 0 || index >= static_cast<int>(t.size())) throw ArgumentOutOfRangeException("Index out of bounds.");
     return t[static_cast<size_t>(index)];
+}
+
+const PrimaryPointer& Input::Pointer() { return S().pointer; }
+
+void Input::TakePointer(PointerTaker by) {
+    if (S().pointer.present) S().pointer.takenBy = by;
 }
 
 Vector3 Input::MousePosition() {
@@ -154,6 +222,7 @@ void Input::BeginFrame() {
     for (size_t i = 0; i < s.current.keys.size(); ++i) DeriveEdges(s.current.keys[i], s.previous.keys[i]);
     for (size_t i = 0; i < s.current.mouseButtons.size(); ++i)
         DeriveEdges(s.current.mouseButtons[i], s.previous.mouseButtons[i]);
+    s.pointer = WorkOutPointer(s.pointer, s.current, s.previous);
 }
 
 const InputFrame& Input::CurrentFrame() { return S().current; }
@@ -163,6 +232,7 @@ void Input::Reset() {
     s.source.reset();
     s.current = InputFrame{};
     s.previous = InputFrame{};
+    s.pointer = PrimaryPointer{};
     NativeMessages::Clear();
 }
 VELKORIA_PROCESS_STATE("Platform.Input", &Input::Reset);

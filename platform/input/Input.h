@@ -44,6 +44,25 @@ struct InputFrame {
     const ButtonState& Key(KeyCode key) const { return keys[static_cast<size_t>(key)]; }
 };
 
+// Who took the primary pointer's press: a canvas widget or a control of the immediate-mode gui.
+enum class PointerTaker { None, Canvas, Gui };
+
+// The primary pointer of one frame: the finger it follows until that finger lifts, else a new
+// touch, else the left mouse button. Worked out once a frame; every reader of presses reads it.
+struct PrimaryPointer {
+    bool present = false;    // held, or lifted in this frame
+    int fingerId = -1;       // the finger, or -1 for the mouse
+    Vector2 position{0.0f};  // pixels, origin bottom left
+    bool wentDown = false;   // pressed in this frame (a press and lift inside one frame sets both)
+    bool wentUp = false;     // lifted or cancelled in this frame
+    bool held = false;
+    // Set by the ui in the press's input phase and kept until the pointer lifts, so that a press
+    // a widget took is not also a tap on what lies behind it.
+    PointerTaker takenBy = PointerTaker::None;
+    bool Taken() const { return takenBy != PointerTaker::None; }
+    bool IsMouse() const { return fingerId < 0; }
+};
+
 // Fills one frame of input; asked once per frame in the engine's input phase.
 class InputSource {
 public:
@@ -60,6 +79,10 @@ public:
     static int TouchCount();
     // Raises ArgumentOutOfRangeException outside 0..TouchCount()-1.
     static Touch GetTouch(int index);
+
+    static const PrimaryPointer& Pointer();
+    // The ui claims the pointer's press for the rest of the press; ignored while it is not down.
+    static void TakePointer(PointerTaker by);
 
     static Vector3 MousePosition();
     // Buttons other than 0..2 read as not pressed.

@@ -59,7 +59,6 @@ struct State {
     std::vector<TouchingPair> touching, next;
     std::vector<PairEvent> events;
     bool warnedQuery = false;
-    std::vector<int> fingersLastFrame;
 };
 
 State& S() {
@@ -227,7 +226,6 @@ void Physics::Install(Engine& engine) {
     s.next.clear();
     s.queriesHitTriggers = true;
     s.warnedQuery = false;
-    s.fingersLastFrame.clear();
     engine.AddPhaseHook(EnginePhase::Physics, [] { Simulate(); });
     engine.AddPhaseHook(EnginePhase::Input, [] { DeliverPointerDown(); });
 }
@@ -277,31 +275,11 @@ void Physics::Simulate() {
 }
 
 void Physics::DeliverPointerDown() {
-    const InputFrame& frame = Input::CurrentFrame();
+    const PrimaryPointer& pointer = Input::Pointer();
+    if (!pointer.wentDown || pointer.Taken()) return;
     PointerEventData data;
-    bool pressed = false;
-    // A touch pressed and lifted inside one frame reports Ended at once: it is new when its
-    // finger was not held in the frame before.
-    auto& seen = S().fingersLastFrame;
-    for (const Touch& t : frame.touches) {
-        const bool isNew = t.phase == TouchPhase::Began ||
-                           (t.phase == TouchPhase::Ended && std::find(seen.begin(), seen.end(), t.fingerId) == seen.end());
-        if (isNew) {
-            data.position = t.position;
-            data.pointerId = t.fingerId;
-            pressed = true;
-            break;
-        }
-    }
-    seen.clear();
-    for (const Touch& t : frame.touches)
-        if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) seen.push_back(t.fingerId);
-    if (!pressed && frame.mouseButtons[0].down) {
-        data.position = frame.mousePosition;
-        data.pointerId = -1;
-        pressed = true;
-    }
-    if (!pressed) return;
+    data.position = pointer.position;
+    data.pointerId = pointer.fingerId;
     CameraView* cam = CameraView::Main();
     if (!cam) return;
     Ray ray = cam->ScreenPointToRay(Vector3(data.position, 0.0f));

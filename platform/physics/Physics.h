@@ -113,8 +113,8 @@ public:
     static void Install(Engine& engine);
     // One contact pass: begin, stay and end of contacts and triggers, through the hooks.
     static void Simulate();
-    // Casts the frame's primary press (a touch that began, else the left mouse button going
-    // down) from the main camera and calls OnPointerDown on the object it hits.
+    // Casts the primary pointer's press from the main camera and calls OnPointerDown on the
+    // object it hits, unless a canvas widget or a gui control took the press.
     static void DeliverPointerDown();
 };
 

@@ -23,7 +23,6 @@ struct State {
     Ref<SceneObject> lastClicked;
     uint64_t clicks = 0;
     int lastClickedId = 0;
-    std::vector<int> fingersLastFrame;
 };
 State& S() {
     static State s;
@@ -45,44 +44,6 @@ Component* HandlerFor(SceneObject* o) {
 
 template <class F> void Send(const Ref<Component>& to, F&& f) {
     if (IPointerHandler* h = AsHandler(to.Get())) Guard([&] { f(*h); }, to.Get());
-}
-
-// The primary pointer this frame: where it is, and whether it went down and up.
-struct Pointer {
-    bool present = false;
-    bool pressed = false, released = false;
-    int id = -1;
-    Vector2 position{0.0f};
-};
-
-Pointer ReadPointer() {
-    State& s = S();
-    const InputFrame& frame = Input::CurrentFrame();
-    Pointer p;
-    auto& seen = s.fingersLastFrame;
-    for (const Touch& t : frame.touches) {
-        if (s.down && s.pointerId >= 0 && t.fingerId != s.pointerId) continue;
-        const bool wasHeld = std::find(seen.begin(), seen.end(), t.fingerId) != seen.end();
-        const bool ended = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
-        p.present = true;
-        p.id = t.fingerId;
-        p.position = t.position;
-        p.pressed = !s.down && (t.phase == TouchPhase::Began || (ended && !wasHeld));
-        p.released = ended;
-        break;
-    }
-    seen.clear();
-    for (const Touch& t : frame.touches)
-        if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) seen.push_back(t.fingerId);
-    if (!p.present && (frame.mouseButtons[0].held || frame.mouseButtons[0].down || frame.mouseButtons[0].up || s.down)) {
-        const ButtonState& b = frame.mouseButtons[0];
-        p.present = true;
-        p.id = -1;
-        p.position = frame.mousePosition;
-        p.pressed = !s.down && b.down;
-        p.released = b.up || !b.held;
-    }
-    return p;
 }
 
 }  // namespace
@@ -137,28 +98,33 @@ void EventSystem::Install(Engine& engine) {
 
 void EventSystem::ProcessFrame() {
     State& s = S();
-    const Pointer p = ReadPointer();
+    const PrimaryPointer& p = Input::Pointer();
     if (!p.present) {
         if (s.down) Send(s.handler, [&](IPointerHandler& h) { h.OnPointerUp(PointerEvent{s.position, s.pressPosition, s.pointerId}); });
         s.down = false;
         s.handler.Reset();
         return;
     }
-    if (p.pressed) {
+    if (p.wentDown && !s.down) {
         s.down = true;
-        s.pointerId = p.id;
+        s.pointerId = p.fingerId;
         s.position = s.pressPosition = p.position;
         const Vector2 gui(p.position.x, static_cast<float>(Screen::Height()) - p.position.y);
         s.toGui = GuiSystem::ControlAt(gui);
         s.handler = Ref<Component>(s.toGui ? nullptr : HandlerAt(p.position));
-        Send(s.handler, [&](IPointerHandler& h) { h.OnPointerDown(PointerEvent{p.position, s.pressPosition, p.id}); });
+        if (s.toGui) Input::TakePointer(PointerTaker::Gui);
+        else if (s.handler)
+            Input::TakePointer(PointerTaker::Canvas);
+        Send(s.handler, [&](IPointerHandler& h) {
+            h.OnPointerDown(PointerEvent{p.position, s.pressPosition, p.fingerId});
+        });
     } else if (s.down && p.position != s.position) {
         s.position = p.position;
-        Send(s.handler, [&](IPointerHandler& h) { h.OnDrag(PointerEvent{p.position, s.pressPosition, p.id}); });
+        Send(s.handler, [&](IPointerHandler& h) { h.OnDrag(PointerEvent{p.position, s.pressPosition, p.fingerId}); });
     }
-    if (p.released && s.down) {
+    if (p.wentUp && s.down) {
         s.down = false;
-        const PointerEvent e{p.position, s.pressPosition, p.id};
+        const PointerEvent e{p.position, s.pressPosition, p.fingerId};
         Ref<Component> pressed = s.handler;
         s.handler.Reset();
         Send(pressed, [&](IPointerHandler& h) { h.OnPointerUp(e); });

@@ -12,10 +12,11 @@ class Engine;
 
 namespace Platform::UI {
 
-// Turns the primary pointer (the first touch, else the left mouse button) into presses,
-// releases, clicks and drags on the topmost raycast-target graphic under it (the widget is the
-// nearest pointer handler at or above that graphic). A press on a control of the immediate-mode
-// gui belongs to the gui alone. Canvases below a disabled EventSystem component take no input.
+// Turns the primary pointer (Input::Pointer) into presses, releases, clicks and drags on the
+// topmost raycast-target graphic under it (the widget is the nearest pointer handler at or above
+// that graphic). A press on a control of the immediate-mode gui belongs to the gui alone; a press
+// that a widget or a gui control takes is marked taken on the pointer, so nothing behind it hears
+// it. Canvases below a disabled EventSystem component take no input.
 class EventSystem : public Behaviour {
 public:
     // Host side: pointer processing in the input phase, after the input is read.

@@ -11,14 +11,12 @@
 #include "platform/core/Ref.h"
 #include "platform/math/Math.h"
 #include "presentation/audio/AudioObject.h"
+#include "presentation/script/ControllerDeclarations.h"
 
 namespace Platform {
 class AudioSource;
 class Transform;
 }  // namespace Platform
-namespace Thornquill::StageCore::ObjectPooling {
-class ObjectPool;
-}
 
 namespace Zephon::Audio {
 

@@ -6,7 +6,7 @@
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/FieldVisitor.h"
 #include "presentation/audio/AudioController.h"
-#include "presentation/script/ZephonScriptContainer.h"
+#include "presentation/script/PresentationScriptContainer.h"
 
 namespace Zephon::Audio {
 
@@ -17,7 +17,7 @@ void PlayAudioOnAwakeDelayed::Fields(Platform::FieldVisitor& v) {
     v("_playInSeconds", _playInSeconds);
 }
 
-void PlayAudioOnAwakeDelayed::Load(const ::Zephon::Data::ZephonScriptContainer* scriptContainer) {
+void PlayAudioOnAwakeDelayed::Load(const ::Zephon::Data::PresentationScriptContainer* scriptContainer) {
     if (!scriptContainer) return;
     _audioController = scriptContainer->AudioController();
     if (auto* pool = scriptContainer->ObjectPool(); pool && !_soundName.empty())

@@ -3,17 +3,16 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "presentation/script/IZephonBehavior.h"
+#include "presentation/script/ControllerDeclarations.h"
+#include "presentation/script/IPresentationBehavior.h"
 
 namespace Zephon::Audio {
 
-class AudioController;
-
 // Plays a sound a little after the object wakes; the controller is read when the sound is due,
 // since objects present at level start wake before the level hands out its controllers.
-class PlayAudioOnAwakeDelayed : public Platform::Behaviour, public ::Zephon::Logic::Controllers::IZephonBehavior {
+class PlayAudioOnAwakeDelayed : public Platform::Behaviour, public ::Zephon::Data::IPresentationBehavior {
 public:
-    void Load(const ::Zephon::Data::ZephonScriptContainer* scriptContainer) override;
+    void Load(const ::Zephon::Data::PresentationScriptContainer* scriptContainer) override;
     void Awake() override;
     void Fields(Platform::FieldVisitor& v) override;
 

@@ -4,14 +4,9 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-
-namespace Thornquill::StageCore::ObjectPooling {
-class ObjectPool;
-}
+#include "presentation/script/ControllerDeclarations.h"
 
 namespace Zephon::Audio {
-
-class AudioController;
 
 // The rising tones of collectible pickups: the templates under "Shepards/", one after another.
 class ShepardLadderController : public Platform::Behaviour {

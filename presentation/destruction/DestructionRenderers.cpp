@@ -7,14 +7,14 @@
 #include "foundation/stagecore/timers/Scheduler.h"
 #include "platform/core/Debug.h"
 #include "platform/core/SceneObject.h"
+#include "platform/math/Random.h"
 #include "platform/media/Animator.h"
 #include "platform/media/ParticleSystem.h"
-#include "platform/math/Random.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "presentation/audio/AudioController.h"
 #include "presentation/destruction/DisplacedTransform.h"
-#include "presentation/script/ZephonScriptContainer.h"
+#include "presentation/script/PresentationScriptContainer.h"
 
 namespace Zephon::Graphics {
 
@@ -93,10 +93,9 @@ void HierarchicalDestructionRenderer::Fields(Platform::FieldVisitor& v) {
     v("_childGapTime", _childGapTime);
 }
 
-void ParticleDestructionRenderer::Load(const ::Zephon::Data::ZephonScriptContainer* scriptContainer) {
+void ParticleDestructionRenderer::Load(const ::Zephon::Data::PresentationScriptContainer* scriptContainer) {
     if (!scriptContainer) return;
-    _objectPool = scriptContainer->ObjectPool();
-    _audioController = scriptContainer->AudioController();
+    scriptContainer->Take(_objectPool, _audioController);
 }
 
 void ParticleDestructionRenderer::Render() {

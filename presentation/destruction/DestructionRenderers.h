@@ -5,18 +5,13 @@
 #include "platform/core/Ref.h"
 #include "platform/math/Math.h"
 #include "presentation/graphics/Destruction.h"
-#include "presentation/script/IZephonBehavior.h"
+#include "presentation/script/ControllerDeclarations.h"
+#include "presentation/script/IPresentationBehavior.h"
 
 namespace Platform {
 class Animator;
 class SceneObject;
 }  // namespace Platform
-namespace Thornquill::StageCore::ObjectPooling {
-class ObjectPool;
-}
-namespace Zephon::Audio {
-class AudioController;
-}
 
 namespace Zephon::Graphics::Behaviours::DestructionRenderers {
 
@@ -49,8 +44,7 @@ public:
 
 // Pooled explosion effects (and their sound) around the object's aiming point; the object is
 // removed after the destruction time.
-class ParticleDestructionRenderer : public AbstractDestructionRenderer,
-                                    public ::Zephon::Logic::Controllers::IZephonBehavior {
+class ParticleDestructionRenderer : public AbstractDestructionRenderer, public ::Zephon::Data::IPresentationBehavior {
 public:
     static constexpr float c_timeBetweenParticleSystems = 0.5f;
 
@@ -61,7 +55,7 @@ public:
     float _explosionRange = 1.0f;
 
     const std::string& ParticleSoundExplosionName() const { return _particleSoundExplosionName; }
-    void Load(const ::Zephon::Data::ZephonScriptContainer* scriptContainer) override;
+    void Load(const ::Zephon::Data::PresentationScriptContainer* scriptContainer) override;
     void Render() override;
     PoolInfos GetPoolInfos() override;
     void TrySpawnParticles(Platform::Vector3 position);

@@ -8,13 +8,13 @@
 #include "foundation/stagecore/timers/SchedulerTask.h"
 #include "foundation/stagecore/timers/StaticRoutine.h"
 #include "platform/math/Random.h"
-#include "platform/runtime/Time.h"
-#include "presentation/script/ZephonScriptContainer.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "platform/runtime/Routine.h"
+#include "platform/runtime/Time.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/FieldVisitor.h"
+#include "presentation/script/PresentationScriptContainer.h"
 
 namespace Zephon::Graphics::Behaviours {
 
@@ -39,7 +39,7 @@ void BackgroundAction::Fields(Platform::FieldVisitor& v) {
     v("SpawnPercentage", SpawnPercentage);
 }
 
-void BackgroundAction::Load(const ::Zephon::Data::ZephonScriptContainer* scriptContainer) {
+void BackgroundAction::Load(const ::Zephon::Data::PresentationScriptContainer* scriptContainer) {
     _objectPool = scriptContainer ? scriptContainer->ObjectPool() : nullptr;
 }
 
@@ -145,7 +145,7 @@ void ActivateDeferred::Awake() {
     if (!_loaded) SetAllActive(false);
 }
 
-void ActivateDeferred::Load(const ::Zephon::Data::ZephonScriptContainer*) {
+void ActivateDeferred::Load(const ::Zephon::Data::PresentationScriptContainer*) {
     if (!_loaded) SetAllActive(false);
     _loaded = true;
     ::Thornquill::StageCore::Timers::StaticRoutine::Instance()->StartRoutine(ActivateInSteps(RenderedObjects()));

@@ -12,11 +12,9 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/math/Math.h"
-#include "presentation/script/IZephonBehavior.h"
+#include "presentation/script/ControllerDeclarations.h"
+#include "presentation/script/IPresentationBehavior.h"
 
-namespace Thornquill::StageCore::ObjectPooling {
-class ObjectPool;
-}
 namespace Thornquill::StageCore::Timers {
 class SchedulerTask;
 }
@@ -26,7 +24,7 @@ namespace Zephon::Graphics::Behaviours {
 // Now and then a pooled effect far ahead of the camera, off the rail's axis, that flies on for
 // a few seconds and returns to the pool.
 class BackgroundAction : public Platform::Behaviour,
-                         public ::Zephon::Logic::Controllers::IZephonBehavior,
+                         public ::Zephon::Data::IPresentationBehavior,
                          public ::Thornquill::StageCore::ObjectPooling::IPoolUser,
                          public ::Thornquill::StageCore::IResetableBehaviour {
 public:
@@ -43,7 +41,7 @@ public:
     float SpawnEvery = 0.5f;
     float SpawnPercentage = 0.5f;
 
-    void Load(const ::Zephon::Data::ZephonScriptContainer* scriptContainer) override;
+    void Load(const ::Zephon::Data::PresentationScriptContainer* scriptContainer) override;
     // One instance per spawn period of an effect's life; nothing without a name or a period.
     std::vector<::Thornquill::StageCore::ObjectPooling::SpecificPoolUserInfo> GetPoolInfos() override;
     void Start() override;
@@ -62,10 +60,10 @@ private:
 
 // Rendered scenery below it appears over several frames, ten objects a frame, rather than in
 // the frame the level starts.
-class ActivateDeferred : public Platform::Behaviour, public ::Zephon::Logic::Controllers::IZephonBehavior {
+class ActivateDeferred : public Platform::Behaviour, public ::Zephon::Data::IPresentationBehavior {
 public:
     void Awake() override;
-    void Load(const ::Zephon::Data::ZephonScriptContainer* scriptContainer) override;
+    void Load(const ::Zephon::Data::PresentationScriptContainer* scriptContainer) override;
     void SetActive() { SetAllActive(true); }
     void SetInactive() { SetAllActive(false); }
 

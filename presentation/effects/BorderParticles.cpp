@@ -8,7 +8,7 @@
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/FieldVisitor.h"
 #include "presentation/controllers/RailController.h"
-#include "presentation/script/ZephonScriptContainer.h"
+#include "presentation/script/PresentationScriptContainer.h"
 
 namespace Zephon::Graphics::Behaviours {
 
@@ -23,7 +23,7 @@ void BorderParticles::Fields(Platform::FieldVisitor& v) {
     v("_bottomRight", _bottomRight);
 }
 
-void BorderParticles::Load(const ::Zephon::Data::ZephonScriptContainer* scriptContainer) {
+void BorderParticles::Load(const ::Zephon::Data::PresentationScriptContainer* scriptContainer) {
     if (scriptContainer) _railController = scriptContainer->RailController();
 }
 

@@ -3,22 +3,20 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "presentation/script/IZephonBehavior.h"
+#include "presentation/script/ControllerDeclarations.h"
+#include "presentation/script/IPresentationBehavior.h"
 
 namespace Platform {
 class ParticleSystem;
-}
-namespace Zephon::Logic::Controllers {
-class RailController;
 }
 
 namespace Zephon::Graphics::Behaviours {
 
 // Six particle streams along the screen edges: the ones beside the ship's cell run, at the
 // rail's speed, and all stop while the rail stands still.
-class BorderParticles : public Platform::Behaviour, public ::Zephon::Logic::Controllers::IZephonBehavior {
+class BorderParticles : public Platform::Behaviour, public ::Zephon::Data::IPresentationBehavior {
 public:
-    void Load(const ::Zephon::Data::ZephonScriptContainer* scriptContainer) override;
+    void Load(const ::Zephon::Data::PresentationScriptContainer* scriptContainer) override;
     void PlayerPostionHasChanged(int gridIndex);
     void ActivateForGridIndexAndSpeed(float speed, int gridIndex);
     void Update() override;

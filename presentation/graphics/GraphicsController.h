@@ -12,24 +12,13 @@
 #include "platform/math/Math.h"
 #include "presentation/graphics/Destruction.h"
 #include "presentation/graphics/GraphicsObject.h"
+#include "presentation/script/ControllerDeclarations.h"
 
 namespace Platform {
 class SceneObject;
 }
-namespace Thornquill::CurveRuntime {
-class FollowerController;
-}
-namespace Thornquill::StageCore::ObjectPooling {
-class ObjectPool;
-}
 namespace Thornquill::StageCore::Timers {
 class SchedulerTask;
-}
-namespace Zephon::Audio {
-class AudioController;
-}
-namespace Zephon::Logic::Controllers {
-class DifficultyController;
 }
 namespace Zephon::Logic::SaveSystem {
 class LevelSave;

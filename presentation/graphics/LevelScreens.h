@@ -1,12 +1,10 @@
 #pragma once
+
+#include "presentation/script/ControllerDeclarations.h"
 // The screens of a level that the graphics controller opens. The pause menu comes with the
 // menus library, which implements this on its component in the mapping template; the HUD's
 // shard counter comes with the level library.
 #include <memory>
-
-namespace Zephon::Logic::Controllers {
-class DifficultyController;
-}
 
 namespace Zephon::Graphics {
 

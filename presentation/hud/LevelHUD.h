@@ -8,6 +8,7 @@
 #include "platform/math/Math.h"
 #include "platform/ui/Graphic.h"
 #include "presentation/onscreen/ITimedSprite.h"
+#include "presentation/script/ControllerDeclarations.h"
 #include "progression/neighbours/PresentationServices.h"
 
 namespace Platform {
@@ -17,18 +18,6 @@ class TextMesh;
 }  // namespace Platform
 namespace Platform::UI {
 class SteppedProgressBar;
-}
-namespace Thornquill::StageCore::ObjectPooling {
-class ObjectPool;
-}
-namespace Zephon::Audio {
-class AudioController;
-}
-namespace Zephon::Logic::Controllers {
-class DifficultyController;
-}
-namespace Zephon::Graphics {
-class GraphicsController;
 }
 
 namespace Zephon::Graphics::Behaviours {

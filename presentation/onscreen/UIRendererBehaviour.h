@@ -11,12 +11,10 @@
 #include "platform/core/Ref.h"
 #include "platform/math/Math.h"
 #include "presentation/graphics/GraphicsObject.h"
+#include "presentation/script/ControllerDeclarations.h"
 
 namespace Platform::UI {
 class Graphic;
-}
-namespace Thornquill::StageCore::ObjectPooling {
-class ObjectPool;
 }
 namespace Thornquill::StageCore::Timers {
 class SchedulerTask;

@@ -5,12 +5,10 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
+#include "presentation/script/ControllerDeclarations.h"
 
 namespace Platform {
 class Template;
-}
-namespace Thornquill::CurveRuntime {
-class MainContainer;
 }
 
 namespace Zephon::Logic::Controllers {

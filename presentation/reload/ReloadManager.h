@@ -4,12 +4,10 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "presentation/script/ControllerDeclarations.h"
 
 namespace Platform::UI {
 class Canvas;
-}
-namespace Thornquill::CurveRuntime {
-class FollowerController;
 }
 namespace Zephon::MenuLogic::Store {
 class RevivalScreen;

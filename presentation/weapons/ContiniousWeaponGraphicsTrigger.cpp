@@ -8,7 +8,7 @@
 #include "platform/core/Transform.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/FieldVisitor.h"
-#include "presentation/script/ZephonScriptContainer.h"
+#include "presentation/script/PresentationScriptContainer.h"
 #include "spline/curves/CustomFollower.h"
 #include "spline/curves/FollowerController.h"
 
@@ -27,7 +27,7 @@ ContiniousWeaponGraphicsTrigger::IContiniousWeaponExecutor* ContiniousWeaponGrap
     return _weaponExecutor.Get();
 }
 
-void ContiniousWeaponGraphicsTrigger::Load(const ::Zephon::Data::ZephonScriptContainer* scriptContainer) {
+void ContiniousWeaponGraphicsTrigger::Load(const ::Zephon::Data::PresentationScriptContainer* scriptContainer) {
     if (scriptContainer) _followerController = scriptContainer->FollowerController();
 }
 

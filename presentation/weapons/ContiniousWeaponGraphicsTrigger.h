@@ -5,14 +5,12 @@
 #include "foundation/stagecore/pooling/IPoolUser.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "presentation/script/IZephonBehavior.h"
+#include "presentation/script/ControllerDeclarations.h"
+#include "presentation/script/IPresentationBehavior.h"
 #include "presentation/weapons/IContiniousWeaponExecutor.h"
 
 namespace Platform {
 class Transform;
-}
-namespace Thornquill::CurveRuntime {
-class FollowerController;
 }
 
 namespace Zephon::Graphics::Behaviours {
@@ -21,7 +19,7 @@ namespace Zephon::Graphics::Behaviours {
 // follower marks: every 2.5 s from _shotCountBefore shots ahead, and on every frame of the last
 // second.
 class ContiniousWeaponGraphicsTrigger : public Platform::Behaviour,
-                                        public ::Zephon::Logic::Controllers::IZephonBehavior,
+                                        public ::Zephon::Data::IPresentationBehavior,
                                         public ::Thornquill::StageCore::IResetableBehaviour,
                                         public ::Thornquill::StageCore::ObjectPooling::IPoolUser {
 public:
@@ -36,7 +34,7 @@ public:
     void Start() override;
     void Update() override;
     void Fields(Platform::FieldVisitor& v) override;
-    void Load(const ::Zephon::Data::ZephonScriptContainer* scriptContainer) override;
+    void Load(const ::Zephon::Data::PresentationScriptContainer* scriptContainer) override;
 
     void StartFiring(float fireDuration);
     void TryStopFiring();

@@ -7,7 +7,7 @@
 #include "platform/render/LineRenderer.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "presentation/audio/AudioController.h"
-#include "presentation/script/ZephonScriptContainer.h"
+#include "presentation/script/PresentationScriptContainer.h"
 
 VELKORIA_COMPONENT(Zephon::Graphics::Behaviours::InplaceBeam);
 
@@ -38,7 +38,7 @@ void InplaceBeam::Start() {
     Stop(true);
 }
 
-void InplaceBeam::Load(const ::Zephon::Data::ZephonScriptContainer* scriptContainer) {
+void InplaceBeam::Load(const ::Zephon::Data::PresentationScriptContainer* scriptContainer) {
     if (scriptContainer) _audioController = scriptContainer->AudioController();
 }
 

@@ -7,16 +7,14 @@
 #include "platform/core/Ref.h"
 #include "platform/math/Math.h"
 #include "presentation/audio/AudioObject.h"
-#include "presentation/script/IZephonBehavior.h"
+#include "presentation/script/ControllerDeclarations.h"
+#include "presentation/script/IPresentationBehavior.h"
 #include "presentation/weapons/IContiniousWeaponExecutor.h"
 
 namespace Platform {
 class LineRenderer;
 class Transform;
 }  // namespace Platform
-namespace Zephon::Audio {
-class AudioController;
-}
 
 namespace Zephon::Graphics::Behaviours {
 
@@ -24,7 +22,7 @@ namespace Zephon::Graphics::Behaviours {
 // in, shows the impact after the boot-up time and keeps a looping hum until it is stopped.
 class InplaceBeam : public Platform::Behaviour,
                     public ::Zephon::Logic::Weapons::Executors::IContiniousWeaponExecutor,
-                    public ::Zephon::Logic::Controllers::IZephonBehavior {
+                    public ::Zephon::Data::IPresentationBehavior {
 public:
     using Platform::Component::GetComponent;
     using SpecificPoolUserInfo = ::Thornquill::StageCore::ObjectPooling::SpecificPoolUserInfo;
@@ -34,7 +32,7 @@ public:
     static constexpr int c_pooledSounds = 4;
 
     void Start() override;
-    void Load(const ::Zephon::Data::ZephonScriptContainer* scriptContainer) override;
+    void Load(const ::Zephon::Data::PresentationScriptContainer* scriptContainer) override;
 
     // The beam fires along its own orientation; the target is not used.
     void StartFiring(Platform::Transform* target) override;

@@ -14,7 +14,7 @@
 #include "presentation/effects/CameraEffects.h"
 #include "presentation/effects/Shaker.h"
 #include "presentation/effects/WobbleBehaviours.h"
-#include "presentation/script/ZephonScriptContainer.h"
+#include "presentation/script/PresentationScriptContainer.h"
 
 using namespace Zephon::Graphics::Behaviours;
 using Platform::SceneObject;
@@ -172,8 +172,7 @@ TEST(BackgroundActionTest, SpawnsPooledEffectsInARingFarAheadForThreeSeconds) {
     ASSERT_EQ(infos.size(), 1u);
     EXPECT_EQ(infos[0].Count(), 8);
     pool->Require(infos[0].TemplateName(), infos[0].Count(), "Background");
-    Zephon::Data::ZephonScriptContainer container(nullptr, pool, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                                  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    Zephon::Data::PresentationScriptContainer container(nullptr, pool, nullptr, nullptr, nullptr, nullptr, nullptr);
     spawner->Load(&container);
 
     auto spawned = [&] { return spawner->GetTransform()->ChildCount(); };

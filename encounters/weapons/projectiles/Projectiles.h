@@ -4,6 +4,7 @@
 
 #include "encounters/weapons/projectiles/IProjectile.h"
 #include "foundation/stagecore/pooling/ReservedObject.h"
+#include "level/controllers/ControllerDeclarations.h"
 #include "platform/core/Ref.h"
 #include "platform/math/Math.h"
 #include "presentation/audio/AudioObject.h"
@@ -12,9 +13,6 @@ namespace Platform {
 class TextMesh;
 class Transform;
 }  // namespace Platform
-namespace Thornquill::StageCore::ObjectPooling {
-class ObjectPool;
-}
 namespace Zephon::Logic::Behaviours {
 class PlayerData;
 }

@@ -6,6 +6,7 @@
 #include "foundation/stagecore/math/MathfExtensions.h"
 #include "foundation/stagecore/pooling/PoolUserUtility.h"
 #include "foundation/stagecore/timers/Scheduler.h"
+#include "level/controllers/ZephonScriptContainer.h"
 #include "level/rail/MainFollower.h"
 #include "level/ship/PlayerBehaviour.h"
 #include "platform/core/Debug.h"
@@ -18,7 +19,6 @@
 #include "presentation/destruction/DisplacedTransform.h"
 #include "presentation/graphics/Destruction.h"
 #include "presentation/graphics/GraphicsController.h"
-#include "presentation/script/ZephonScriptContainer.h"
 
 VELKORIA_COMPONENT(Zephon::Logic::ActionZones::BattleActions::WaitAction);
 VELKORIA_COMPONENT(Zephon::Logic::ActionZones::BattleActions::AnimationTriggerBattleAction);

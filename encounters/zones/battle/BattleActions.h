@@ -8,21 +8,16 @@
 
 #include "encounters/zones/offensive/AbstractBattleAction.h"
 #include "foundation/stagecore/pooling/IPoolUser.h"
+#include "level/controllers/ControllerDeclarations.h"
+#include "level/controllers/IZephonBehavior.h"
 #include "platform/core/Ref.h"
 #include "platform/math/Math.h"
-#include "presentation/script/IZephonBehavior.h"
 
 namespace Platform {
 class Animator;
 class SceneObject;
 class Transform;
 }  // namespace Platform
-namespace Zephon::Audio {
-class AudioController;
-}
-namespace Zephon::Graphics {
-class GraphicsController;
-}
 namespace Zephon::Graphics::Behaviours::DestructionRenderers {
 class AbstractDestructionRenderer;
 }

@@ -3,12 +3,12 @@
 #include <memory>
 
 #include "level/controllers/LogicController.h"
+#include "level/controllers/ZephonScriptContainer.h"
 #include "level/events/RailFollowers.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/FieldVisitor.h"
 #include "presentation/controllers/DifficultyController.h"
 #include "presentation/controllers/RailController.h"
-#include "presentation/script/ZephonScriptContainer.h"
 #include "spline/curves/CustomFollower.h"
 #include "spline/curves/FollowerController.h"
 
@@ -24,9 +24,7 @@ void BattleZone::Fields(Platform::FieldVisitor& v) {
 
 void BattleZone::Load(const ::Zephon::Data::ZephonScriptContainer* container) {
     if (!container) return;
-    _railController = container->RailController();
-    _difficultyController = container->DifficultyController();
-    _logicController = container->LogicController();
+    container->Take(_railController, _difficultyController, _logicController);
 }
 
 void BattleZone::Start() {

@@ -3,15 +3,10 @@
 #include <vector>
 
 #include "encounters/zones/offensive/AbstractBattleAction.h"
+#include "level/controllers/ControllerDeclarations.h"
+#include "level/controllers/IZephonBehavior.h"
 #include "platform/core/Ref.h"
-#include "presentation/script/IZephonBehavior.h"
 #include "spline/curves/CustomFollowerInterfaces.h"
-
-namespace Zephon::Logic::Controllers {
-class DifficultyController;
-class LogicController;
-class RailController;
-}  // namespace Zephon::Logic::Controllers
 
 namespace Zephon::Logic::Behaviours::Followers {
 

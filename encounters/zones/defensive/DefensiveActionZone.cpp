@@ -13,9 +13,8 @@
 #include "level/controllers/LevelControllers.h"
 #include "level/controllers/LogicController.h"
 #include "level/controllers/TimeController.h"
+#include "level/controllers/ZephonScriptContainer.h"
 #include "level/rail/MainFollower.h"
-#include "spline/curves/FollowerController.h"
-#include "spline/curves/CurveFollower.h"
 #include "level/ship/PlayerBehaviour.h"
 #include "platform/core/Debug.h"
 #include "platform/core/SceneObject.h"
@@ -30,9 +29,10 @@
 #include "presentation/graphics/GraphicsController.h"
 #include "presentation/graphics/GraphicsObject.h"
 #include "presentation/script/StageLayer.h"
-#include "presentation/script/ZephonScriptContainer.h"
 #include "spline/curves/BasicFollower.h"
+#include "spline/curves/CurveFollower.h"
 #include "spline/curves/CustomFollower.h"
+#include "spline/curves/FollowerController.h"
 
 VELKORIA_COMPONENT(Zephon::Logic::ActionZones::DefensiveAction::DefensiveActionZone);
 VELKORIA_COMPONENT(Zephon::Logic::ActionZones::DefensiveAction::DefensiveActionZoneTrigger);
@@ -68,12 +68,8 @@ void DefensiveActionZone::Fields(Platform::FieldVisitor& v) {
 
 void DefensiveActionZone::Load(const ::Zephon::Data::ZephonScriptContainer* container) {
     if (!container) return;
-    _logicController = container->LogicController();
-    _timeController = container->TimeController();
-    _railController = container->RailController();
-    _graphicsController = container->GraphicsController();
-    _objectPool = container->ObjectPool();
-    _difficultyController = container->DifficultyController();
+    container->Take(_logicController, _timeController, _railController, _graphicsController, _objectPool,
+                    _difficultyController);
 }
 
 float DefensiveActionZone::RealDuration() const {

@@ -9,32 +9,23 @@
 #include "foundation/stagecore/extensions/IResetableBehaviour.h"
 #include "foundation/stagecore/pooling/IPoolUser.h"
 #include "foundation/stagecore/pooling/ReservedObject.h"
+#include "level/controllers/ControllerDeclarations.h"
+#include "level/controllers/IZephonBehavior.h"
 #include "level/grid/GridCalculator.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "presentation/script/IZephonBehavior.h"
 #include "spline/curves/CustomFollowerInterfaces.h"
 
 namespace Platform {
 class BoxCollider;
 class SceneObject;
 }  // namespace Platform
-namespace Thornquill::StageCore::ObjectPooling {
-class ObjectPool;
-}
 namespace Thornquill::StageCore::Timers {
 class SchedulerTask;
 }
 namespace Zephon::Graphics {
-class GraphicsController;
 class GraphicsObject;
 }  // namespace Zephon::Graphics
-namespace Zephon::Logic::Controllers {
-class LogicController;
-class TimeController;
-class RailController;
-class DifficultyController;
-}  // namespace Zephon::Logic::Controllers
 namespace Zephon::RailRuntime {
 class MainFollower;
 }

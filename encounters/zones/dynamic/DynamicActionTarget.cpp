@@ -5,6 +5,7 @@
 #include "encounters/zones/offensive/ShootingTargets.h"
 #include "foundation/stagecore/timers/Scheduler.h"
 #include "level/controllers/ReloadController.h"
+#include "level/controllers/ZephonScriptContainer.h"
 #include "level/rail/MainFollower.h"
 #include "level/ship/PlayerBehaviour.h"
 #include "platform/core/SceneObject.h"
@@ -18,7 +19,6 @@
 #include "presentation/controllers/RailController.h"
 #include "presentation/graphics/GraphicsController.h"
 #include "presentation/performance/CameraLayerCulling.h"
-#include "presentation/script/ZephonScriptContainer.h"
 
 namespace Zephon::Logic::ActionZones::DynamicAction {
 
@@ -83,11 +83,8 @@ void DynamicActionTargetTrigger::ReadDistanceToRender() {
 
 void DynamicActionTargetTrigger::Load(const ::Zephon::Data::ZephonScriptContainer* scriptContainer) {
     if (!scriptContainer) return;
-    _graphicsController = scriptContainer->GraphicsController();
-    _railController = scriptContainer->RailController();
-    _difficultyController = scriptContainer->DifficultyController();
-    _audioController = scriptContainer->AudioController();
-    _reloadController = scriptContainer->ReloadController();
+    scriptContainer->Take(_graphicsController, _railController, _difficultyController, _audioController,
+                          _reloadController);
 }
 
 ShootingComponent* DynamicActionTargetTrigger::FindShootingComponent() {

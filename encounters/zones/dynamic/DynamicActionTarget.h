@@ -7,25 +7,15 @@
 #include "foundation/stagecore/input/IAsyncInputReceiver.h"
 #include "foundation/stagecore/pooling/IPoolUser.h"
 #include "foundation/stagecore/timers/SchedulerTask.h"
+#include "level/controllers/ControllerDeclarations.h"
+#include "level/controllers/IZephonBehavior.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "presentation/graphics/GraphicsObject.h"
-#include "presentation/script/IZephonBehavior.h"
 
 namespace Platform {
 class Renderer;
 }
-namespace Zephon::Audio {
-class AudioController;
-}
-namespace Zephon::Graphics {
-class GraphicsController;
-}
-namespace Zephon::Logic::Controllers {
-class DifficultyController;
-class RailController;
-class ReloadController;
-}  // namespace Zephon::Logic::Controllers
 namespace Zephon::Logic::Behaviours::ShipComponents {
 class ShootingComponent;
 }

@@ -6,6 +6,7 @@
 #include "foundation/stagecore/extensions/TransformExtensions.h"
 #include "foundation/stagecore/pooling/ObjectPool.h"
 #include "foundation/stagecore/timers/Scheduler.h"
+#include "level/controllers/ZephonScriptContainer.h"
 #include "level/rail/MainFollower.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
@@ -15,7 +16,6 @@
 #include "platform/scene/FieldVisitor.h"
 #include "presentation/audio/AudioController.h"
 #include "presentation/graphics/GraphicsController.h"
-#include "presentation/script/ZephonScriptContainer.h"
 
 namespace Zephon::Logic::ActionZones::Enemies {
 
@@ -38,9 +38,7 @@ void ShieldedEnemyBehaviour::Fields(Platform::FieldVisitor& v) { v("_shieldScale
 
 void ShieldedEnemyBehaviour::Load(const ::Zephon::Data::ZephonScriptContainer* scriptContainer) {
     if (!scriptContainer) return;
-    _objectPool = scriptContainer->ObjectPool();
-    _graphicsController = scriptContainer->GraphicsController();
-    _audioController = scriptContainer->AudioController();
+    scriptContainer->Take(_objectPool, _graphicsController, _audioController);
 }
 
 std::vector<ShieldedEnemyBehaviour::SpecificPoolUserInfo> ShieldedEnemyBehaviour::GetPoolInfos() {

@@ -7,21 +7,12 @@
 #include "foundation/stagecore/pooling/IPoolUser.h"
 #include "foundation/stagecore/pooling/ReservedObject.h"
 #include "foundation/stagecore/timers/SchedulerTask.h"
+#include "level/controllers/ControllerDeclarations.h"
+#include "level/controllers/IZephonBehavior.h"
 #include "platform/core/Ref.h"
 #include "presentation/graphics/Destruction.h"
 #include "presentation/graphics/GraphicsObject.h"
 #include "presentation/onscreen/ITimedSprite.h"
-#include "presentation/script/IZephonBehavior.h"
-
-namespace Thornquill::StageCore::ObjectPooling {
-class ObjectPool;
-}
-namespace Zephon::Audio {
-class AudioController;
-}
-namespace Zephon::Graphics {
-class GraphicsController;
-}
 
 namespace Zephon::Logic::ActionZones::Enemies {
 

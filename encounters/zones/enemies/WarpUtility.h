@@ -3,13 +3,11 @@
 #include <vector>
 
 #include "foundation/stagecore/timers/SchedulerTask.h"
+#include "level/controllers/ControllerDeclarations.h"
 #include "platform/core/Ref.h"
 
 namespace Platform {
 class SceneObject;
-}
-namespace Thornquill::StageCore::ObjectPooling {
-class ObjectPool;
 }
 
 namespace Zephon::Logic::ActionZones {

@@ -1,14 +1,15 @@
 #include "encounters/zones/offensive/Finishers.h"
 
+#include "encounters/enemy/AntiPlayerRailgunWeaponExecutor.h"
 #include "encounters/ship/ShootingComponent.h"
 #include "encounters/weapons/executors/ContiniousWeaponExecutorBase.h"
-#include "encounters/enemy/AntiPlayerRailgunWeaponExecutor.h"
 #include "encounters/zones/offensive/EnemyShootsPlayerWithRailgunFailFinisher.h"
 #include "encounters/zones/offensive/OffensiveActionZone.h"
 #include "foundation/stagecore/extensions/ComponentExtensions.h"
 #include "foundation/stagecore/timers/Scheduler.h"
 #include "level/controllers/LevelControllers.h"
 #include "level/controllers/TimeController.h"
+#include "level/controllers/ZephonScriptContainer.h"
 #include "level/rail/MainFollower.h"
 #include "level/ship/PlayerBehaviour.h"
 #include "platform/core/Debug.h"
@@ -19,7 +20,6 @@
 #include "platform/scene/FieldVisitor.h"
 #include "presentation/controllers/RailController.h"
 #include "presentation/graphics/GraphicsController.h"
-#include "presentation/script/ZephonScriptContainer.h"
 
 namespace Zephon::Logic::ActionZones::OffensiveAction::Finishers {
 
@@ -64,10 +64,7 @@ std::string TextOf(const Platform::Component* component) {
 
 void OffensiveActionZoneFinisher::Load(const ::Zephon::Data::ZephonScriptContainer* scriptContainer) {
     if (!scriptContainer) return;
-    _graphicsController = scriptContainer->GraphicsController();
-    _logicController = scriptContainer->LogicController();
-    _railController = scriptContainer->RailController();
-    _timeController = scriptContainer->TimeController();
+    scriptContainer->Take(_graphicsController, _logicController, _railController, _timeController);
 }
 
 void OffensiveActionZoneFinisher::KillPlayer() {

@@ -4,18 +4,11 @@
 
 #include "encounters/zones/offensive/EnemyWithShapes.h"
 #include "encounters/zones/offensive/ShootingTargetStatus.h"
+#include "level/controllers/ControllerDeclarations.h"
+#include "level/controllers/IZephonBehavior.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "presentation/script/IZephonBehavior.h"
 
-namespace Zephon::Graphics {
-class GraphicsController;
-}
-namespace Zephon::Logic::Controllers {
-class LogicController;
-class RailController;
-class TimeController;
-}  // namespace Zephon::Logic::Controllers
 namespace Zephon::Logic::Weapons::Executors {
 class ContiniousWeaponExecutorBase;
 }

@@ -5,15 +5,16 @@
 #include <set>
 
 #include "encounters/ship/ShootingComponent.h"
-#include "foundation/stagecore/pooling/ObjectPool.h"
 #include "encounters/zones/offensive/EnemyHooks.h"
 #include "encounters/zones/offensive/ShapeKindNames.h"
 #include "foundation/stagecore/extensions/ComponentExtensions.h"
 #include "foundation/stagecore/extensions/SceneObjectExtensions.h"
+#include "foundation/stagecore/pooling/ObjectPool.h"
 #include "foundation/stagecore/pooling/PoolUserUtility.h"
 #include "foundation/stagecore/timers/Scheduler.h"
 #include "level/controllers/LevelControllers.h"
 #include "level/controllers/ReloadController.h"
+#include "level/controllers/ZephonScriptContainer.h"
 #include "level/rail/MainFollower.h"
 #include "level/ship/PlayerBehaviour.h"
 #include "platform/core/Debug.h"
@@ -27,7 +28,6 @@
 #include "presentation/controllers/DifficultyController.h"
 #include "presentation/controllers/RailController.h"
 #include "presentation/graphics/GraphicsController.h"
-#include "presentation/script/ZephonScriptContainer.h"
 #include "spline/curves/CustomFollower.h"
 #include "spline/curves/FollowerController.h"
 
@@ -101,12 +101,8 @@ void OffensiveActionZone::Fields(Platform::FieldVisitor& v) {
 
 void OffensiveActionZone::Load(const ::Zephon::Data::ZephonScriptContainer* scriptContainer) {
     if (!scriptContainer) return;
-    _graphicsController = scriptContainer->GraphicsController();
-    _audioController = scriptContainer->AudioController();
-    _logicController = scriptContainer->LogicController();
-    _railController = scriptContainer->RailController();
-    _difficultyController = scriptContainer->DifficultyController();
-    _reloadController = scriptContainer->ReloadController();
+    scriptContainer->Take(_graphicsController, _audioController, _logicController, _railController,
+                          _difficultyController, _reloadController);
     FillFinishers();
     for (Finisher* finisher : {SuccessFinisher(), FailFinisher(), FailDangerousFinisher()})
         if (finisher) finisher->Load(scriptContainer);
@@ -446,8 +442,7 @@ void OffensiveActionZoneTrigger::Fields(Platform::FieldVisitor& v) { v("_autoPos
 
 void OffensiveActionZoneTrigger::Load(const ::Zephon::Data::ZephonScriptContainer* scriptContainer) {
     if (!scriptContainer) return;
-    _railController = scriptContainer->RailController();
-    _difficultyController = scriptContainer->DifficultyController();
+    scriptContainer->Take(_railController, _difficultyController);
 }
 
 float OffensiveActionZoneTrigger::TargetTimeScale() const {

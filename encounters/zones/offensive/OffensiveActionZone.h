@@ -12,17 +12,11 @@
 #include "foundation/stagecore/extensions/IResetableBehaviour.h"
 #include "foundation/stagecore/input/IAsyncInputReceiver.h"
 #include "foundation/stagecore/pooling/IPoolUser.h"
+#include "level/controllers/ControllerDeclarations.h"
+#include "level/controllers/IZephonBehavior.h"
 #include "platform/core/Ref.h"
-#include "presentation/script/IZephonBehavior.h"
 #include "spline/curves/CustomFollowerInterfaces.h"
 
-namespace Zephon::Audio {
-class AudioController;
-}
-namespace Zephon::Logic::Controllers {
-class DifficultyController;
-class ReloadController;
-}  // namespace Zephon::Logic::Controllers
 namespace Zephon::Logic::Behaviours::ShipComponents {
 class ShootingComponent;
 }

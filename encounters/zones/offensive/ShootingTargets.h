@@ -6,6 +6,7 @@
 #include "encounters/zones/offensive/ShootingTargetStatus.h"
 #include "foundation/stagecore/gestures/ShapeKind.h"
 #include "foundation/stagecore/timers/SchedulerTask.h"
+#include "level/controllers/ControllerDeclarations.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/math/Math.h"
@@ -16,12 +17,6 @@ namespace Platform {
 class SceneObject;
 class Transform;
 }  // namespace Platform
-namespace Zephon::Audio {
-class AudioController;
-}
-namespace Zephon::Graphics {
-class GraphicsController;
-}
 namespace Zephon::Logic::ActionZones::Enemies {
 class IShieldedEnemy;
 }

@@ -17,6 +17,11 @@ float Dpi() {
     float dpi = Platform::Screen::Dpi();
     return std::isfinite(dpi) && dpi > 0.0f ? dpi : StageTouchPointSampler::c_fallbackDpi;
 }
+
+bool MouseHeld() {
+    const Platform::PrimaryPointer& p = Platform::Input::Pointer();
+    return p.IsMouse() && p.held;
+}
 }  // namespace
 
 StageTouchPointSampler::StageTouchPointSampler() { _sampledPoints.reserve(c_maxSamples + 1); }
@@ -28,17 +33,18 @@ void StageTouchPointSampler::Update() {
     ProcessKeyboard();
 }
 
+// The pointer's press that a canvas widget or a gui control took is no stroke: with it the
+// count is 0, so a stroke never starts on a button and a tap on it does not shoot behind it.
 int StageTouchPointSampler::GetPointerCount() const {
-    return Platform::Input::GetMouseButton(0) ? 1 : Platform::Input::TouchCount();
+    const Platform::PrimaryPointer& p = Platform::Input::Pointer();
+    if (p.Taken() || !p.present) return 0;
+    if (p.IsMouse()) return p.held ? 1 : 0;
+    return Platform::Input::TouchCount();
 }
 
 Vector2 StageTouchPointSampler::GetScreenspacePositionOfTouch() {
-    if (Platform::Input::GetMouseButton(0)) {
-        _usesMouse = true;
-        Platform::Vector3 m = Platform::Input::MousePosition();
-        return Vector2(m.x, m.y);
-    }
-    return Platform::Input::GetTouch(0).position;
+    if (MouseHeld()) _usesMouse = true;
+    return Platform::Input::Pointer().position;
 }
 
 void StageTouchPointSampler::ProcessTouchAndMouse() {
@@ -48,9 +54,9 @@ void StageTouchPointSampler::ProcessTouchAndMouse() {
         Process(p.x, p.y);
         SamplePoints();
     }
-    // The mouse branch is settled first, so the touch is only read when one touch is the pointer.
-    const bool ends = (_usesMouse && !Platform::Input::GetMouseButton(0)) || pointerCount != 1 ||
-                      (!_usesMouse && Platform::Input::GetTouch(0).phase == Platform::TouchPhase::Ended);
+    const Platform::PrimaryPointer& pointer = Platform::Input::Pointer();
+    const bool ends =
+        (_usesMouse && !MouseHeld()) || pointerCount != 1 || (!_usesMouse && !pointer.IsMouse() && pointer.wentUp);
     if (!ends) return;
     if (!_sampledPoints.empty()) {
         Deliver(ConvertToViewSpace(_sampledPoints));

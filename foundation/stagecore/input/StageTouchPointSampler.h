@@ -6,9 +6,10 @@
 
 namespace Thornquill::StageCore::Input {
 
-// Follows one pointer (the primary mouse button or a single touch) over the frame ticks and
-// reduces its path to at most 11 points: a new point wherever the direction turns by more
-// than 60 degrees after at least 0.5 cm of travel. Finished strokes are delivered in viewport
+// Follows the primary pointer (the mouse button or a single touch) over the frame ticks, unless
+// a canvas widget or a gui control took its press, and reduces its path to at most 11 points: a
+// new point wherever the direction turns by more than 60 degrees after at least 0.5 cm of
+// travel. Finished strokes are delivered in viewport
 // coordinates of the main camera; the arrow and WASD keys give unit swipes, Space a tap at
 // the mouse.
 class StageTouchPointSampler final : public IStageTouchPointSampler {

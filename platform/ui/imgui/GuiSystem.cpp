@@ -5,8 +5,9 @@
 #include "platform/core/Component.h"
 #include "platform/core/ComponentInternal.h"
 #include "platform/core/Debug.h"
-#include "platform/runtime/Screen.h"
+#include "platform/input/Input.h"
 #include "platform/math/ProcessState.h"
+#include "platform/runtime/Screen.h"
 #include "platform/ui/imgui/Gui.h"
 #include "platform/ui/imgui/GuiState.h"
 
@@ -71,6 +72,10 @@ void GuiSystem::RunFrame() {
         if (b && ComponentInternal::DrawsGui(*b) && b->IsActiveAndEnabled() && ComponentInternal::Started(*b)) s.behaviours.emplace_back(b);
     if (s.layouts.size() < s.behaviours.size()) s.layouts.resize(s.behaviours.size());
 
+    // A press the gui took clicks where the pointer lifts; the first button there takes it.
+    const PrimaryPointer& pointer = Input::Pointer();
+    if (pointer.wentUp && pointer.takenBy == PointerTaker::Gui)
+        Click(Vector2(pointer.position.x, static_cast<float>(Screen::Height()) - pointer.position.y));
     std::vector<InputEvent> events;
     events.swap(s.pending);
     for (const InputEvent& e : events) {

@@ -13,6 +13,7 @@
 #include "level/controllers/LogicController.h"
 #include "level/controllers/ReloadController.h"
 #include "level/controllers/ZephonLevel.h"
+#include "level/controllers/ZephonScriptContainer.h"
 #include "level/rail/MainFollower.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
@@ -22,7 +23,6 @@
 #include "presentation/effects/Shaker.h"
 #include "presentation/graphics/GraphicsController.h"
 #include "presentation/hud/LevelHUD.h"
-#include "presentation/script/ZephonScriptContainer.h"
 #include "spline/curves/FollowerController.h"
 #include "tests/support/StoryTelling.h"
 

@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "foundation/stagecore/gestures/ShapeKind.h"
+#include "level/controllers/ReloadController.h"
 #include "level/controllers/TransitionController.h"
 #include "level/controllers/WarpBehaviours.h"
 #include "level/controllers/ZephonLevel.h"
-#include "level/controllers/ReloadController.h"
+#include "level/controllers/ZephonScriptContainer.h"
 #include "level/screens/LevelCompletionMenu.h"
 #include "level/story/StorySegment.h"
 #include "platform/core/SceneObject.h"
 #include "platform/testing/World.h"
-#include "presentation/script/ZephonScriptContainer.h"
 #include "progression/localization/LocalizationManager.h"
 #include "spline/curves/FollowerController.h"
 #include "spline/curves/MainContainer.h"

@@ -4,9 +4,12 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "foundation/stagecore/input/AsyncInput.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
-#include "platform/scene/RenderTarget.h"
 #include "platform/runtime/Screen.h"
+#include "platform/scene/RenderTarget.h"
 #include "platform/scene/Texture.h"
 #include "platform/testing/World.h"
 #include "platform/ui/EventSystem.h"
@@ -16,6 +19,58 @@
 using namespace Platform;
 
 namespace {
+
+// A target in the scene as the game's targets are reached: by a press on its collider and by a
+// tap of the gesture input.
+class Target : public Behaviour, public Thornquill::StageCore::Input::IAsyncInputReceiver {
+public:
+    int presses = 0, taps = 0;
+    void OnPointerDown(PointerEventData&) override { ++presses; }
+    void OnAsyncTouch(Vector2) override { ++taps; }
+    void OnAsyncShape(const std::vector<Thornquill::StageCore::Input::Shapes::ShapeKind>&,
+                      const std::vector<Vector2>&) override {}
+};
+
+TEST(SampleCanvasTest, AClickOnTheButtonPressesItAndNothingInTheSceneBehindIt) {
+    Testing::World w;
+    ASSERT_TRUE(w.LoadScene("rail_test"));
+    SceneObject* target = SceneObject::Create("Target");
+    target->AddComponent<BoxCollider>()->SetSize(Vector3(1.0f));
+    auto* heard = target->AddComponent<Target>();
+    Thornquill::StageCore::Input::AsyncInput::RegisterGestureReceiver(heard);
+    w.Step();
+    const Vector2 button = *UI::EventSystem::ScreenCenterOf(*SceneObject::Find("SampleCanvas/Panel/Button"));
+    const Vector2 beside(static_cast<float>(Screen::Width()) * 0.9f, button.y);  // no widget there
+    ASSERT_EQ(UI::EventSystem::HandlerAt(beside), nullptr);
+
+    enum class By { Touch, Mouse };
+    struct Case {
+        By by;
+        bool onButton;
+    };
+    for (const Case c :
+         {Case{By::Touch, false}, Case{By::Touch, true}, Case{By::Mouse, false}, Case{By::Mouse, true}}) {
+        SCOPED_TRACE(testing::Message() << (c.by == By::Touch ? "touch" : "mouse")
+                                        << (c.onButton ? " on the button" : " beside it"));
+        const Vector2 at = c.onButton ? button : beside;
+        // The target sits right in front of the camera under the pointer.
+        const Ray ray = Camera::Main()->ScreenPointToRay(Vector3(at, 0.0f));
+        target->GetTransform()->SetPosition(ray.origin + ray.direction * 3.0f);
+        const int clicks = w.CountLogs("Sample canvas: button clicked"), presses = heard->presses, taps = heard->taps;
+        if (c.by == By::Touch) {
+            w.TapScreen(at);
+        } else {
+            w.Input().MouseMove(at);
+            w.Input().MouseDown(0);
+            w.Step();
+            w.Input().MouseUp(0);
+            w.Step();
+        }
+        EXPECT_EQ(w.CountLogs("Sample canvas: button clicked") - clicks, c.onButton ? 1 : 0);
+        EXPECT_EQ(heard->presses - presses, c.onButton ? 0 : 1);
+        EXPECT_EQ(heard->taps - taps, c.onButton ? 0 : 1);
+    }
+}
 
 TEST(SampleCanvasTest, TheRailSceneShowsATextAnImageAButtonAndASlider) {
     Testing::World w;

@@ -5,6 +5,7 @@
 
 #include "encounters/zones/battle/BattleActions.h"
 #include "encounters/zones/battle/BattleZone.h"
+#include "level/controllers/ZephonScriptContainer.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/runtime/Time.h"
@@ -13,7 +14,6 @@
 #include "presentation/controllers/RailController.h"
 #include "presentation/graphics/Destruction.h"
 #include "presentation/graphics/GraphicsController.h"
-#include "presentation/script/ZephonScriptContainer.h"
 
 using namespace Zephon::Logic::ActionZones::BattleActions;
 using Platform::SceneObject;

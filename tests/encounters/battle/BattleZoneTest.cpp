@@ -13,8 +13,9 @@
 #include "level/controllers/CheckpointController.h"
 #include "level/controllers/LogicController.h"
 #include "level/controllers/ReloadController.h"
-#include "level/grid/GridCalculator.h"
 #include "level/controllers/ZephonLevel.h"
+#include "level/controllers/ZephonScriptContainer.h"
+#include "level/grid/GridCalculator.h"
 #include "level/rail/MainFollower.h"
 #include "level/ship/PlayerBehaviour.h"
 #include "platform/core/SceneObject.h"
@@ -24,7 +25,6 @@
 #include "platform/testing/World.h"
 #include "presentation/controllers/DifficultyController.h"
 #include "presentation/controllers/RailController.h"
-#include "presentation/script/ZephonScriptContainer.h"
 #include "spline/curves/FollowerController.h"
 #include "tests/support/StoryTelling.h"
 

@@ -17,16 +17,16 @@
 
 #include "encounters/enemy/AntiPlayerBeamWeaponExecutor.h"
 #include "level/controllers/ZephonLevel.h"
+#include "level/controllers/ZephonScriptContainer.h"
 #include "level/grid/GridCalculator.h"
 #include "level/rail/MainFollower.h"
 #include "level/ship/PlayerBehaviour.h"
 #include "platform/core/SceneObject.h"
-#include "progression/options/OptionsPersistence.h"
 #include "platform/core/Transform.h"
 #include "platform/math/Random.h"
 #include "platform/runtime/Time.h"
 #include "platform/testing/World.h"
-#include "presentation/script/ZephonScriptContainer.h"
+#include "progression/options/OptionsPersistence.h"
 #include "spline/curves/FollowerController.h"
 
 using Platform::Vector2;

@@ -10,6 +10,7 @@
 #include "encounters/weapons/beam/BeamWeapon.h"
 #include "encounters/zones/offensive/EnemyShootsPlayerWithRailgunFailFinisher.h"
 #include "level/controllers/ZephonLevel.h"
+#include "level/controllers/ZephonScriptContainer.h"
 #include "level/rail/MainFollower.h"
 #include "level/ship/PlayerBehaviour.h"
 #include "platform/core/SceneObject.h"
@@ -17,7 +18,6 @@
 #include "platform/math/Random.h"
 #include "platform/physics/Collider.h"
 #include "platform/testing/World.h"
-#include "presentation/script/ZephonScriptContainer.h"
 #include "spline/curves/FollowerController.h"
 #include "tests/support/StoryTelling.h"
 

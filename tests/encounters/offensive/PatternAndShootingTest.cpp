@@ -10,6 +10,7 @@
 #include "encounters/zones/offensive/PatternBehaviour.h"
 #include "foundation/stagecore/pooling/ObjectPool.h"
 #include "level/controllers/ZephonLevel.h"
+#include "level/controllers/ZephonScriptContainer.h"
 #include "level/rail/MainFollower.h"
 #include "level/ship/PlayerBehaviour.h"
 #include "platform/core/SceneObject.h"
@@ -18,7 +19,6 @@
 #include "platform/testing/World.h"
 #include "presentation/graphics/Destruction.h"
 #include "presentation/graphics/GraphicsController.h"
-#include "presentation/script/ZephonScriptContainer.h"
 #include "tests/encounters/offensive/OffensiveProbes.h"
 #include "tests/support/StoryTelling.h"
 

@@ -8,6 +8,7 @@
 #include "encounters/zones/offensive/OffensiveActionZone.h"
 #include "foundation/stagecore/pooling/PoolUserUtility.h"
 #include "level/controllers/ZephonLevel.h"
+#include "level/controllers/ZephonScriptContainer.h"
 #include "level/rail/MainFollower.h"
 #include "level/ship/PlayerBehaviour.h"
 #include "platform/core/SceneObject.h"
@@ -17,7 +18,6 @@
 #include "presentation/controllers/DifficultyController.h"
 #include "presentation/controllers/RailController.h"
 #include "presentation/graphics/Destruction.h"
-#include "presentation/script/ZephonScriptContainer.h"
 #include "tests/encounters/offensive/OffensiveProbes.h"
 #include "tests/support/StoryTelling.h"
 

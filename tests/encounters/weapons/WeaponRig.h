@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "foundation/stagecore/pooling/ObjectPool.h"
+#include "level/controllers/ScriptUtility.h"
+#include "level/controllers/ZephonScriptContainer.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/scene/Instantiate.h"
 #include "platform/scene/Resources.h"
 #include "platform/testing/World.h"
 #include "presentation/audio/AudioController.h"
-#include "presentation/script/IZephonBehavior.h"
-#include "presentation/script/ZephonScriptContainer.h"
 
 namespace WeaponTests {
 
@@ -56,8 +56,7 @@ struct WeaponRig {
     // What the level does before play: pools sized from every user, controllers handed out.
     void Prepare() {
         pool->RequireAllPoolUsers({root->GetTransform()});
-        for (auto* b : root->GetComponentsInChildren<Zephon::Logic::Controllers::IZephonBehavior>(true))
-            b->Load(container.get());
+        Zephon::Logic::Controllers::ScriptUtility().InitializeAllScripts(container.get(), {root});
     }
     // Every template instance is back in its pool.
     bool AllReleased(const std::vector<std::string>& templates) const {

@@ -7,6 +7,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/input/DesktopInput.h"
 #include "platform/input/Input.h"
+#include "platform/runtime/Screen.h"
 #include "platform/testing/World.h"
 #include "platform/ui/imgui/Gui.h"
 
@@ -21,6 +22,7 @@ class DesktopInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
         desktop->SetWindowSize(Vector2(640, 360), Vector2(1280, 720));
+        Screen::SetResolution(1280, 720);  // the window host keeps the screen at the drawable's size
         Input::SetSource(desktop);
     }
     void Feed(std::initializer_list<DesktopEvent> events) {
@@ -150,12 +152,14 @@ TEST_F(DesktopInputTest, ALeftClickPressesTheGuiButtonUnderIt) {
 TEST_F(DesktopInputTest, AtTheGamesOwnResolutionPointersReportTheScreensPixels) {
     auto* gui = SceneObject::Create("Gui")->AddComponent<OkButton>();
     desktop->SetScreenSize(Vector2(400, 400));
+    Screen::SetResolution(400, 400);
     Feed({E::MouseMove(Vector2(320, 180)), E::Finger(E::Kind::FingerDown, 3, Vector2(0.5f, 0.5f))});
     w.Step();
     EXPECT_EQ(Input::MousePosition(), Vector3(200, 200, 0));
     ASSERT_EQ(Input::TouchCount(), 1);
     EXPECT_EQ(Input::GetTouch(0).position, Vector2(200, 200));
-    Feed({E::MouseMove(Vector2(140, 0))});
+    // Lifted, so that the mouse is the primary pointer again.
+    Feed({E::Finger(E::Kind::FingerUp, 3, Vector2(0.5f, 0.5f)), E::MouseMove(Vector2(140, 0))});
     w.Step();
     EXPECT_EQ(Input::MousePosition(), Vector3(0, 400, 0)) << "the screen's top left corner";
     Feed({E::MouseMove(Vector2(10, 180))});

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 #include "platform/core/ProjectSettings.h"
@@ -275,4 +276,69 @@ TEST(InputTest, WorldTapsAndStrokesInTheMainCameraViewport) {
     DestroyImmediate(cam->GetSceneObject());  // no main camera: the whole screen
     w.Tap({0.25f, 0.5f});
     EXPECT_EQ(probe->frames.back().touches.at(0).position, Vector2(480, 540));
+}
+
+// The primary pointer, frame by frame: it follows the finger that pressed until that finger
+// lifts, a press and lift inside one frame is both, a second finger never moves it, the mouse is
+// the pointer when no finger is, and a press stays taken until it lifts.
+TEST(InputTest, ThePrimaryPointerFollowsOnePressFromDownToUp) {
+    World w;
+    auto& in = w.Input();
+    const Vector2 a(100, 100), b(300, 300), c(150, 120), m(700, 50);
+    struct Row {
+        std::function<void()> script;
+        bool present;
+        int finger;
+        Vector2 position;
+        bool down, up, held;
+        PointerTaker taken = PointerTaker::None;
+    };
+    const Row rows[] = {
+        {[&] { in.TouchDown(a, 0); }, true, 0, a, true, false, true},
+        {[&] {
+             Input::TakePointer(PointerTaker::Canvas);
+             in.TouchDown(b, 1);
+         },
+         true, 0, a, false, false, true, PointerTaker::Canvas},
+        {[&] { in.TouchMove(c, 0); }, true, 0, c, false, false, true, PointerTaker::Canvas},
+        {[&] { in.TouchUp(0); }, true, 0, c, false, true, false, PointerTaker::Canvas},
+        // The finger left held took no press: it is followed, but it is no press.
+        {[] {}, true, 1, b, false, false, true},
+        {[&] { in.TouchUp(1); }, true, 1, b, false, true, false},
+        {[&] {
+             in.TouchDown(a, 2);
+             in.TouchUp(2);
+         },
+         true, 2, a, true, true, false},
+        {[] {}, false, -1, Vector2(0.0f), false, false, false},
+        {[&] {
+             in.MouseMove(m);
+             in.MouseDown(0);
+         },
+         true, -1, m, true, false, true},
+        {[&] { in.TouchDown(a, 0); }, true, -1, m, false, false, true},
+        {[&] {
+             in.MouseUp(0);
+             in.TouchUp(0);
+         },
+         true, -1, m, false, true, false},
+        // A finger the source drops without lifting leaves no pointer.
+        {[&] { in.TouchDown(b, 3); }, true, 3, b, true, false, true},
+        {[&] { in.Clear(); }, false, -1, Vector2(0.0f), false, false, false},
+    };
+    int frame = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(frame++);
+        r.script();
+        w.Step();
+        const PrimaryPointer& p = Input::Pointer();
+        EXPECT_EQ(p.present, r.present);
+        EXPECT_EQ(p.wentDown, r.down);
+        EXPECT_EQ(p.wentUp, r.up);
+        EXPECT_EQ(p.held, r.held);
+        EXPECT_EQ(p.takenBy, r.taken);
+        if (!r.present) continue;
+        EXPECT_EQ(p.fingerId, r.finger);
+        EXPECT_EQ(p.position, r.position);
+    }
 }

@@ -1,10 +1,12 @@
 // Pointer input reaching widgets, slider drags and event bindings written in content.
 #include <gtest/gtest.h>
 
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/runtime/Time.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/FieldVisitor.h"
 #include "platform/scene/Instantiate.h"
-#include "platform/runtime/Time.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/imgui/Gui.h"
 #include "platform/ui/imgui/GuiSystem.h"
@@ -142,18 +144,42 @@ public:
     }
 };
 
-TEST(EventSystemTest, APressOnAnImmediateModeControlIsNotTheCanvasOne) {
-    World w;
+// Hears the presses that reach its collider.
+class PressCounter : public Behaviour {
+public:
+    int presses = 0;
+    void OnPointerDown(PointerEventData&) override { ++presses; }
+};
+
+// A press belongs to the one that takes it: the gui's control over the canvas, the canvas
+// widget over the scene, and the scene only where neither lies.
+TEST(EventSystemTest, APressReachesOnlyTheTopmostOfGuiCanvasAndScene) {
+    World::Options o;
+    o.mainCamera = true;
+    World w(o);
     Canvas* canvas = OverlayCanvas();
     Clicks clicks;
     clicks.Watch(MakeButton("Under", canvas->GetSceneObject(), {0, 0}, {600, 300}));
     auto* gui = SceneObject::Create("Gui")->AddComponent<GuiButton>();
+    SceneObject* scene = SceneObject::Create("Scene");
+    scene->GetTransform()->SetPosition(Vector3(0, 0, 15));
+    scene->AddComponent<BoxCollider>()->SetSize(Vector3(40, 20, 2));  // fills the whole view
+    auto* behind = scene->AddComponent<PressCounter>();
     w.Step(2);  // the gui has drawn its button
-    w.TapScreen({960, 540});
-    EXPECT_TRUE(clicks.log.empty());
-    w.TapScreen({960 + 250, 540});  // beside the gui button
-    EXPECT_EQ(clicks.log, std::vector<std::string>{"Under"});
-    (void)gui;
+    struct Case {
+        Vector2 at;
+        int gui, canvas, scene;
+    };
+    const Case cases[] = {{{960, 540}, 1, 0, 0}, {{960 + 250, 540}, 0, 1, 0}, {{100, 100}, 0, 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.at.x << ", " << c.at.y);
+        const int guiBefore = gui->clicks, canvasBefore = static_cast<int>(clicks.log.size()),
+                  sceneBefore = behind->presses;
+        w.TapScreen(c.at);
+        EXPECT_EQ(gui->clicks - guiBefore, c.gui);
+        EXPECT_EQ(static_cast<int>(clicks.log.size()) - canvasBefore, c.canvas);
+        EXPECT_EQ(behind->presses - sceneBefore, c.scene);
+    }
 }
 
 Slider* MakeSlider(SceneObject* parent, RectTransform** fill, RectTransform** handle) {

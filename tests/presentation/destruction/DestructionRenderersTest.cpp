@@ -10,7 +10,7 @@
 #include "presentation/destruction/DestructionRenderers.h"
 #include "presentation/destruction/DisplacedTransform.h"
 #include "presentation/graphics/GraphicsController.h"
-#include "presentation/script/ZephonScriptContainer.h"
+#include "presentation/script/PresentationScriptContainer.h"
 
 using namespace Zephon::Graphics::Behaviours::DestructionRenderers;
 using Platform::SceneObject;
@@ -62,8 +62,7 @@ struct Stage {
         auto* r = enemy->AddComponent<ParticleDestructionRenderer>();
         r->_particleSystemName = c_explosion;
         r->_particleSystemCount = count;
-        Zephon::Data::ZephonScriptContainer container(nullptr, pool, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                                      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        Zephon::Data::PresentationScriptContainer container(nullptr, pool, nullptr, nullptr, nullptr, nullptr, nullptr);
         r->Load(&container);
         return r;
     }
