@@ -7,6 +7,7 @@
 #include "foundation/stagecore/timers/StaticRoutine.h"
 #include "level/controllers/CustomLevelIntro.h"
 #include "level/controllers/LevelControllers.h"
+#include "level/controllers/LogicController.h"
 #include "level/controllers/ReloadController.h"
 #include "level/controllers/TimeController.h"
 #include "level/controllers/TransitionController.h"
@@ -18,6 +19,7 @@
 #include "platform/render/Camera.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/FieldVisitor.h"
+#include "platform/scene/SceneManager.h"
 #include "presentation/audio/AudioController.h"
 #include "presentation/controllers/DifficultyController.h"
 #include "presentation/controllers/RailController.h"
@@ -119,10 +121,39 @@ void ZephonLevel::Awake() {
     StaticRoutine::Instance()->StartRoutine(LoadLevelDeferred(this));
 }
 
+bool ZephonLevel::LoadStep(const std::function<void()>& step) {
+    try {
+        step();
+        return true;
+    } catch (const std::exception& e) {
+        AbandonLoad(e.what());
+    } catch (...) {
+        AbandonLoad("an unknown error");
+    }
+    return false;
+}
+
+// A level that cannot be set up would wait for ever behind the loading screen: it says so once
+// and takes the player back to the menu.
+void ZephonLevel::AbandonLoad(const std::string& reason) {
+    Platform::Scene* scene = GetSceneObject()->GetScene();
+    Platform::Debug::LogError("The level " + (scene ? scene->Name() : std::string("?")) +
+                              " could not be loaded (" + reason + "); back to the menu");
+    Platform::Guard([this] {
+        if (auto* loading = ::Zephon::Neighbours::MenuServices::CurrentLoadingScreen()) loading->Hide();
+        if (auto* logic = _scriptContainer ? _scriptContainer->LogicController() : nullptr) {
+            logic->ExitToMainMenu(::Zephon::MenuLogic::TargetScene::MainMenu);
+            return;
+        }
+        ::Zephon::Neighbours::MenuServices::SetTargetScene(::Zephon::MenuLogic::TargetScene::MainMenu);
+        Platform::SceneManager::LoadScene(LogicController::c_menuSceneName);
+    }, this);
+}
+
 Platform::Routine ZephonLevel::LoadLevelDeferred(Platform::Ref<ZephonLevel> self) {
     co_await Platform::Wait::EndOfFrame();
     if (!self || !self->_mainContainer) co_return;
-    {
+    if (!self->LoadStep([&] {
         auto& c = *self->_scriptContainer;
         Platform::SceneObject* levelRoot = self->_mainContainer->GetSceneObject();
         MainFollower* mainFollower = MainFollower::Instance();
@@ -146,10 +177,11 @@ Platform::Routine ZephonLevel::LoadLevelDeferred(Platform::Ref<ZephonLevel> self
             {levelRoot->GetTransform(), mainFollower->GetTransform(), self->GetTransform()});
         if (auto* timeline = c.FollowerController()) timeline->Load({levelRoot, mainFollower->GetSceneObject()});
         c.StoryController()->Load(self->_difficulty);
-    }
+    }))
+        co_return;
     co_await Platform::Wait::EndOfFrame();
     if (!self || !self->_mainContainer) co_return;
-    {
+    if (!self->LoadStep([&] {
         auto& c = *self->_scriptContainer;
         Platform::SceneObject* levelRoot = self->_mainContainer->GetSceneObject();
         MainFollower* mainFollower = MainFollower::Instance();
@@ -167,7 +199,8 @@ Platform::Routine ZephonLevel::LoadLevelDeferred(Platform::Ref<ZephonLevel> self
             player->SetEnabled(true);
             player->GetPlayerData().IsMovementEnabled = false;
         }
-    }
+    }))
+        co_return;
     co_await Platform::Wait::EndOfFrame();
     if (!self) co_return;
     if (auto* loading = ::Zephon::Neighbours::MenuServices::CurrentLoadingScreen()) loading->Hide();

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,9 @@ public:
 
 private:
     static Platform::Routine LoadLevelDeferred(Platform::Ref<ZephonLevel> self);
+    // Runs one step of the load; false when it failed and the load was given up.
+    bool LoadStep(const std::function<void()>& step);
+    void AbandonLoad(const std::string& reason);
     Platform::Routine LevelIntro();
     void GatherInputReceivers();
     void ApplyAtmosphericScattering();

@@ -7,6 +7,7 @@
 #include "platform/core/Debug.h"
 #include "platform/core/Layers.h"
 #include "platform/math/ProcessState.h"
+#include "platform/scene/JsonValues.h"
 #include "platform/scene/Resources.h"
 
 namespace Platform {
@@ -64,12 +65,65 @@ void ProjectSettings::SetLayersCollide(int a, int b, bool c) {
 std::vector<ProjectSettings::Axis>& ProjectSettings::Axes() { return S().axes; }
 std::vector<ProjectSettings::Button>& ProjectSettings::Buttons() { return S().buttons; }
 
+namespace {
+
+// The layers, collisions, tags, axes and buttons the game plays with, for a content pack whose
+// project file is missing or broken: without them nothing collides right and no key works.
+constexpr const char* c_builtIn = R"({
+  "layers": {
+    "Default": 0, "TransparentFX": 1, "Ignore Raycast": 2, "Water": 4, "UI": 5,
+    "Destroyable": 8, "DestroyableNoCollide": 9, "Collectable": 10, "NearObjects": 11,
+    "FarObjects": 12, "ShootableNearObjects": 13, "ShootableFarObjects": 14, "Player": 15
+  },
+  "ignoreCollisions": [
+    ["DestroyableNoCollide", "DestroyableNoCollide"], ["DestroyableNoCollide", "Collectable"],
+    ["Collectable", "Collectable"]
+  ],
+  "tags": ["MainCamera", "Player"],
+  "axes": [
+    {"name": "Horizontal", "positive": "right", "negative": "left"},
+    {"name": "Vertical", "positive": "up", "negative": "down"},
+    {"name": "MoveX", "positive": "right", "negative": "left"},
+    {"name": "MoveX", "positive": "d", "negative": "a"},
+    {"name": "MoveY", "positive": "up", "negative": "down"},
+    {"name": "MoveY", "positive": "w", "negative": "s"},
+    {"name": "MoveJoyX"},
+    {"name": "MoveJoyY"},
+    {"name": "Fire", "positive": "mouse 0"},
+    {"name": "Fire", "positive": "joystick button 0"}
+  ],
+  "buttons": [
+    {"name": "Submit", "key": "return"},
+    {"name": "Cancel", "key": "escape"},
+    {"name": "Pause", "key": "escape"},
+    {"name": "Pause", "key": "p"},
+    {"name": "Fire", "key": "joystick button 0"},
+    {"name": "Fire", "key": "mouse 0"}
+  ]
+})";
+
+}  // namespace
+
+const char* ProjectSettings::BuiltIn() { return c_builtIn; }
+
 void ProjectSettings::Load(const std::string& contentPath) {
     S().Defaults();
     std::string file = contentPath + "/project.json";
     nlohmann::json doc;
-    if (!ReadJsonFile(file, doc)) return;
-    if (!doc.is_object()) return;
+    std::string text;
+    std::string problem;
+    if (!ReadFile(file, text)) problem = "is missing";
+    else if (!ParseJsonText(text, doc, problem)) problem = "is not valid (" + problem + ")";
+    else if (!doc.is_object()) problem = "is not a JSON object";
+    if (!problem.empty()) {
+        Debug::LogError(file + " " + problem + "; the built-in layers, axes and buttons are used");
+        Apply(nlohmann::json::parse(c_builtIn), "the built-in project settings");
+        return;
+    }
+    Apply(doc, file);
+}
+
+void ProjectSettings::Apply(const nlohmann::json& doc, const std::string& file) {
     if (auto it = doc.find("layers"); it != doc.end() && it->is_object()) {
         for (auto l = it->begin(); l != it->end(); ++l) {
             long long idx = -1;

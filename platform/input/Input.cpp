@@ -1,6 +1,7 @@
 #include "platform/input/Input.h"
 
 #include <cmath>
+#include <set>
 #include <string>
 
 #include "platform/core/Component.h"
@@ -16,6 +17,7 @@ struct InputState {
     std::shared_ptr<InputSource> source;
     InputFrame current, previous;
     PrimaryPointer pointer;
+    std::set<std::string, std::less<>> reportedMissing;  // "Axis x" and "Button x" said once
 };
 InputState& S() {
     static InputState s;
@@ -47,6 +49,13 @@ const ButtonState& SettingsKey(const std::string& name) {
     return key ? KeyState(*key) : none;
 }
 
+// The first read of an axis or button the settings lack raises; a game that polls it every
+// frame would otherwise log the same error every frame. Later reads find it idle.
+void ReportMissing(const char* kind, std::string_view name) {
+    std::string what = std::string(kind) + " " + std::string(name);
+    if (S().reportedMissing.insert(what).second) throw ArgumentException("Input " + what + " is not setup.");
+}
+
 // The key value of every entry of the axis, the largest in magnitude; throws when none is named so.
 float AxisKeys(std::string_view name) {
     bool found = false;
@@ -57,7 +66,7 @@ float AxisKeys(std::string_view name) {
         float v = (SettingsKey(a.positiveKey).held ? 1.0f : 0.0f) - (SettingsKey(a.negativeKey).held ? 1.0f : 0.0f);
         if (std::abs(v) > std::abs(value)) value = v;
     }
-    if (!found) throw ArgumentException("Input Axis " + std::string(name) + " is not setup.");
+    if (!found) ReportMissing("Axis", name);
     return value;
 }
 
@@ -69,7 +78,7 @@ template <class Test> bool AnyButton(std::string_view name, Test test) {
         found = true;
         if (test(SettingsKey(b.key))) return true;
     }
-    if (!found) throw ArgumentException("Input Button " + std::string(name) + " is not setup.");
+    if (!found) ReportMissing("Button", name);
     return false;
 }
 
@@ -233,6 +242,7 @@ void Input::Reset() {
     s.current = InputFrame{};
     s.previous = InputFrame{};
     s.pointer = PrimaryPointer{};
+    s.reportedMissing.clear();
     NativeMessages::Clear();
 }
 VELKORIA_PROCESS_STATE("Platform.Input", &Input::Reset);

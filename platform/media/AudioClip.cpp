@@ -19,6 +19,11 @@ bool SaneFormat(int channels, int frequency) {
            frequency <= AudioClip::MaxFrequency;
 }
 
+std::shared_ptr<AudioClip> TooLong(const std::string& path) {
+    Debug::LogError(path + ": too long");
+    return nullptr;
+}
+
 uint32_t U32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
 uint16_t U16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
 }  // namespace
@@ -57,7 +62,7 @@ bool AudioClip::GetData(float* samples, size_t count, int offsetFrames) const {
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromWav(const std::string& name, const std::string& bytes,
-                                              const std::string& path) {
+                                              const std::string& path, int64_t maxSamples) {
     auto fail = [&](const std::string& why) -> std::shared_ptr<AudioClip> {
         Debug::LogError(path + ": " + why);
         return nullptr;
@@ -102,7 +107,7 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(const std::string& name, const std
         return fail("unsupported sample format");
     const size_t frameBytes = size_t(bits / 8) * size_t(channels);
     const size_t frames = dataSize / frameBytes;
-    if (int64_t(frames) * channels > MaxSamples) return fail("too long");
+    if (int64_t(frames) * channels > maxSamples) return TooLong(path);
     if (truncated) Debug::LogWarning(path + ": data chunk truncated; " + std::to_string(frames) + " frames kept");
     auto clip = std::make_shared<AudioClip>(name, int(frames), channels, frequency);
     float* out = clip->_data.data();
@@ -134,26 +139,44 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(const std::string& name, const std
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromOgg(const std::string& name, const std::string& bytes,
-                                              const std::string& path) {
+                                              const std::string& path, int64_t maxSamples) {
     if (bytes.size() > size_t(0x7fffffff)) {
         Debug::LogError(path + ": too large");
         return nullptr;
     }
-    int channels = 0, frequency = 0;
-    short* decoded = nullptr;
-    int frames = stb_vorbis_decode_memory(reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()),
-                                          &channels, &frequency, &decoded);
-    std::unique_ptr<short, decltype(&std::free)> hold(decoded, &std::free);
-    if (frames < 0 || !decoded) {
+    int error = 0;
+    std::unique_ptr<stb_vorbis, decltype(&stb_vorbis_close)> stream(
+        stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()), &error, nullptr),
+        &stb_vorbis_close);
+    if (!stream) {
         Debug::LogError(path + ": not a readable Ogg Vorbis file");
         return nullptr;
     }
+    const stb_vorbis_info info = stb_vorbis_get_info(stream.get());
+    const int channels = info.channels;
+    const int frequency = int(std::min<unsigned>(info.sample_rate, unsigned(MaxFrequency) + 1));
     if (!SaneFormat(channels, frequency)) {
         Debug::LogError(path + ": unsupported channel count or sample rate");
         return nullptr;
     }
-    auto clip = std::make_shared<AudioClip>(name, frames, channels, frequency);
-    for (size_t i = 0; i < clip->_data.size(); ++i) clip->_data[i] = float(decoded[i]) / 32768.0f;
+    // Decoded a block at a time, and refused as soon as it outgrows the cap: the length the
+    // stream claims is only a hint, since a downloaded file may lie about it.
+    std::vector<float> samples;
+    const int64_t claimed = int64_t(stb_vorbis_stream_length_in_samples(stream.get())) * channels;
+    if (claimed > maxSamples) return TooLong(path);
+    samples.reserve(size_t(claimed));
+    std::vector<short> block(size_t(4096) * size_t(channels));
+    for (;;) {
+        const int frames =
+            stb_vorbis_get_samples_short_interleaved(stream.get(), channels, block.data(), int(block.size()));
+        if (frames <= 0) break;
+        const size_t count = size_t(frames) * size_t(channels);
+        if (int64_t(samples.size() + count) > maxSamples) return TooLong(path);
+        for (size_t i = 0; i < count; ++i) samples.push_back(float(block[i]) / 32768.0f);
+    }
+    auto clip = std::make_shared<AudioClip>(name, 0, channels, frequency);
+    clip->_frames = int(samples.size() / size_t(channels));
+    clip->_data = std::move(samples);
     return clip;
 }
 

@@ -35,9 +35,11 @@ public:
 
     // Decoders (path is the file named in errors).
     static std::shared_ptr<AudioClip> FromWav(const std::string& name, const std::string& bytes,
-                                              const std::string& path);
+                                              const std::string& path, int64_t maxSamples = MaxSamples);
+    // Both refuse a clip of more than maxSamples samples (all channels counted) before they decode
+    // it all.
     static std::shared_ptr<AudioClip> FromOgg(const std::string& name, const std::string& bytes,
-                                              const std::string& path);
+                                              const std::string& path, int64_t maxSamples = MaxSamples);
 
     AudioClip(std::string name, int frames, int channels, int frequency);
 

@@ -321,7 +321,23 @@ bool DataFolderLock::TryAcquire(const std::string& folder) {
         return false;
     }
     _fd = fd;
+    RemoveLeftoverSaves(folder);
     return true;
+}
+
+// Temporary files of saves killed before their rename. Only the lock's holder saves into the
+// folder, so none of them belongs to a save under way.
+void DataFolderLock::RemoveLeftoverSaves(const std::string& folder) {
+    const std::string prefix = std::string(c_fileName) + c_tempSuffix;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!name.starts_with(prefix) || !it->is_regular_file(ec)) continue;
+        std::error_code removeError;
+        if (!fs::remove(it->path(), removeError) && removeError)
+            Debug::LogWarning("DataFolderLock: could not remove the leftover " + it->path().string() + ": " +
+                              removeError.message());
+    }
 }
 
 void DataFolderLock::Release() {

@@ -44,7 +44,8 @@ public:
     DataFolderLock& operator=(const DataFolderLock&) = delete;
 
     // Creates the folder when missing. False when another holder has the folder's lock, or
-    // (logged) when the lock file cannot be opened. A held lock is released first.
+    // (logged) when the lock file cannot be opened. A held lock is released first. Once held,
+    // the temporary files that killed saves left behind are removed.
     bool TryAcquire(const std::string& folder);
     void Release();
     bool IsHeld() const { return _fd >= 0; }
@@ -53,6 +54,8 @@ public:
     bool HeldElsewhere() const { return _heldElsewhere; }
 
 private:
+    static void RemoveLeftoverSaves(const std::string& folder);
+
     int _fd = -1;
     bool _heldElsewhere = false;
 };

@@ -15,6 +15,7 @@ namespace Platform {
 class Behaviour;
 class Component;
 class SceneManager;
+class Scene;
 class SceneObject;
 
 // Points of the frame where platform modules (input, service callbacks, physics, media, rendering,
@@ -59,6 +60,7 @@ private:
     friend class Component;
     friend class Behaviour;
     friend class SceneObject;
+    friend class Scene;
     friend class SceneManager;
     friend struct Wait::Awaiter;
 

@@ -6,6 +6,30 @@
 
 namespace Platform {
 
+bool JsonNestsDeeperThan(std::string_view text, int limit) {
+    int depth = 0;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end) {
+        const char c = *p++;
+        if (c == '"') {
+            while (p < end) {
+                const char s = *p++;
+                if (s == '\\') {
+                    if (p < end) ++p;
+                } else if (s == '"') {
+                    break;
+                }
+            }
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return true;
+        } else if ((c == ']' || c == '}') && --depth < 0) {
+            return false;
+        }
+    }
+    return false;
+}
+
 bool NumberToFloat(double number, float& out) {
     // Half a step above the largest float: from here on a value rounds to infinity.
     constexpr double c_beyondFloat = 0x1.ffffffp+127;

@@ -25,17 +25,20 @@ using Json = nlohmann::json;
 // How deeply arrays and objects may nest in any file the platform reads.
 constexpr int c_maxJsonDepth = 256;
 
+// Whether arrays and objects nest more than limit deep in the text, strings passed over. One
+// linear pass: the library's parse callback, the other way to limit depth, rescans each parent
+// array whenever a child closes. Text that does not balance is left for the parser to refuse.
+bool JsonNestsDeeperThan(std::string_view text, int limit);
+
 // Parses text with nesting limited to c_maxJsonDepth; on failure out is null and error says why.
 template <class J> bool ParseJsonText(std::string_view text, J& out, std::string& error) {
-    struct TooDeep {};
     try {
-        out = J::parse(text, [](int depth, typename J::parse_event_t, J&) {
-            if (depth > c_maxJsonDepth) throw TooDeep();
+        if (JsonNestsDeeperThan(text, c_maxJsonDepth)) {
+            error = "values nested too deeply";
+        } else {
+            out = J::parse(text);
             return true;
-        });
-        return true;
-    } catch (const TooDeep&) {
-        error = "values nested too deeply";
+        }
     } catch (const std::exception& e) {
         error = std::string("malformed JSON: ") + e.what();
     }

@@ -34,6 +34,11 @@ ResourceState& S() {
             [](const std::string& resourcePath, const std::string& file) -> std::shared_ptr<Object> {
                 std::string text;
                 if (!ReadFile(file, text)) return nullptr;
+                // Raw bytes are not text; JSON text is checked by its parser.
+                if (!file.ends_with(".bytes") && !file.ends_with(".json"))
+                    if (size_t line = FirstLineNotUtf8(text))
+                        Debug::LogError(file + ": line " + std::to_string(line) +
+                                        " holds bytes that are not UTF-8; they show as replacement marks");
                 auto slash = resourcePath.rfind('/');
                 return std::make_shared<TextAsset>(
                     slash == std::string::npos ? resourcePath : resourcePath.substr(slash + 1), std::move(text));
@@ -42,6 +47,32 @@ ResourceState& S() {
     return s;
 }
 }  // namespace
+
+size_t FirstLineNotUtf8(std::string_view text) {
+    size_t line = 1;
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    while (p < end) {
+        const unsigned char b = *p;
+        if (b < 0x80) {
+            line += b == '\n';
+            ++p;
+            continue;
+        }
+        // Lead bytes C2..F4 only: no overlong forms, nothing beyond U+10FFFF.
+        const int extra = b >= 0xC2 && b <= 0xDF ? 1 : b >= 0xE0 && b <= 0xEF ? 2 : b >= 0xF0 && b <= 0xF4 ? 3 : -1;
+        if (extra < 0 || end - p <= extra) return line;
+        // The second byte's range closes the overlong and surrogate gaps of the three- and
+        // four-byte forms.
+        const unsigned char low = b == 0xE0 ? 0xA0 : b == 0xF0 ? 0x90 : 0x80;
+        const unsigned char high = b == 0xED ? 0x9F : b == 0xF4 ? 0x8F : 0xBF;
+        if (p[1] < low || p[1] > high) return line;
+        for (int k = 2; k <= extra; ++k)
+            if ((p[k] & 0xC0) != 0x80) return line;
+        p += extra + 1;
+    }
+    return 0;
+}
 
 bool ReadFile(const std::string& path, std::string& out) {
     std::ifstream in(path, std::ios::binary);

@@ -52,6 +52,9 @@ public:
     static bool ExistsAny(std::type_index type, std::string_view path);
 };
 
+// The number (from 1) of the first line of text that is not well-formed UTF-8; 0 when all is.
+size_t FirstLineNotUtf8(std::string_view text);
+
 // Reads a whole file; false when it cannot be read.
 bool ReadFile(const std::string& path, std::string& out);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/SceneObject.h"
+#include "platform/runtime/Engine.h"
 #include "platform/scene/SceneManager.h"
 
 namespace Platform {
@@ -28,6 +29,9 @@ void Scene::AddRoot(std::unique_ptr<SceneObject> root, int index) {
 }
 
 std::unique_ptr<SceneObject> Scene::TakeRoot(SceneObject* root) {
+    // A root destroyed while the scene tears down stays listed, dead, until the teardown lets
+    // go of all of them at once: taking each out of the list would cost a pass per root.
+    if (_tearingDown && !root->IsAlive()) return nullptr;
     for (auto it = _roots.begin(); it != _roots.end(); ++it) {
         if (it->get() == root) {
             auto up = std::move(*it);
@@ -40,18 +44,30 @@ std::unique_ptr<SceneObject> Scene::TakeRoot(SceneObject* root) {
 }
 
 void Scene::DestroyAllRoots() {
+    const bool outer = !_tearingDown;
+    _tearingDown = true;
     // OnDestroy hooks may spawn objects into this scene (effects, pooled leftovers); they go
     // through their hooks too, for a few rounds, rather than being freed unseen with the scene.
     for (int round = 0; round < 8; ++round) {
         auto roots = GetRootSceneObjects();
         if (roots.empty()) break;
-        for (auto* r : roots) Object::DestroyImmediate(r);
+        // A hook may have moved a later root into another scene (kept across loads): it stays.
+        for (auto* r : roots)
+            if (r->GetScene() == this) Object::DestroyImmediate(r);
     }
+    if (outer) _tearingDown = false;
     PurgeDeadRoots();
 }
 
 void Scene::PurgeDeadRoots() {
-    _roots.erase(std::remove_if(_roots.begin(), _roots.end(), [](auto& r) { return !r->IsAlive(); }), _roots.end());
+    auto dead = std::stable_partition(_roots.begin(), _roots.end(), [](auto& r) { return r->IsAlive(); });
+    // Freed after the frame, like any destroyed object, so that code running now stays valid.
+    Engine* engine = Engine::Current();
+    for (auto it = dead; it != _roots.end(); ++it) {
+        (*it)->SetSceneOfRoot(nullptr);
+        if (engine) engine->Bury(std::move(*it));
+    }
+    _roots.erase(dead, _roots.end());
 }
 
 }  // namespace Platform

@@ -39,6 +39,7 @@ private:
     int _handle;
     bool _loaded = false;
     bool _persistent = false;
+    bool _tearingDown = false;
     std::vector<std::unique_ptr<SceneObject>> _roots;
 };
 

@@ -9,7 +9,6 @@
 #include "platform/runtime/Application.h"
 #include "platform/math/ProcessState.h"
 #include "platform/services/ServiceClock.h"
-#include "platform/scene/JsonValues.h"
 #include "platform/services/ServiceSettings.h"
 
 namespace Platform::Services {
@@ -31,10 +30,9 @@ GamesState& S() {
     static GamesState s;
     if (!s.configured) {
         s.configured = true;
-        auto cfg = ServiceSettings::Section("gamesService");
-        s.signInSucceeds = cfg.value("signInSucceeds", false);
-        s.reportSucceeds = cfg.value("reportSucceeds", true);
-        s.delay = FloatOr(cfg, "delaySeconds", 0.0f);
+        s.signInSucceeds = ServiceSettings::Bool({"gamesService", "signInSucceeds"}, false);
+        s.reportSucceeds = ServiceSettings::Bool({"gamesService", "reportSucceeds"}, true);
+        s.delay = ServiceSettings::Number({"gamesService", "delaySeconds"}, 0.0f);
     }
     return s;
 }

@@ -10,7 +10,6 @@
 #include "platform/runtime/Engine.h"
 #include "platform/math/ProcessState.h"
 #include "platform/services/ServiceClock.h"
-#include "platform/scene/JsonValues.h"
 #include "platform/services/ServiceSettings.h"
 #include "platform/ui/imgui/Gui.h"
 
@@ -120,10 +119,9 @@ void ShowOverlay() {
 }
 
 void ScheduleAutoAnswer(std::weak_ptr<MessagePopup> m) {
-    auto cfg = ServiceSettings::Section("popups");
-    if (S().interactive || !cfg.value("autoAnswer", false)) return;
-    size_t button = cfg.value("button", 0);
-    float delay = FloatOr(cfg, "delaySeconds", 1.0f);
+    if (S().interactive || !ServiceSettings::Bool({"popups", "autoAnswer"}, false)) return;
+    size_t button = static_cast<size_t>(ServiceSettings::Count({"popups", "button"}, 0));
+    float delay = ServiceSettings::Number({"popups", "delaySeconds"}, 1.0f);
     ServiceClock::Later(delay, [m, button] {
         if (S().interactive) return;  // a window opened meanwhile: the player answers
         if (auto p = m.lock(); p && p->IsShown()) {
@@ -206,11 +204,10 @@ void RatePopup::Show() {
     S().rates.push_back(shared_from_this());
     Debug::Log("Rate pop-up: " + _title + " - " + _message + " [" + _rate + " | " + _decline + " | " + _remind + "]");
     ShowOverlay();
-    auto cfg = ServiceSettings::Section("popups");
-    if (!S().interactive && cfg.value("autoAnswer", false)) {
+    if (!S().interactive && ServiceSettings::Bool({"popups", "autoAnswer"}, false)) {
         std::weak_ptr<RatePopup> w = weak_from_this();
-        RateChoice choice = ParseChoice(cfg.value("rateChoice", std::string("Remind")));
-        ServiceClock::Later(FloatOr(cfg, "delaySeconds", 1.0f), [w, choice] {
+        RateChoice choice = ParseChoice(ServiceSettings::Text({"popups", "rateChoice"}, "Remind"));
+        ServiceClock::Later(ServiceSettings::Number({"popups", "delaySeconds"}, 1.0f), [w, choice] {
             if (auto p = w.lock(); p && p->IsShown() && !S().interactive) p->Choose(choice);
         });
     }

@@ -14,7 +14,6 @@
 #include "platform/math/ProcessState.h"
 #include "platform/services/Popups.h"
 #include "platform/services/ServiceClock.h"
-#include "platform/scene/JsonValues.h"
 #include "platform/services/ServiceSettings.h"
 
 namespace Platform::Services {
@@ -221,25 +220,26 @@ PurchasingState& S() {
     if (!s.configured) {
         s.configured = true;
         auto cfg = ServiceSettings::Section("purchasing");
-        std::string init = cfg.value("initialize", std::string("success"));
+        std::string init = ServiceSettings::Text({"purchasing", "initialize"}, "success");
         s.initSucceeds = init == "success";
         if (init == "NoProductsAvailable") s.initReason = InitializationFailureReason::NoProductsAvailable;
         else if (init == "AppNotKnown") s.initReason = InitializationFailureReason::AppNotKnown;
-        s.delay = FloatOr(cfg, "delaySeconds", 0.0f);
-        std::string outcome = cfg.value("purchaseOutcome", std::string("success"));
+        s.delay = ServiceSettings::Number({"purchasing", "delaySeconds"}, 0.0f);
+        std::string outcome = ServiceSettings::Text({"purchasing", "purchaseOutcome"}, "success");
         s.defaultOutcome = Outcome{outcome == "success", ParsePurchaseReason(outcome)};
         if (auto it = cfg.find("products"); it != cfg.end() && it->is_object()) {
             for (auto p = it->begin(); p != it->end(); ++p) {
                 if (!p->is_object()) continue;
                 Product prod;
-                prod.definition.id = p.key();
-                prod.metadata.localizedPriceString = p->value("price", std::string());
-                prod.metadata.localizedTitle = p->value("title", std::string());
-                prod.metadata.localizedDescription = p->value("description", std::string());
-                prod.metadata.isoCurrencyCode = p->value("currency", std::string());
-                prod.metadata.localizedPrice = p->value("amount", 0.0);
-                prod.availableToPurchase = p->value("available", true);
-                prod.hasMetadata = p->value("metadata", true);
+                const std::string& id = p.key();
+                prod.definition.id = id;
+                prod.metadata.localizedPriceString = ServiceSettings::Text({"purchasing", "products", id, "price"}, "");
+                prod.metadata.localizedTitle = ServiceSettings::Text({"purchasing", "products", id, "title"}, "");
+                prod.metadata.localizedDescription = ServiceSettings::Text({"purchasing", "products", id, "description"}, "");
+                prod.metadata.isoCurrencyCode = ServiceSettings::Text({"purchasing", "products", id, "currency"}, "");
+                prod.metadata.localizedPrice = ServiceSettings::Double({"purchasing", "products", id, "amount"}, 0.0);
+                prod.availableToPurchase = ServiceSettings::Bool({"purchasing", "products", id, "available"}, true);
+                prod.hasMetadata = ServiceSettings::Bool({"purchasing", "products", id, "metadata"}, true);
                 s.catalogue[p.key()] = prod;
             }
         }

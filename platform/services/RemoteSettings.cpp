@@ -47,13 +47,13 @@ void RemoteSettings::StartConfiguredDelivery() {
     auto& s = S();
     if (s.started) return;
     s.started = true;
+    if (!ServiceSettings::Bool({"remoteSettings", "deliverOnStart"}, false)) return;
     auto cfg = ServiceSettings::Section("remoteSettings");
-    if (!cfg.value("deliverOnStart", false)) return;
     std::map<std::string, float> values;
     if (auto it = cfg.find("values"); it != cfg.end() && it->is_object())
         for (auto v = it->begin(); v != it->end(); ++v)
             if (float f = 0.0f; ReadFloat(*v, f)) values[v.key()] = f;
-    float delay = FloatOr(cfg, "delaySeconds", 0.5f);
+    float delay = ServiceSettings::Number({"remoteSettings", "delaySeconds"}, 0.5f);
     ServiceClock::Later(delay, [values] { Deliver(values); });
 }
 

@@ -1,6 +1,7 @@
 #include "platform/services/ServiceSettings.h"
 
 #include <algorithm>
+#include <set>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -9,6 +10,7 @@
 #include "platform/runtime/Engine.h"
 #include "platform/math/ProcessState.h"
 #include "platform/runtime/Time.h"
+#include "platform/scene/JsonValues.h"
 #include "platform/scene/Resources.h"
 
 namespace Platform::Services {
@@ -22,9 +24,17 @@ nlohmann::json ReadJson(const std::string& file) {
     return nlohmann::json::object();
 }
 
+// One file of settings, by what the log calls it.
+struct Layer {
+    std::string file;
+    nlohmann::json settings = nlohmann::json::object();
+};
+
 struct SettingsState {
     bool loaded = false;
     nlohmann::json settings = nlohmann::json::object();
+    std::vector<Layer> layers;  // first come first: the tests' overrides, the data folder, the content
+    std::set<std::string> reported;
     bool configLoaded = false;
     nlohmann::json config = nlohmann::json::object();
 };
@@ -34,14 +44,47 @@ SettingsState& S() {
 }
 // Read again on first use after a restart, from the folders of the new run.
 VELKORIA_PROCESS_STATE("Platform.Services.ServiceSettings", [] { S() = SettingsState{}; });
+
+std::string Joined(ServiceSettings::Path path) {
+    std::string out;
+    for (std::string_view key : path) out.append(out.empty() ? "" : ".").append(key);
+    return out;
+}
+
+template <class T, class Fit> T Lookup(ServiceSettings::Path path, T fallback, const char* kind, Fit fit) {
+    ServiceSettings::Get();
+    auto& s = S();
+    for (const Layer& layer : s.layers) {
+        const nlohmann::json* at = &layer.settings;
+        for (std::string_view key : path) {
+            if (!at->is_object()) {
+                at = nullptr;
+                break;
+            }
+            auto it = at->find(key);
+            at = it == at->end() ? nullptr : &*it;
+            if (!at) break;
+        }
+        if (!at) continue;
+        T value{};
+        if (fit(*at, value)) return value;
+        const std::string where = layer.file + ": '" + Joined(path) + "'";
+        if (s.reported.insert(where).second)
+            Debug::LogError(where + " must be " + kind + ", not " + at->dump() + "; its default is used");
+    }
+    return fallback;
+}
 }  // namespace
 
 const nlohmann::json& ServiceSettings::Get() {
     auto& s = S();
     if (!s.loaded) {
         s.loaded = true;
-        s.settings = ReadJson(Application::ContentPath() + "/services.json");
-        s.settings.merge_patch(ReadJson(Application::PersistentDataPath() + "/services.json"));
+        const std::string content = Application::ContentPath() + "/services.json";
+        const std::string data = Application::PersistentDataPath() + "/services.json";
+        s.layers = {Layer{"the tests' settings"}, Layer{data, ReadJson(data)}, Layer{content, ReadJson(content)}};
+        s.settings = s.layers[2].settings;
+        s.settings.merge_patch(s.layers[1].settings);
     }
     return s.settings;
 }
@@ -54,12 +97,39 @@ nlohmann::json ServiceSettings::Section(std::string_view name) {
 
 void ServiceSettings::Reload() {
     S().loaded = false;
+    S().reported.clear();
     Get();
 }
 
 void ServiceSettings::Override(const nlohmann::json& settings) {
     Get();
     S().settings.merge_patch(settings);
+    S().layers.front().settings.merge_patch(settings);
+}
+
+bool ServiceSettings::Bool(Path path, bool fallback) {
+    return Lookup(path, fallback, "true or false", [](const nlohmann::json& j, bool& out) {
+        if (!j.is_boolean()) return false;
+        out = j.get<bool>();
+        return true;
+    });
+}
+
+float ServiceSettings::Number(Path path, float fallback) { return Lookup(path, fallback, "a number", ReadFloat); }
+
+double ServiceSettings::Double(Path path, double fallback) { return Lookup(path, fallback, "a number", ReadDouble); }
+
+int ServiceSettings::Count(Path path, int fallback) {
+    return Lookup(path, fallback, "a whole number from 0",
+                  [](const nlohmann::json& j, int& out) { return ReadInteger(j, out) && out >= 0; });
+}
+
+std::string ServiceSettings::Text(Path path, std::string_view fallback) {
+    return Lookup(path, std::string(fallback), "text", [](const nlohmann::json& j, std::string& out) {
+        if (!j.is_string()) return false;
+        out = j.get<std::string>();
+        return true;
+    });
 }
 
 const nlohmann::json& Config::Get() {

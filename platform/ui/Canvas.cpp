@@ -184,7 +184,10 @@ Vector2 CanvasScaler::ProjectReferenceResolution() {
         r.contentPath = Application::ContentPath();
         Json doc;
         const std::string file = r.contentPath + "/project.json";
-        if (ReadJsonFile(file, doc) && doc.is_object() && doc.contains("referenceResolution")) {
+        std::string text, parseError;
+        // A missing or broken file is the project settings' to report, once.
+        if (ReadFile(file, text) && ParseJsonText(text, doc, parseError) && doc.is_object() &&
+            doc.contains("referenceResolution")) {
             Vector2 v;
             if (ReadVector(doc["referenceResolution"], &v.x, 2) && v.x > 0.0f && v.y > 0.0f) r.resolution = v;
             else Debug::LogError(file + ": 'referenceResolution' must be two positive numbers");

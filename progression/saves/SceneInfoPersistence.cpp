@@ -59,6 +59,11 @@ SceneInfoPersistence SceneInfoPersistence::LoadFromString(std::string_view text)
                 fields[2]);
             continue;
         }
+        if (count < 0) {
+            Platform::Debug::LogErrorFormat(
+                "Level table line {0} is skipped: the collectible count '{1}' is negative", lineNumber, fields[2]);
+            continue;
+        }
         result._sceneInfos.emplace_back(std::string(fields[0]), std::string(fields[1]), count);
     }
     return result;

@@ -46,9 +46,13 @@ std::string Environment(const char* name) {
     return value ? std::string(value) : std::string();
 }
 
-void Take(const nlohmann::json& section, const char* key, const char* environment, std::string& out) {
+// A value of another kind is named without its text: the section holds the account key.
+void Take(const nlohmann::json& section, const std::string& file, const char* key, const char* environment,
+          std::string& out) {
     auto it = section.find(key);
     if (it != section.end() && it->is_string()) out = it->get<std::string>();
+    else if (it != section.end())
+        Platform::Debug::LogError(file + ": 'storageQueue." + key + "' must be text; its default is used");
     std::string fromEnvironment = Environment(environment);
     if (!fromEnvironment.empty()) out = fromEnvironment;
 }
@@ -135,17 +139,20 @@ AzureQueueSettings AzureQueueSettings::Load() {
     // only the data folder's file: content ships with the game and must never hold the key
     nlohmann::json file;
     nlohmann::json section = nlohmann::json::object();
-    if (Platform::ReadJsonFile(Platform::Application::PersistentDataPath() + "/services.json", file) && file.is_object()) {
+    const std::string path = Platform::Application::PersistentDataPath() + "/services.json";
+    if (Platform::ReadJsonFile(path, file) && file.is_object()) {
         auto it = file.find("storageQueue");
         if (it != file.end() && it->is_object()) section = *it;
     }
-    Take(section, "endpoint", "VELKORIA_STORAGE_ENDPOINT", s.endpoint);
-    Take(section, "accountName", "VELKORIA_STORAGE_ACCOUNT", s.accountName);
-    Take(section, "accountKey", "VELKORIA_STORAGE_KEY", s.accountKey);
-    Take(section, "queueName", "VELKORIA_STORAGE_QUEUE", s.queueName);
-    Take(section, "caFile", "VELKORIA_STORAGE_CA_FILE", s.caFile);
+    Take(section, path, "endpoint", "VELKORIA_STORAGE_ENDPOINT", s.endpoint);
+    Take(section, path, "accountName", "VELKORIA_STORAGE_ACCOUNT", s.accountName);
+    Take(section, path, "accountKey", "VELKORIA_STORAGE_KEY", s.accountKey);
+    Take(section, path, "queueName", "VELKORIA_STORAGE_QUEUE", s.queueName);
+    Take(section, path, "caFile", "VELKORIA_STORAGE_CA_FILE", s.caFile);
     auto timeout = section.find("visibilityTimeoutSeconds");
     if (timeout != section.end() && timeout->is_number_integer()) s.visibilityTimeoutSeconds = timeout->get<int>();
+    else if (timeout != section.end())
+        Platform::Debug::LogError(path + ": 'storageQueue.visibilityTimeoutSeconds' must be a whole number; its default is used");
     std::string fromEnvironment = Environment("VELKORIA_STORAGE_VISIBILITY_TIMEOUT");
     if (!fromEnvironment.empty()) s.visibilityTimeoutSeconds = std::atoi(fromEnvironment.c_str());
     // the service accepts 1 second to 7 days

@@ -18,9 +18,16 @@ class Spline;
 // after it (mesh containers, followers) still hear of the change.
 class CompiledEvent : public Platform::Event<const ::Orvane::Core::Data::Delta::CompileDelta&, Spline&> {
 public:
-    Platform::Subscription Add(Handler handler) {
-        return Event::Add([handler = std::move(handler)](const ::Orvane::Core::Data::Delta::CompileDelta& delta,
-                                                          Spline& spline) { Platform::Guard([&] { handler(delta, spline); }); });
+    Platform::Subscription Add(Handler handler) { return Event::Add(Guarded(std::move(handler))); }
+    [[nodiscard]] Platform::ScopedSubscription AddScoped(Handler handler) {
+        return Event::AddScoped(Guarded(std::move(handler)));
+    }
+
+private:
+    static Handler Guarded(Handler handler) {
+        return [handler = std::move(handler)](const ::Orvane::Core::Data::Delta::CompileDelta& delta, Spline& spline) {
+            Platform::Guard([&] { handler(delta, spline); });
+        };
     }
 };
 

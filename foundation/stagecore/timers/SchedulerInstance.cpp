@@ -41,6 +41,7 @@ void SchedulerTask::Continue() {
     if (!Repeat)
         throw Platform::InvalidOperationException("Continue should not be called on a task that is not repeating");
     TimeCode += static_cast<double>(_waitTime);
+    if (_scheduler) _scheduler->TaskOnRescheduled(this);
 }
 
 void SchedulerTask::OnStopped() {
@@ -221,13 +222,29 @@ void SchedulerInstance::SiftDown(Queue& queue, size_t index) {
     queue[index] = item;
 }
 
+// Not a number is never greater than a clock: such a task is due at once, as a plain comparison
+// with the clock has it.
+double SchedulerInstance::DueKey(const SchedulerTask& task) {
+    return std::isnan(task.TimeCode) ? -std::numeric_limits<double>::infinity() : task.TimeCode;
+}
+
 void SchedulerInstance::Enqueue(SchedulerTask* task) {
-    // Not a number is never greater than a clock: such a task is due at once, as a plain
-    // comparison with the clock has it.
-    task->_dueKey = std::isnan(task->TimeCode) ? -std::numeric_limits<double>::infinity() : task->TimeCode;
+    task->_dueKey = DueKey(*task);
     Queue& queue = QueueOf(*task);
     queue.push_back(Queued{task->_dueKey, task->_sequence, task});
     SiftUp(queue, queue.size() - 1);
+}
+
+void SchedulerInstance::TaskOnRescheduled(SchedulerTask* schedulerTask) {
+    // A task the tick under way holds goes back into its queue at the tick's end, by its new time.
+    if (!schedulerTask || schedulerTask->_scheduler != this || schedulerTask->_queueIndex == SchedulerTask::c_notQueued)
+        return;
+    Queue& queue = QueueOf(*schedulerTask);
+    const size_t index = schedulerTask->_queueIndex;
+    schedulerTask->_dueKey = DueKey(*schedulerTask);
+    queue[index].dueKey = schedulerTask->_dueKey;
+    if (index > 0 && Earlier(queue[index], queue[(index - 1) / 4])) SiftUp(queue, index);
+    else SiftDown(queue, index);
 }
 
 SchedulerTask* SchedulerInstance::TakeFromQueue(Queue& queue, size_t index) {

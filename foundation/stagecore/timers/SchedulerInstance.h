@@ -42,6 +42,8 @@ public:
     void Update();
     // Lets go of a task that ends; a task tells its scheduler first, before its own subscribers.
     void TaskOnStopped(SchedulerTask* schedulerTask);
+    // Moves a pending task whose TimeCode changed to its new place in the due-time order.
+    void TaskOnRescheduled(SchedulerTask* schedulerTask);
 
     // Pending tasks, for diagnostics.
     size_t TaskCount() const { return _count; }
@@ -58,6 +60,7 @@ private:
 
     Queue& QueueOf(const SchedulerTask& task) { return task._queueScaled ? _scaledQueue : _unscaledQueue; }
     static bool Earlier(const Queued& a, const Queued& b);
+    static double DueKey(const SchedulerTask& task);
     static void SiftUp(Queue& queue, size_t index);
     static void SiftDown(Queue& queue, size_t index);
     void Enqueue(SchedulerTask* task);

@@ -249,6 +249,24 @@ TEST(SchedulerTest, ContinueNeedsARepeatingTask) {
     EXPECT_FLOAT_EQ(task.TimeCode, 2.0f);
 }
 
+// Continue on a pending task moves its next run, both later and, among several, past others.
+TEST(SchedulerTest, ContinueOnAPendingTaskMovesItsNextRun) {
+    World w(Options());
+    SchedulerInstance& s = Fresh();
+    std::vector<std::pair<std::string, int>> fired;
+    int tick = 0;
+    auto record = [&](std::string name) { return [&, name] { fired.emplace_back(name, tick); }; };
+    auto pushed = s.StartEvery(1.0f, record("pushed"), false, true);
+    auto other = s.StartEvery(1.5f, record("other"), false, true);
+    auto once = s.StartAfter(1.75f, record("once"), true);
+    pushed->Continue();  // due at 2.0 instead of 1.0
+    for (tick = 1; tick <= 12; ++tick) w.Step();
+    using Runs = std::vector<std::pair<std::string, int>>;
+    // Ticks of a quarter second: 1.0 s is tick 4, 1.5 s tick 6, 2.0 s tick 8.
+    EXPECT_EQ(fired, (Runs{{"other", 6}, {"once", 7}, {"pushed", 8}, {"pushed", 12}, {"other", 12}}));
+    EXPECT_DOUBLE_EQ(pushed->TimeCode, 4.0);
+}
+
 TEST(SchedulerTest, RaisingActionIsLoggedAndThePassGoesOn) {
     World w(Options());
     SchedulerInstance& s = Fresh();

@@ -10,7 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Layers.h"
 #include "platform/core/ProjectSettings.h"
+#include "platform/input/Input.h"
+#include "platform/runtime/Application.h"
+#include "platform/scene/Resources.h"
+#include "platform/ui/Canvas.h"
 #include "platform/core/SceneObject.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Instantiate.h"
@@ -259,4 +264,86 @@ TEST_F(HostileContentTest, ResourcePathsStayInsideTheResourcesFolder) {
         EXPECT_TRUE(w.HasLogContaining("Resources: refused the path"));
     }
     EXPECT_TRUE(Resources::LoadAll<TextAsset>("../").empty());
+}
+
+namespace {
+size_t LogsContaining(std::string_view text) {
+    size_t n = 0;
+    for (const LogEntry& e : Debug::Captured()) n += e.message.find(text) != std::string::npos;
+    return n;
+}
+
+class Pauser : public Behaviour {
+public:
+    int pauses = 0;
+    void Update() override { pauses += Input::GetButtonDown("Pause"); }
+};
+}  // namespace
+
+TEST_F(HostileContentTest, AMissingOrBrokenProjectFileIsNamedOnceAndTheBuiltInSettingsPlay) {
+    const std::map<std::string, std::string> cases = {
+        {"missing", ""}, {"not JSON", "{\"layers\": "}, {"not an object", "[1, 2]"}};
+    for (const auto& [name, text] : cases) {
+        SCOPED_TRACE(name);
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        if (name != "missing") Write("project.json", text);
+        World w(Opts());
+        EXPECT_EQ(w.Errors().size(), 1u);
+        EXPECT_EQ(LogsContaining((dir / "project.json").string()), 1u);
+        UI::CanvasScaler::ProjectReferenceResolution();  // reads the file as well, without a word
+        EXPECT_EQ(LogsContaining("project.json"), 1u);
+        EXPECT_EQ(LayerMask::NameToLayer("Destroyable"), 8);
+        EXPECT_FALSE(ProjectSettings::LayersCollide(LayerMask::NameToLayer("Collectable"), LayerMask::NameToLayer("Collectable")));
+        auto* pauser = SceneObject::Create("Pauser")->AddComponent<Pauser>();
+        w.Input().KeyDown(KeyCode::P);
+        w.Step();
+        EXPECT_EQ(pauser->pauses, 1);
+        EXPECT_TRUE(w.Errors().size() == 1u) << w.Errors().back();
+    }
+}
+
+TEST_F(HostileContentTest, TheBuiltInProjectSettingsAreTheShippedOnes) {
+    nlohmann::json shipped;
+    ASSERT_TRUE(ReadJsonFile(Application::DefaultContentPath() + "/project.json", shipped));
+    const nlohmann::json builtIn = nlohmann::json::parse(ProjectSettings::BuiltIn());
+    for (const char* part : {"layers", "ignoreCollisions", "tags", "axes", "buttons"}) EXPECT_EQ(builtIn[part], shipped[part]) << part;
+}
+
+TEST_F(HostileContentTest, AButtonTheSettingsLackIsReportedOnce) {
+    Write("project.json", "{}");
+    World w(Opts());
+    SceneObject::Create("Pauser")->AddComponent<Pauser>();
+    w.Step(30);
+    EXPECT_EQ(w.Errors(), (std::vector<std::string>{"ArgumentException: Input Button Pause is not setup."}));
+    EXPECT_THROW(Input::GetAxis("Sideways"), ArgumentException);
+    EXPECT_EQ(Input::GetAxis("Sideways"), 0.0f);
+}
+
+TEST_F(HostileContentTest, TextThatIsNotUtf8IsReportedWithItsLine) {
+    const std::vector<std::pair<std::string, size_t>> cases = {
+        {"plain\nWeltraum \xC3\xBC \xE2\x82\xAC \xF0\x9F\x9A\x80\n", 0},
+        {"", 0},
+        {"one\ntwo \xFF\nthree \xFF", 2},
+        {"cut at the end \xE2\x82", 1},
+        {"a\nb\n\xC0\xAF overlong", 3},
+        {"\xE0\x80\xAF overlong", 1},
+        {"\xED\xA0\x80 surrogate", 1},
+        {"\xF4\x90\x80\x80 beyond the last code point", 1},
+        {"\xC3( no continuation", 1},
+        {"\x80 stray continuation", 1},
+    };
+    for (const auto& [text, line] : cases) EXPECT_EQ(FirstLineNotUtf8(text), line) << text;
+
+    Write("project.json", "{}");
+    Write("Resources/Localization/story.txt", "KEY=Fine\nOTHER=Caf\xE9\nLAST=\xFF\n");
+    Write("Resources/General/raw.bytes", "\xFF\xFE");
+    World w(Opts());
+    auto text = Resources::Load<TextAsset>("Localization/story");
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->Text(), "KEY=Fine\nOTHER=Caf\xE9\nLAST=\xFF\n");  // kept as it is
+    Resources::Load<TextAsset>("Localization/story");
+    EXPECT_TRUE(Resources::Load<TextAsset>("General/raw"));
+    EXPECT_EQ(w.Errors(), (std::vector<std::string>{(dir / "Resources/Localization/story.txt").string() +
+                                                    ": line 2 holds bytes that are not UTF-8; they show as replacement marks"}));
 }

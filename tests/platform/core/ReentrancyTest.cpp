@@ -191,6 +191,37 @@ TEST_F(ReentrancyTest, ObjectsSpawnedWhileASceneUnloadsGoThroughTheirHooks) {
     w.Step();
 }
 
+// The roots of an unloading scene see one another go: the ones gone are gone to every search,
+// and a hook may still destroy a later root or save it into the kept scene.
+TEST_F(ReentrancyTest, RootsOfAnUnloadingSceneSeeEachOtherGo) {
+    World w;
+    std::vector<size_t> alive;
+    SceneManager::RegisterSceneBuilder("level", [&alive](Scene&) {
+        for (int i = 0; i < 6; ++i) AddProbe(SceneObject::Create("R" + std::to_string(i)), "r" + std::to_string(i));
+        auto count = [&alive](Probe&) { alive.push_back(FindAllOfType<Probe>(true).size()); };
+        SceneObject::Find("R0")->GetComponent<Probe>()->onDestroy = count;
+        SceneObject::Find("R1")->GetComponent<Probe>()->onDestroy = [](Probe&) {
+            DestroyImmediate(SceneObject::Find("R4"));
+            KeepAcrossSceneLoads(SceneObject::Find("R5"));
+        };
+        SceneObject::Find("R2")->GetComponent<Probe>()->onDestroy = count;
+    });
+    SceneManager::RegisterSceneBuilder("menu", [](Scene&) {});
+    w.LoadScene("level");
+    Ref<SceneObject> first(SceneObject::Find("R0"));
+    w.LoadScene("menu");
+    EXPECT_FALSE(first);
+    for (const char* who : {"r0", "r1", "r2", "r3", "r4"})
+        EXPECT_EQ(std::count(g_log.begin(), g_log.end(), std::string(who) + ".OnDestroy"), 1) << who;
+    EXPECT_FALSE(Logged("r5.OnDestroy"));
+    // R0, in its own hook, sees all six; R2 sees itself, R3 and the kept R5.
+    EXPECT_EQ(alive, (std::vector<size_t>{6, 3}));
+    ASSERT_NE(SceneObject::Find("R5"), nullptr);
+    EXPECT_EQ(SceneObject::Find("R5")->GetScene(), SceneManager::DontDestroyOnLoadScene());
+    EXPECT_EQ(SceneManager::GetActiveScene()->RootCount(), 0);
+    w.Step();
+}
+
 TEST_F(ReentrancyTest, ScenesThatLoadEachOtherOnWakeDoNotHangTheFrame) {
     World w;
     int loads = 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -138,6 +139,30 @@ TEST(AudioClipTest, BadFilesAreRefusedWithTheirPathOrClamped) {
     EXPECT_TRUE(world.HasLogContaining("Music/bad.ogg: "));
     EXPECT_FALSE(AudioClip::Create("neg", -5, 1, 44100));
     EXPECT_FALSE(AudioClip::Create("huge", 2000000000, 8, 192000));
+}
+
+// A clip beyond the cap is refused whatever its kind, before all of it is decoded.
+TEST(AudioClipTest, OggAndWavClipsShareTheSampleCap) {
+    World world;
+    std::string ogg;  // a tenth of a second of 440 Hz, mono at 8 kHz
+    ASSERT_TRUE(ReadFile(std::string(VELKORIA_SOURCE_DIR) + "/tests/platform/media/tone.ogg", ogg));
+    auto tone = AudioClip::FromOgg("tone", ogg, "Music/tone.ogg");
+    ASSERT_TRUE(tone);
+    EXPECT_EQ(tone->Channels(), 1);
+    EXPECT_EQ(tone->Frequency(), 8000);
+    EXPECT_EQ(tone->Samples(), 800);
+    float loudest = 0.0f;
+    for (float s : tone->Data()) loudest = std::max(loudest, std::abs(s));
+    EXPECT_GT(loudest, 0.1f);
+    const std::string wav = Wav(1, 1, 8000, 16, std::string(1600, '\0'));
+    for (int64_t cap : {int64_t(800), int64_t(799), int64_t(100)}) {
+        SCOPED_TRACE(cap);
+        Debug::ClearCaptured();
+        EXPECT_EQ(AudioClip::FromOgg("tone", ogg, "Music/tone.ogg", cap) != nullptr, cap >= 800);
+        EXPECT_EQ(AudioClip::FromWav("tone", wav, "Sounds/tone.wav", cap) != nullptr, cap >= 800);
+        EXPECT_EQ(world.HasLog("Music/tone.ogg: too long"), cap < 800);
+        EXPECT_EQ(world.HasLog("Sounds/tone.wav: too long"), cap < 800);
+    }
 }
 
 TEST(AudioClipTest, ResourcesLoadClipsByPathAndFoldersInOrder) {

@@ -335,6 +335,29 @@ TEST_F(PreferencesTest, AWriterKilledMidSaveLeavesTheLastGoodFile) {
     EXPECT_EQ(Preferences::GetInt("generation"), 1000);
 }
 
+// Saves killed before their rename leave temporary files; the copy that takes the folder's lock
+// clears them, and a copy refused the lock touches nothing.
+TEST_F(PreferencesTest, TheLockHolderRemovesLeftoverTemporaryFiles) {
+    using Platform::DataFolderLock;
+    const std::string folder = _dir.string();
+    DataFolderLock holder;
+    ASSERT_TRUE(holder.TryAcquire(folder));
+    for (const char* name : {"prefs.json.tmp-a1B2c3", "prefs.json.tmp-zzzzzz"}) WriteText(_dir / name, "{\"half\": ");
+    WriteText(File(), "{}");
+    WriteText(_dir / "notes.json.tmp-a1B2c3", "kept");
+    DataFolderLock refused;
+    EXPECT_FALSE(refused.TryAcquire(folder));
+    EXPECT_EQ(TempFiles(_dir).size(), 2u);
+    holder.Release();
+
+    DataFolderLock next;
+    ASSERT_TRUE(next.TryAcquire(folder));
+    EXPECT_TRUE(TempFiles(_dir).empty());
+    EXPECT_EQ(ReadText(File()), "{}");
+    EXPECT_EQ(ReadText(_dir / "notes.json.tmp-a1B2c3"), "kept");
+    EXPECT_EQ(ErrorCount(), 0);
+}
+
 // The lock that keeps a second copy of the game off a data folder.
 TEST_F(PreferencesTest, OneDataFolderLockPerFolderAcrossProcesses) {
     using Platform::DataFolderLock;

@@ -136,13 +136,29 @@ TEST(JsonValuesTest, WholeNumbersNearTheLimitsOfTheirType) {
 TEST(JsonValuesTest, NestingBeyondTheLimitIsRefused) {
     Json out;
     std::string error;
-    const std::string deep = std::string(c_maxJsonDepth + 2, '[') + std::string(c_maxJsonDepth + 2, ']');
-    EXPECT_FALSE(ParseJsonText(deep, out, error));
+    auto nested = [](int depth, const std::string& inner) {
+        std::string text;
+        for (int i = 0; i < depth; ++i) text += i % 2 ? "{\"k\":" : "[";
+        text += inner;
+        for (int i = depth; i-- > 0;) text += i % 2 ? "}" : "]";
+        return text;
+    };
+    EXPECT_FALSE(ParseJsonText(nested(c_maxJsonDepth + 1, "1"), out, error));
     EXPECT_EQ(error, "values nested too deeply");
-    const std::string fine = std::string(c_maxJsonDepth, '[') + std::string(c_maxJsonDepth, ']');
-    EXPECT_TRUE(ParseJsonText(fine, out, error));
-    EXPECT_FALSE(ParseJsonText("{\"a\": ", out, error));
     EXPECT_TRUE(out.is_null());
+    EXPECT_TRUE(ParseJsonText(nested(c_maxJsonDepth, "1"), out, error)) << error;
+    // Brackets inside strings, escaped quotes among them, are text and nest nothing.
+    const std::string brackets = "\"\\\"" + std::string(2 * c_maxJsonDepth, '[') + "\"";
+    ASSERT_TRUE(ParseJsonText(nested(c_maxJsonDepth, brackets), out, error)) << error;
+    ASSERT_TRUE(ParseJsonText("[" + brackets + ", \"{\\\\\"]", out, error)) << error;
+    EXPECT_EQ(out[1], "{\\");
+    // Unbalanced or cut-off text is the parser's to refuse, whatever its depth.
+    for (const std::string& bad : {std::string("{\"a\": "), std::string("]]") + nested(c_maxJsonDepth, "1"),
+                                  nested(c_maxJsonDepth, "1") + "]", std::string("[\"[[[")}) {
+        EXPECT_FALSE(ParseJsonText(bad, out, error)) << bad;
+        EXPECT_TRUE(error.starts_with("malformed JSON")) << error;
+        EXPECT_TRUE(out.is_null());
+    }
 }
 
 // What the content writer writes, the scene builder reads back equal, for every value of the table.

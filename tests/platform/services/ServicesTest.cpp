@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "platform/media/AudioMixer.h"
+#include "platform/runtime/Application.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/GamesService.h"
 #include "platform/services/Popups.h"
@@ -84,6 +85,37 @@ TEST(Services, RemoteDeliveryReplacesAllValues) {
     EXPECT_EQ(updates, 2);
     EXPECT_EQ(RemoteSettings::GetFloat("A", 0), 3.0f);
     EXPECT_EQ(RemoteSettings::GetFloat("B", 9), 9.0f);
+}
+
+// The player's own settings file holds values of the wrong kind: each is named once with its
+// file and key and falls back to the game's value, and every other setting still applies.
+TEST(Services, AWrongKindInThePlayersSettingsSpoilsOnlyThatValue) {
+    World w;
+    const std::string file = Application::PersistentDataPath() + "/services.json";
+    std::ofstream(file) << R"({"gamesService": {"signInSucceeds": 1, "reportSucceeds": false, "delaySeconds": "soon"},
+        "popups": {"button": -1, "rateChoice": "Rate"},
+        "purchasing": {"products": {"com.velkoria.game.smallgempack": {"price": 5, "title": "Tiny"}}}})";
+    ServiceSettings::Reload();
+    for (int read = 0; read < 2; ++read) {
+        EXPECT_FALSE(ServiceSettings::Bool({"gamesService", "signInSucceeds"}, true));
+        EXPECT_FALSE(ServiceSettings::Bool({"gamesService", "reportSucceeds"}, true));
+        EXPECT_EQ(ServiceSettings::Number({"gamesService", "delaySeconds"}, 9.0f), 0.5f);
+        EXPECT_EQ(ServiceSettings::Count({"popups", "button"}, 9), 1);
+        EXPECT_EQ(ServiceSettings::Text({"popups", "rateChoice"}, "Remind"), "Rate");
+        EXPECT_EQ(ServiceSettings::Text({"purchasing", "products", "com.velkoria.game.smallgempack", "price"}, ""), "0,99 €");
+        EXPECT_EQ(ServiceSettings::Text({"purchasing", "products", "com.velkoria.game.smallgempack", "title"}, ""), "Tiny");
+        EXPECT_EQ(ServiceSettings::Number({"gamesService", "absent"}, 9.0f), 9.0f);
+    }
+    EXPECT_EQ(w.Errors(), (std::vector<std::string>{
+                              file + ": 'gamesService.signInSucceeds' must be true or false, not 1; its default is used",
+                              file + ": 'gamesService.delaySeconds' must be a number, not \"soon\"; its default is used",
+                              file + ": 'popups.button' must be a whole number from 0, not -1; its default is used",
+                              file + ": 'purchasing.products.com.velkoria.game.smallgempack.price' must be text, not 5; its default is used"}));
+    // The games service is set up from them and answers.
+    bool answered = false;
+    GamesService::Authenticate([&](bool) { answered = true; });
+    w.StepSeconds(1.0f);
+    EXPECT_TRUE(answered);
 }
 
 namespace {

@@ -34,6 +34,10 @@ std::string SkippedCount(int line, const std::string& count) {
            "' is not a valid whole number";
 }
 
+std::string NegativeCount(int line, const std::string& count) {
+    return "Level table line " + std::to_string(line) + " is skipped: the collectible count '" + count + "' is negative";
+}
+
 struct ParseCase {
     const char* name;
     std::string text;
@@ -80,16 +84,18 @@ INSTANTIATE_TEST_SUITE_P(
                   "StationX;sx_5;99999999999\n"
                   "StationX;sx_6;+3\n"
                   "just one field\n"
+                  "StationX;sx_7;-1\n"
+                  "StationX;sx_8;-0\n"
                   "StationX;sx_1;22\n",
-                  {{"FrozenZone", "fz_1", 18}, {"StationX", "sx_6", 3}, {"StationX", "sx_1", 22}},
+                  {{"FrozenZone", "fz_1", 18}, {"StationX", "sx_6", 3}, {"StationX", "sx_8", 0}, {"StationX", "sx_1", 22}},
                   {SkippedFields(2), SkippedCount(4, "many"), SkippedCount(5, "1.5"), SkippedFields(6),
-                   SkippedCount(7, "99999999999"), SkippedFields(9)}}),
+                   SkippedCount(7, "99999999999"), SkippedFields(9), NegativeCount(10, "-1")}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SceneInfoPersistenceTest, SavedTextReadsBackToTheSameRows) {
     SceneInfoPersistence table;
-    table.SceneInfos() = {{"FrozenZone", "fz_1", 18}, {"OuterSpace", "os_1", 0}, {"FrozenZone", "fz_2", -1}};
-    EXPECT_EQ(table.SaveToString(), "FrozenZone;fz_1;18\nOuterSpace;os_1;0\nFrozenZone;fz_2;-1\n");
+    table.SceneInfos() = {{"FrozenZone", "fz_1", 18}, {"OuterSpace", "os_1", 0}, {"FrozenZone", "fz_2", 2147483647}};
+    EXPECT_EQ(table.SaveToString(), "FrozenZone;fz_1;18\nOuterSpace;os_1;0\nFrozenZone;fz_2;2147483647\n");
     EXPECT_EQ(SceneInfoPersistence::LoadFromString(table.SaveToString()).SceneInfos(), table.SceneInfos());
 }
 
@@ -198,12 +204,11 @@ TEST_F(WorldLevelManagerTest, AbsurdCountsFromAHandEditedTableSaturate) {
                "FrozenZone;fz_2;2147483647\n"
                "StationX;sx_1;2147483000\n"
                "MeltingPoint;mp_1;-2147483648\n"
-               "MeltingPoint;mp_2;-2147483648\n"
                "MysteryGoo;mg_1;1\n");
     EXPECT_EQ(WorldLevelManager::GetWorldShardletCount("FrozenZone"), std::numeric_limits<int>::max());
-    EXPECT_EQ(WorldLevelManager::GetWorldShardletCount("MeltingPoint"), std::numeric_limits<int>::min());
-    // max + 2147483000 + min + 1
-    EXPECT_EQ(WorldLevelManager::GetGalaxyShardletCount(), 2147483000);
+    // A negative count is refused with its row, so that it takes nothing off the totals.
+    EXPECT_EQ(WorldLevelManager::GetWorldShardletCount("MeltingPoint"), 0);
+    EXPECT_EQ(WorldLevelManager::GetGalaxyShardletCount(), std::numeric_limits<int>::max());
 }
 
 TEST_F(WorldLevelManagerTest, WorldKeysAndTheirRoles) {

@@ -20,6 +20,7 @@ using Orvane::Core::Data::Node::CompiledNode;
 using Orvane::Core::Data::Node::CompiledNodeList;
 using Orvane::Core::Data::Node::Node;
 using Orvane::Core::Data::Storage::Data::CompileNodeDataSerialized;
+using Orvane::Core::Spline::CompiledEvent;
 using Orvane::Core::Spline::Spline;
 using Orvane::Core::Spline::SplineFactory;
 using Orvane::Core::Spline::Data::SplinePoint;
@@ -420,19 +421,27 @@ TEST(SplineTest, MovingANodeOfAReadSplineRecompilesIt) {
 }
 
 TEST(SplineTest, AFailingCompiledSubscriberIsLoggedAndTheOthersStillHear) {
-    auto spline = Compiled(4);
-    int before = 0, after = 0;
-    spline->Compiled.Add([&](const CompileDelta&, Spline&) { ++before; });
-    spline->Compiled.Add([](const CompileDelta&, Spline&) { throw std::runtime_error("mesh rebuild failed"); });
-    spline->Compiled.Add([&](const CompileDelta&, Spline&) { ++after; });
-    Platform::Debug::StartCapture();
-    Platform::Debug::ClearCaptured();
-    EXPECT_NO_THROW(spline->Recompile());
-    EXPECT_TRUE(Platform::Debug::HasLogContaining("mesh rebuild failed"));
-    Platform::Debug::StopCapture();
-    EXPECT_EQ(before, 1);
-    EXPECT_EQ(after, 1);
-    EXPECT_TRUE(spline->IsCompiled());
+    for (bool scoped : {false, true}) {
+        SCOPED_TRACE(scoped ? "scoped" : "plain");
+        auto spline = Compiled(4);
+        int before = 0, after = 0;
+        std::vector<Platform::ScopedSubscription> held;
+        auto subscribe = [&](CompiledEvent::Handler handler) {
+            if (scoped) held.push_back(spline->Compiled.AddScoped(std::move(handler)));
+            else spline->Compiled.Add(std::move(handler));
+        };
+        subscribe([&](const CompileDelta&, Spline&) { ++before; });
+        subscribe([](const CompileDelta&, Spline&) { throw std::runtime_error("mesh rebuild failed"); });
+        subscribe([&](const CompileDelta&, Spline&) { ++after; });
+        Platform::Debug::StartCapture();
+        Platform::Debug::ClearCaptured();
+        EXPECT_NO_THROW(spline->Recompile());
+        EXPECT_TRUE(Platform::Debug::HasLogContaining("mesh rebuild failed"));
+        Platform::Debug::StopCapture();
+        EXPECT_EQ(before, 1);
+        EXPECT_EQ(after, 1);
+        EXPECT_TRUE(spline->IsCompiled());
+    }
 }
 
 TEST(SplineTest, SplinesTooShortToEvaluateRaiseIndexOutOfRange) {
