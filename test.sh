@@ -3,6 +3,8 @@
 # each fuzz target's seed corpus (fuzz/corpus/<target>/, no fuzzing).
 set -euo pipefail
 cd "$(dirname "$0")"
+# Missing packages first, as ./setup.sh installs them (silent when everything is present).
+./setup.sh --packages-only
 # A library includes only those before it in this order.
 order=(platform foundation spline progression presentation level encounters menus devtools)
 for i in "${!order[@]}"; do
