@@ -39,4 +39,5 @@ fi
 RELEASE=${VELKORIA_RELEASE_BUILD:-build}
 [ -f "$RELEASE/build.ninja" ] || cmake -S . -B "$RELEASE" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELKORIA_TESTS=OFF
 cmake --build "$RELEASE" -j"$(nproc)" --target velkoria
+touch "$RELEASE/.built"  # up to date for ./velkoria too
 tests/app/window_smoke.sh "$RELEASE/velkoria"
