@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs every dependency from Debian's packages, then builds the game (Release).
+# --packages-only: the package step alone (./test.sh and ./velkoria share it). It installs only
+# what is missing and says nothing when everything is present.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -30,5 +32,9 @@ if [ ! tools/azurite/node_modules/.package-lock.json -nt tools/azurite/package-l
   npm ci --prefix tools/azurite --no-audit --no-fund
 fi
 
+[ "${1:-}" = "--packages-only" ] && exit 0
+
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELKORIA_TESTS=OFF
 cmake --build build -j"$(nproc)"
+# What the launcher compares the sources with: a build with nothing to do leaves the game untouched.
+touch build/.built

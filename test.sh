@@ -3,6 +3,8 @@
 # each fuzz target's seed corpus (fuzz/corpus/<target>/, no fuzzing).
 set -euo pipefail
 cd "$(dirname "$0")"
+# Missing packages first, as ./setup.sh installs them (silent when everything is present).
+./setup.sh --packages-only
 # A library includes only those before it in this order.
 order=(platform foundation spline progression presentation level encounters menus devtools)
 for i in "${!order[@]}"; do
@@ -62,4 +64,5 @@ fi
 RELEASE=${VELKORIA_RELEASE_BUILD:-build}
 [ -f "$RELEASE/build.ninja" ] || cmake -S . -B "$RELEASE" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELKORIA_TESTS=OFF
 cmake --build "$RELEASE" -j"$(nproc)" --target velkoria
+touch "$RELEASE/.built"  # up to date for ./velkoria too
 tests/app/window_smoke.sh "$RELEASE/velkoria"

@@ -2,6 +2,7 @@
 
 #include "foundation/stagecore/timers/Scheduler.h"
 #include "level/story/StorySegment.h"
+#include "menus/screens/LevelAvailability.h"
 #include "menus/screens/MenuBehaviour.h"
 #include "menus/story/MenuStoryHandler.h"
 #include "platform/core/SceneObject.h"
@@ -253,7 +254,9 @@ void GalaxyMapMenu::ShowLevelSelect(const std::string& worldKey) {
     int unlocked = 0;
     for (const auto& level : *levels)
         if (slot->GetLevelSaveFor(worldKey, level->LevelName())->IsUnlocked()) ++unlocked;
-    if (unlocked > 1) root->ShowLevelSelect(worldKey);
+    // A first level that cannot be played is shown in the level select (locked or not yet
+    // available) rather than zoomed into and refused.
+    if (unlocked > 1 || !IsPlayable(*levels->front())) root->ShowLevelSelect(worldKey);
     else root->StartLevelDirectly(levels->front()->LevelName(), false, true);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/stagecore/input/AsyncInput.h"
+#include "menus/screens/LevelAvailability.h"
 #include "menus/screens/MenuBehaviour.h"
 #include "menus/screens/Pagination.h"
 #include "platform/core/Debug.h"
@@ -69,13 +70,15 @@ void LevelSelectPage::Render(const std::string& worldKey, const std::string& lev
         image->color = texture ? Platform::Color(1.0f, 1.0f, 1.0f, 1.0f) : Platform::Color(0.08f, 0.1f, 0.18f, 1.0f);
     }
     SetText(_title, LocalizationManager::GetStaticText(levelKey));
-    if (auto* lock = _lockIcon.Get()) lock->GetSceneObject()->SetActive(!levelSave.IsUnlocked());
+    const bool hasScene = HasScene(levelKey);
+    if (auto* lock = _lockIcon.Get()) lock->GetSceneObject()->SetActive(!levelSave.IsUnlocked() || !hasScene);
     auto info = WorldLevelManager::GetLevelInfo(levelKey);
     const std::string count = std::to_string(info ? info->ShardletCount() : 0);
     const std::string progress = LocalizationManager::GetStaticText(StaticResources::collectable_progress);
     SetText(_shardletProgress, "Shards: <#00afff>" + Count(levelSave.ShardsCollected()) + "/" + count);
     SetText(_shardletProgressUltraHard, "Novas: <#b20aff>" + Count(levelSave.NovasCollected()) + "/" + count);
-    SetText(_levelProgress, progress + ": <#961A00>" + Count(levelSave.CompletionPercentage()) + "%");
+    SetText(_levelProgress, hasScene ? progress + ": <#961A00>" + Count(levelSave.CompletionPercentage()) + "%"
+                                     : LocalizationManager::GetStaticText("levelselect_not_available"));
     SetText(_levelProgressUltraHard, progress + ": <#900aff>" + Count(levelSave.CompletionPercentageUltraHard()) + "%");
 }
 
@@ -130,7 +133,8 @@ void LevelSelectMenu::UpdateNavigation() {
     bool unlocked = false, completed = false;
     if (const std::string level = SelectedLevel(); !level.empty()) {
         auto save = SaveManager::CurrentSaveSlot()->GetLevelSaveFor(_currentWorldKey, level);
-        unlocked = save->IsUnlocked();
+        // A level without its scene is not yet available: nothing to start.
+        unlocked = save->IsUnlocked() && HasScene(level);
         completed = save->CompletionPercentage() >= 100;
     }
     Show(_startLevelButton, unlocked);

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "foundation/stagecore/input/AsyncInput.h"
+#include "menus/screens/LevelAvailability.h"
 #include "menus/screens/MenuBehaviour.h"
 #include "platform/core/Debug.h"
 #include "platform/core/SceneObject.h"
@@ -78,9 +79,10 @@ void MainMenu::OnDestroy() { AsyncInput::UnregisterGestureReceiver(this); }
 void MainMenu::Continue() {
     const auto& all = WorldLevelManager::GetAllLevelInfos();
     std::shared_ptr<const Logic::SaveSystem::LevelInfo> toContinue;
+    // The last level of the unlocked run that can be played: a row without its scene is skipped.
     for (const auto& level : all) {
         if (!IsUnlocked(*level)) break;
-        toContinue = level;
+        if (HasScene(level->LevelName())) toContinue = level;
     }
     if (!toContinue) {
         Platform::Debug::LogError("Could not continue game, as no level was available");

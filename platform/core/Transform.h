@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <string_view>
 
 #include "platform/core/Component.h"
@@ -18,7 +19,11 @@ public:
     const Vector3& LocalPosition() const { return _localPosition; }
     void SetLocalPosition(const Vector3& p) { _localPosition = p; }
     const Quaternion& LocalRotation() const { return _localRotation; }
-    void SetLocalRotation(const Quaternion& q) { _localRotation = glm::normalize(q); }
+    // A rotation of unit length is kept as given: normalising it again moves it by a rounding
+    // step, so a pose read and set back would not be the same pose.
+    void SetLocalRotation(const Quaternion& q) {
+        _localRotation = std::abs(glm::dot(q, q) - 1.0f) <= 1e-5f ? q : glm::normalize(q);
+    }
     const Vector3& LocalScale() const { return _localScale; }
     void SetLocalScale(const Vector3& s) { _localScale = s; }
     Vector3 LocalEulerAngles() const { return EulerAngles(_localRotation); }

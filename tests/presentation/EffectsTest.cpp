@@ -213,24 +213,28 @@ TEST(BackgroundActionTest, WithoutAPeriodOrANameItNeedsNothing) {
 }
 
 TEST(ShakerTest, ShakesForItsScaledDurationAndRestoresThePoseExactly) {
-    World w;
-    auto* target = SceneObject::Create("Rig");
-    target->GetTransform()->SetLocalPosition({0.1f, 0.2f, 0.3f});
-    target->GetTransform()->SetLocalRotation(Platform::Euler(3, 5, 7));
-    const Vector3 position = target->GetTransform()->LocalPosition();
-    const Platform::Quaternion rotation = target->GetTransform()->LocalRotation();
-    auto* shaker = target->AddComponent<Zephon::Graphics::Shaker>();
-    w.Step();
-    shaker->Shake(0.2f, 0.5f);
-    shaker->Shake(5.0f, 100.0f);  // ignored while the first runs
-    w.Step();
-    EXPECT_NE(target->GetTransform()->LocalPosition(), position);
-    EXPECT_LT(Platform::Distance(target->GetTransform()->LocalPosition(), position), 0.3f);
-    w.StepSeconds(0.55f);
-    EXPECT_FALSE(shaker->IsShaking());
-    EXPECT_EQ(target->GetTransform()->LocalPosition(), position);
-    EXPECT_EQ(target->GetTransform()->LocalRotation(), rotation);
-    EXPECT_FALSE(shaker->Enabled());
+    // Among them rotations that normalising once more would move by a rounding step.
+    for (const Vector3 euler : {Vector3(3, 5, 7), Vector3(0, 22, 0), Vector3(0, 0, 78), Vector3(0, 33, 65)}) {
+        SCOPED_TRACE(::testing::Message() << euler.x << ", " << euler.y << ", " << euler.z);
+        World w;
+        auto* target = SceneObject::Create("Rig");
+        target->GetTransform()->SetLocalPosition({0.1f, 0.2f, 0.3f});
+        target->GetTransform()->SetLocalRotation(Platform::Euler(euler));
+        const Vector3 position = target->GetTransform()->LocalPosition();
+        const Platform::Quaternion rotation = target->GetTransform()->LocalRotation();
+        auto* shaker = target->AddComponent<Zephon::Graphics::Shaker>();
+        w.Step();
+        shaker->Shake(0.2f, 0.5f);
+        shaker->Shake(5.0f, 100.0f);  // ignored while the first runs
+        w.Step();
+        EXPECT_NE(target->GetTransform()->LocalPosition(), position);
+        EXPECT_LT(Platform::Distance(target->GetTransform()->LocalPosition(), position), 0.3f);
+        w.StepSeconds(0.55f);
+        EXPECT_FALSE(shaker->IsShaking());
+        EXPECT_EQ(target->GetTransform()->LocalPosition(), position);
+        EXPECT_EQ(target->GetTransform()->LocalRotation(), rotation);
+        EXPECT_FALSE(shaker->Enabled());
+    }
 }
 
 TEST(ShakerTest, RailEventsAndTheShakeEffectStartAndStopTheCameraShake) {

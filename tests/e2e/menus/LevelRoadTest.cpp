@@ -14,6 +14,7 @@
 #include "level/controllers/ZephonLevel.h"
 #include "level/screens/LevelCompletionMenu.h"
 #include "menus/screens/LoadingScreenMenu.h"
+#include "menus/screens/MenuBehaviour.h"
 #include "platform/core/SceneObject.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/render/Camera.h"
@@ -107,7 +108,9 @@ TEST(LevelRoadTest, ARefusedStartAfterTheZoomPutsTheCameraAndTheMapBackAsTheyWer
 
     ASSERT_TRUE(w.Press("MenuRoot/GalaxyMap/Worlds/FrozenZone/Button"));
     ASSERT_TRUE(w.Press("MenuRoot/LevelSelect/NextButton"));
-    ASSERT_TRUE(w.Press("MenuRoot/LevelSelect/StartButton"));
+    // The page offers no start for a level without its scene; a start asked for otherwise is refused.
+    ASSERT_FALSE(Shown("MenuRoot/LevelSelect/StartButton"));
+    Platform::FindFirstOfType<Zephon::MenuLogic::MenuBehaviour>()->StartLevelDirectly("frozenzone_level1", false, true);
     w.StepSeconds(1.0f);
     EXPECT_NE(Platform::Camera::Main()->GetTransform()->Position(), cameraAt) << "the zoom flies in";
     w.StepSeconds(1.1f);

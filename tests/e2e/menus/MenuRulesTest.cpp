@@ -88,7 +88,7 @@ TEST(MenuRulesTest, TheSpinnerTurnsOnRealTimeWhileTheGameIsStopped) {
     EXPECT_NEAR(rect->rotation, -150.0f, 6.0f) << "300 degrees a second, clockwise";
 }
 
-TEST(MenuRulesTest, ContinueTakesTheLevelBeforeTheFirstLockedOneOrTheMapInTheLastWorlds) {
+TEST(MenuRulesTest, ContinueTakesTheLastPlayableLevelBeforeTheFirstLockedOneOrTheMapInTheLastWorlds) {
     {
         World w;
         StartInSlot1(w);
@@ -97,8 +97,10 @@ TEST(MenuRulesTest, ContinueTakesTheLevelBeforeTheFirstLockedOneOrTheMapInTheLas
         slot->GetLevelSaveFor("FrozenZone", "frozenzone_level1")->SetIsUnlocked(true);
         slot->GetLevelSaveFor("FrozenZone", "frozenzone_level3")->SetIsUnlocked(true);  // out of order
         ASSERT_TRUE(w.Press("MenuRoot/MainMenu/ContinueButton"));
-        EXPECT_TRUE(w.HasLog("Try load level @ frozenzone_level1")) << "at once, without the galaxy zoom";
+        // frozenzone_level1 has no scene in the content pack: the last one that can be played.
+        EXPECT_TRUE(w.HasLog("Try load level @ TestLevel")) << "at once, without the galaxy zoom";
         EXPECT_FALSE(w.HasLog("Try load level @ frozenzone_level3"));
+        EXPECT_FALSE(w.HasLogContaining("is missing and cannot be loaded"));
     }
     {
         World w;
@@ -108,7 +110,7 @@ TEST(MenuRulesTest, ContinueTakesTheLevelBeforeTheFirstLockedOneOrTheMapInTheLas
             auto save = slot->GetLevelSaveFor(level->WorldName(), level->LevelName());
             save->SetIsUnlocked(true);
             save->SetCompletionPercentage(100);
-            if (level->WorldName() == WorldLevelManager::GetFinalLevelWorld()) break;
+            if (level->LevelName() == "sample_encounters") break;  // a scene of the last world
         }
         ASSERT_TRUE(w.Press("MenuRoot/MainMenu/ContinueButton"));
         EXPECT_FALSE(w.HasLogContaining("Try load level @"));

@@ -41,50 +41,61 @@ void NotPlayed(const Zephon::Logic::SaveSystem::LevelInfo&, Zephon::Logic::SaveS
 
 }  // namespace
 
-TEST(MenuStoriesTest, TheGalaxyMapTellsTheMilestoneOfTheSlotWhenItFadesIn) {
-    using Info = Zephon::Logic::SaveSystem::LevelInfo;
-    using Save = Zephon::Logic::SaveSystem::LevelSave;
-    const struct {
-        const char* name;
-        std::vector<std::string> worlds;
-        std::function<void(const Info&, Save&)> edit;
-        std::vector<std::string> stories;
-    } cases[] = {
-        {"only the first world", {"FrozenZone"}, nullptr, {}},
-        {"the final world just opened",
-         c_upToFinal,
-         [](const Info& level, Save& save) {
-             if (level.WorldName() == "OuterSpace") save.SetCompletionPercentage(-1);
-         },
-         {"galaxymap_finished_prefinal_world"}},
-        {"the final world begun, shards missing",
-         c_upToFinal,
-         [](const Info& level, Save& save) {
-             if (level.WorldName() == "OuterSpace" && level.LevelName() != "outerspace_level1") NotPlayed(level, save);
-         },
-         {"galaxymap_not_finished"}},
-        {"the galaxy centre finished, the final world not",
-         c_all,
-         [](const Info& level, Save& save) {
-             save.SetShardsCollected(level.ShardletCount());
-             if (level.WorldName() == "OuterSpace" || level.WorldName() == "FarOuterSpace") NotPlayed(level, save);
-         },
-         {"galaxymap_finished_galaxy_center_world"}},
-        {"everything finished", c_all, [](const Info& level, Save& save) { save.SetShardsCollected(level.ShardletCount()); },
-         {}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        World w;
-        Slot(c.worlds, c.edit);
-        MenuBehaviour::SetTargetScene(TargetScene::GalaxyMap);
-        w.LoadScene("mainmenu");
-        ASSERT_EQ(ShownScreens(), std::vector<std::string>{"GalaxyMap"});
-        EXPECT_EQ(ToldParts(w), StoryParts(c.stories));
-        EXPECT_TRUE(Warnings(w).empty()) << ::testing::PrintToString(Warnings(w));
-        EXPECT_TRUE(w.Errors().empty()) << ::testing::PrintToString(w.Errors());
-    }
+namespace {
+
+using Info = Zephon::Logic::SaveSystem::LevelInfo;
+using Save = Zephon::Logic::SaveSystem::LevelSave;
+
+struct Milestone {
+    const char* name;
+    std::vector<std::string> worlds;
+    std::function<void(const Info&, Save&)> edit;
+    std::vector<std::string> stories;
+};
+void PrintTo(const Milestone& milestone, std::ostream* os) { *os << milestone.name; }
+
+// One slot per test: each map fades in and tells its story in full.
+class MenuStoriesMilestoneTest : public ::testing::TestWithParam<Milestone> {};
+
+}  // namespace
+
+TEST_P(MenuStoriesMilestoneTest, TheGalaxyMapTellsTheMilestoneOfTheSlotWhenItFadesIn) {
+    const Milestone& c = GetParam();
+    World w;
+    Slot(c.worlds, c.edit);
+    MenuBehaviour::SetTargetScene(TargetScene::GalaxyMap);
+    w.LoadScene("mainmenu");
+    ASSERT_EQ(ShownScreens(), std::vector<std::string>{"GalaxyMap"});
+    EXPECT_EQ(ToldParts(w), StoryParts(c.stories));
+    EXPECT_TRUE(Warnings(w).empty()) << ::testing::PrintToString(Warnings(w));
+    EXPECT_TRUE(w.Errors().empty()) << ::testing::PrintToString(w.Errors());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Milestones, MenuStoriesMilestoneTest,
+    ::testing::Values(
+        Milestone{"OnlyTheFirstWorld", {"FrozenZone"}, nullptr, {}},
+        Milestone{"TheFinalWorldJustOpened", c_upToFinal,
+                  [](const Info& level, Save& save) {
+                      if (level.WorldName() == "OuterSpace") save.SetCompletionPercentage(-1);
+                  },
+                  {"galaxymap_finished_prefinal_world"}},
+        Milestone{"TheFinalWorldBegunShardsMissing", c_upToFinal,
+                  [](const Info& level, Save& save) {
+                      if (level.WorldName() == "OuterSpace" && level.LevelName() != "outerspace_level1")
+                          NotPlayed(level, save);
+                  },
+                  {"galaxymap_not_finished"}},
+        Milestone{"TheGalaxyCentreFinishedTheFinalWorldNot", c_all,
+                  [](const Info& level, Save& save) {
+                      save.SetShardsCollected(level.ShardletCount());
+                      if (level.WorldName() == "OuterSpace" || level.WorldName() == "FarOuterSpace")
+                          NotPlayed(level, save);
+                  },
+                  {"galaxymap_finished_galaxy_center_world"}},
+        Milestone{"EverythingFinished", c_all,
+                  [](const Info& level, Save& save) { save.SetShardsCollected(level.ShardletCount()); }, {}}),
+    [](const ::testing::TestParamInfo<Milestone>& info) { return std::string(info.param.name); });
 
 TEST(MenuStoriesTest, ASpecialWorldThatIsStillClosedExplainsWhyAndTheMapStays) {
     World w;
@@ -113,37 +124,50 @@ TEST(MenuStoriesTest, ASpecialWorldThatIsStillClosedExplainsWhyAndTheMapStays) {
     EXPECT_FALSE(MenuStoryCanvas()->GetSceneObject()->ActiveSelf());
 }
 
-TEST(MenuStoriesTest, EachEndingIsToldBeforeTheCreditsScroll) {
-    const struct {
-        TargetScene target;
-        std::vector<std::string> stories;
-        std::string after;
-    } cases[] = {
-        {TargetScene::CreditsForFail, {"credits_game_finished", "credits_game_failed"}, "ThanksScreen"},
-        {TargetScene::CreditsForSuccess, {"credits_game_finished", "credits_game_success"}, "ThanksScreen"},
-        {TargetScene::CreditsForUltraHard,
-         {"credits_game_finished", "credits_game_success", "credits_game_ultrahard_success"},
-         "ThanksScreen"},
-        {TargetScene::Credits, {}, "MainMenu"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(static_cast<int>(c.target));
-        World w;
-        Slot(c_all);
-        MenuBehaviour::SetTargetScene(c.target);
-        w.LoadScene("mainmenu");
-        ASSERT_EQ(ShownScreens(), std::vector<std::string>{"CreditsScreen"});
-        auto* credits = Platform::FindFirstOfType<CreditsScreen>();
-        EXPECT_EQ(ToldParts(w), StoryParts(c.stories));
-        EXPECT_FALSE(MenuStoryCanvas()->GetSceneObject()->ActiveSelf());
-        w.Step();
-        EXPECT_TRUE(credits->IsScrolling()) << "the credits roll once the story is told";
-        EXPECT_TRUE(Shown("MenuRoot/CreditsScreen/SkipButton"));
-        ASSERT_TRUE(w.Press("MenuRoot/CreditsScreen/SkipButton"));
-        EXPECT_EQ(ShownScreens(), std::vector<std::string>{c.after});
-        EXPECT_TRUE(Warnings(w).empty()) << ::testing::PrintToString(Warnings(w));
-    }
+namespace {
+
+struct Ending {
+    const char* name;
+    TargetScene target;
+    std::vector<std::string> stories;
+    std::string after;
+};
+
+void PrintTo(const Ending& ending, std::ostream* os) { *os << ending.name; }
+
+// One ending per test: each tells its story in full, which takes a while under the sanitizers.
+class MenuStoriesEndingTest : public ::testing::TestWithParam<Ending> {};
+
+}  // namespace
+
+TEST_P(MenuStoriesEndingTest, EachEndingIsToldBeforeTheCreditsScroll) {
+    const Ending& c = GetParam();
+    World w;
+    Slot(c_all);
+    MenuBehaviour::SetTargetScene(c.target);
+    w.LoadScene("mainmenu");
+    ASSERT_EQ(ShownScreens(), std::vector<std::string>{"CreditsScreen"});
+    auto* credits = Platform::FindFirstOfType<CreditsScreen>();
+    EXPECT_EQ(ToldParts(w), StoryParts(c.stories));
+    EXPECT_FALSE(MenuStoryCanvas()->GetSceneObject()->ActiveSelf());
+    w.Step();
+    EXPECT_TRUE(credits->IsScrolling()) << "the credits roll once the story is told";
+    EXPECT_TRUE(Shown("MenuRoot/CreditsScreen/SkipButton"));
+    ASSERT_TRUE(w.Press("MenuRoot/CreditsScreen/SkipButton"));
+    EXPECT_EQ(ShownScreens(), std::vector<std::string>{c.after});
+    EXPECT_TRUE(Warnings(w).empty()) << ::testing::PrintToString(Warnings(w));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, MenuStoriesEndingTest,
+    ::testing::Values(Ending{"Fail", TargetScene::CreditsForFail, {"credits_game_finished", "credits_game_failed"}, "ThanksScreen"},
+                      Ending{"Success", TargetScene::CreditsForSuccess, {"credits_game_finished", "credits_game_success"}, "ThanksScreen"},
+                      Ending{"UltraHard",
+                             TargetScene::CreditsForUltraHard,
+                             {"credits_game_finished", "credits_game_success", "credits_game_ultrahard_success"},
+                             "ThanksScreen"},
+                      Ending{"CreditsOnly", TargetScene::Credits, {}, "MainMenu"}),
+    [](const ::testing::TestParamInfo<Ending>& info) { return std::string(info.param.name); });
 
 TEST(MenuStoriesTest, TapsSkipTheEndingPartByPartButNotTheTapThatBeganIt) {
     World w;

@@ -102,7 +102,7 @@ TEST(MenusTest, TheGalaxyMapLeadsThroughTheLevelPagesIntoTestLevel) {
     ASSERT_TRUE(w.Press("MenuRoot/LevelSelect/NextButton"));
     EXPECT_TRUE(Shown("MenuRoot/LevelSelect/PreviousButton"));
     EXPECT_EQ(title(1), "First Contact");
-    EXPECT_TRUE(Shown("MenuRoot/LevelSelect/StartUltraHardButton")) << "completed in normal mode";
+    EXPECT_FALSE(Shown("MenuRoot/LevelSelect/StartUltraHardButton")) << "completed, but the content has no scene for it";
     ASSERT_TRUE(w.Press("MenuRoot/LevelSelect/PreviousButton"));
     EXPECT_FALSE(Shown("MenuRoot/LevelSelect/PreviousButton"));
 
@@ -129,19 +129,86 @@ TEST(MenusTest, TheMarkersStayHiddenDuringTheZoomAfterAFadeInThatRanToItsEnd) {
     EXPECT_EQ(GalaxyMapMenu::GetRendererOpacity(Find("MenuRoot/GalaxyMap/Worlds/FrozenZone")), 0.0f);
 }
 
-TEST(MenusTest, ALevelWithoutAScenePutsTheLevelSelectBackInsteadOfAStuckLoadingScreen) {
+namespace {
+
+// The texts and buttons of the level select's selected page.
+struct PageView {
+    std::string progress;
+    bool locked, start, startUltraHard;
+    bool operator==(const PageView&) const = default;
+};
+PageView SelectedPage() {
+    auto* pagination = Platform::FindFirstOfType<Zephon::MenuLogic::Controls::Pagination::PaginationComponent>();
+    SceneObject* page = Find("MenuRoot/LevelSelect/Pagination/Content")
+                            ->GetTransform()
+                            ->GetChild(pagination->SelectedIndex())
+                            ->GetSceneObject();
+    auto* lock = page->GetTransform()->Find("Screenshot/Lock")->GetSceneObject();
+    return {page->GetTransform()->Find("Progress")->GetSceneObject()->GetComponent<Platform::UI::Text>()->GetText(),
+            lock->ActiveSelf(), Shown("MenuRoot/LevelSelect/StartButton"),
+            Shown("MenuRoot/LevelSelect/StartUltraHardButton")};
+}
+
+}  // namespace
+
+TEST(MenusTest, ALevelWithoutASceneIsShownAsNotYetAvailableWithNothingToStart) {
     World w;
-    UnlockEverything(1);
-    Platform::Preferences::SetInt("SaveManager.SelectedSlot", 1);
-    StartGame(w);
-    auto* root = Platform::FindFirstOfType<MenuBehaviour>();
-    root->ShowLevelSelect("StationX");
-    ASSERT_TRUE(w.Press("MenuRoot/LevelSelect/StartButton"));
+    ASSERT_NO_FATAL_FAILURE(OpenTheWholeGalaxy(w));
+    const PageView unavailable{"Not yet available", true, false, false};
+    ASSERT_TRUE(w.Press("MenuRoot/GalaxyMap/Worlds/StationX/Button"));
+    ASSERT_EQ(ShownScreens(), std::vector<std::string>{"LevelSelect"});
+    EXPECT_EQ(SelectedPage(), unavailable) << "unlocked and completed, but stationx_level1 has no scene";
+
+    // A world that has both: its levels with a scene can be started in either mode.
+    ASSERT_TRUE(w.Press("MenuRoot/LevelSelect/BackButton"));
+    ASSERT_TRUE(w.Press("MenuRoot/GalaxyMap/Worlds/FarOuterSpace/Button"));
+    EXPECT_EQ(SelectedPage(), unavailable);
+    ASSERT_TRUE(w.Press("MenuRoot/LevelSelect/NextButton"));
+    EXPECT_EQ(SelectedPage(), (PageView{"Progress: <#961A00>100%", false, true, true})) << "sample_encounters";
+
+    // A start asked for by other means is still refused and leads back to the level select.
+    Platform::FindFirstOfType<MenuBehaviour>()->StartLevelDirectly("stationx_level1", false, true);
     w.StepSeconds(2.1f);
     EXPECT_TRUE(w.HasLog("The scene of stationx_level1 is missing and cannot be loaded"));
     EXPECT_EQ(LoadingScreenMenu::CurrentLoadingScreen(), nullptr);
     EXPECT_EQ(ShownScreens(), std::vector<std::string>{"LevelSelect"});
     EXPECT_EQ(Platform::SceneManager::GetActiveScene()->Name(), "mainmenu");
+}
+
+TEST(MenusTest, ContinueAndTheGalaxyMapOfferOnlyLevelsThatCanBePlayed) {
+    World w;
+    // The whole first world and the first level of the second are unlocked; of them only
+    // TestLevel has a scene.
+    auto slot = SaveManager::GetSlotAt(1);
+    for (const auto& level : WorldLevelManager::GetAllLevelInfos()) {
+        if (level->WorldName() != "FrozenZone" && level->LevelName() != "stationx_level1") continue;
+        auto save = slot->GetLevelSaveFor(level->WorldName(), level->LevelName());
+        save->SetIsUnlocked(true);
+        save->SetCompletionPercentage(100);
+    }
+    SaveManager::SaveNow();
+    Platform::Preferences::SetInt("SaveManager.SelectedSlot", 1);
+    StartGame(w);
+    ASSERT_EQ(ShownScreens(), std::vector<std::string>{"MainMenu"});
+
+    // The galaxy map's marker of a world whose one unlocked level has no scene opens its level
+    // select instead of zooming into the level and dropping back.
+    ASSERT_TRUE(w.Press("MenuRoot/MainMenu/GalaxyMapButton"));
+    w.StepSeconds(4.5f);
+    ASSERT_TRUE(w.Press("MenuRoot/GalaxyMap/Worlds/StationX/Button"));
+    EXPECT_EQ(ShownScreens(), std::vector<std::string>{"LevelSelect"});
+    EXPECT_EQ(SelectedPage(), (PageView{"Not yet available", true, false, false}));
+    w.StepSeconds(2.5f);
+    EXPECT_FALSE(w.HasLog("Try load level @ stationx_level1"));
+
+    // Continue takes the last unlocked level that can be played, at once.
+    ASSERT_TRUE(w.Press("MenuRoot/LevelSelect/BackButton"));
+    ASSERT_TRUE(w.Press("MenuRoot/GalaxyMap/BackButton"));
+    ASSERT_TRUE(w.Press("MenuRoot/MainMenu/ContinueButton"));
+    EXPECT_TRUE(w.HasLog("Try load level @ TestLevel"));
+    EXPECT_FALSE(w.HasLogContaining("is missing and cannot be loaded"));
+    w.Step(2);
+    EXPECT_EQ(Platform::SceneManager::GetActiveScene()->Name(), "TestLevel");
 }
 
 TEST(MenusTest, QuittingAndStartingAgainKeepsTheSlotItsProgressAndTheOptions) {

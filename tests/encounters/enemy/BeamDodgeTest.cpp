@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <deque>
@@ -217,28 +218,54 @@ private:
 
 }  // namespace
 
-TEST(BeamDodgeTest, EverySweepOfTheSampleLeavesADodgeForAPlayerReactingInFourTenthsOfASecond) {
-    for (bool normal : {false, true}) {
-        int threatened = 0;
-        for (uint32_t seed = 1; seed <= 8; ++seed) {
-            SCOPED_TRACE(std::string(normal ? "normal" : "beginner") + ", seed " + std::to_string(seed));
-            Player p(normal);
-            ASSERT_TRUE(p.container && p.ship && p.sweeper) << ::testing::PrintToString(p.w.Errors());
-            p.DodgeRailguns();
-            ASSERT_FALSE(p.ship->IsDestroyed()) << "the railguns, not the beam";
-            SweepRun run = p.PlaySweep(seed);
-            EXPECT_TRUE(run.survived) << "after " << run.swipes << " swipes\n" << run.table;
-            if (run.shipCellThreatened) ++threatened;
-            EXPECT_FALSE(p.sweeper->IsShooting() || p.sweeper->IsStopping());
-        }
-        // Standing still is no answer: some sweeps come for the cell the ship started in.
-        EXPECT_GE(threatened, 2);
+namespace {
+
+// Four seeds per test, so that each stays short under the sanitizers; every group has a sweep
+// that comes for the ship's cell.
+struct Seeds {
+    bool normal;
+    std::array<uint32_t, 4> seeds;
+};
+
+std::string SeedsName(const Seeds& s) {
+    std::string name = std::string(s.normal ? "Normal" : "Beginner") + "Seeds";
+    for (uint32_t seed : s.seeds) name += std::to_string(seed);
+    return name;
+}
+// Test names stay readable (and the same from one build to the next).
+void PrintTo(const Seeds& seeds, std::ostream* os) { *os << SeedsName(seeds); }
+std::string ParamName(const ::testing::TestParamInfo<Seeds>& info) { return SeedsName(info.param); }
+
+class BeamDodgeTest : public ::testing::TestWithParam<Seeds> {};
+class BeamDodgeUnfairTest : public ::testing::TestWithParam<Seeds> {};
+
+}  // namespace
+
+TEST_P(BeamDodgeTest, EverySweepOfTheSampleLeavesADodgeForAPlayerReactingInFourTenthsOfASecond) {
+    int threatened = 0;
+    for (uint32_t seed : GetParam().seeds) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Player p(GetParam().normal);
+        ASSERT_TRUE(p.container && p.ship && p.sweeper) << ::testing::PrintToString(p.w.Errors());
+        p.DodgeRailguns();
+        ASSERT_FALSE(p.ship->IsDestroyed()) << "the railguns, not the beam";
+        SweepRun run = p.PlaySweep(seed);
+        EXPECT_TRUE(run.survived) << "after " << run.swipes << " swipes\n" << run.table;
+        if (run.shipCellThreatened) ++threatened;
+        EXPECT_FALSE(p.sweeper->IsShooting() || p.sweeper->IsStopping());
     }
+    // Standing still is no answer: some sweeps come for the cell the ship started in.
+    EXPECT_GE(threatened, 1);
 }
 
-TEST(BeamDodgeTest, TheSamePlayerIsCaughtByTheSweepAtTwiceItsSpeedResizingFourTimesAsOften) {
+INSTANTIATE_TEST_SUITE_P(Sweeps, BeamDodgeTest,
+                         ::testing::Values(Seeds{false, {1, 2, 3, 4}}, Seeds{false, {5, 6, 7, 8}},
+                                           Seeds{true, {1, 2, 5, 6}}, Seeds{true, {3, 4, 7, 8}}),
+                         ParamName);
+
+TEST_P(BeamDodgeUnfairTest, TheSamePlayerIsCaughtByTheSweepAtTwiceItsSpeedResizingFourTimesAsOften) {
     int caught = 0;
-    for (uint32_t seed = 1; seed <= 8; ++seed) {
+    for (uint32_t seed : GetParam().seeds) {
         Player p(true);
         ASSERT_TRUE(p.ship && p.sweeper);
         p.sweeper->BeamRotationSpeed *= 2.0f;
@@ -246,5 +273,8 @@ TEST(BeamDodgeTest, TheSamePlayerIsCaughtByTheSweepAtTwiceItsSpeedResizingFourTi
         p.DodgeRailguns();
         if (!p.PlaySweep(seed).survived) ++caught;
     }
-    EXPECT_GE(caught, 2);
+    EXPECT_GE(caught, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Sweeps, BeamDodgeUnfairTest,
+                         ::testing::Values(Seeds{true, {1, 2, 3, 4}}, Seeds{true, {5, 6, 7, 8}}), ParamName);

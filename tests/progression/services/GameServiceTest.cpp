@@ -3,7 +3,11 @@
 #include <string>
 #include <vector>
 
+#include <fstream>
+
 #include "ServicesFixture.h"
+#include "platform/runtime/Screen.h"
+#include "platform/ui/imgui/GuiSystem.h"
 #include "platform/prefs/Preferences.h"
 #include "progression/services/Achievement.h"
 #include "progression/services/AchievementManager.h"
@@ -53,6 +57,7 @@ TEST_F(GameServiceTest, FailedStartUpSignInOffersRetryAndIgnoreAndIgnoreSilences
     EXPECT_EQ(OpenCount(), 0u);
 
     // an explicit sign-in still tries and offers the pop-up again
+    GamesService::SetSignInSucceeds(false);
     std::optional<bool> result;
     GameServiceManager::SignIn([&](bool ok) { result = ok; });
     world.Step();
@@ -108,6 +113,7 @@ TEST_F(GameServiceTest, UnlocksAreReportedOnlyWhileSignedInAndFailuresWarn) {
 }
 
 TEST_F(GameServiceTest, AchievementsScreenSignsInFirstAndOpensNothingWhenIgnored) {
+    GamesService::SetSignInSucceeds(false);
     AchievementManager::ShowAchievementsUI();
     world.Step();
     ASSERT_TRUE(Open());
@@ -150,4 +156,60 @@ TEST(AchievementConfig, EveryAchievementHasItsOwnConfiguredIdentifier) {
     }
     EXPECT_EQ(ids.size(), Achievement::Names().size());
     EXPECT_EQ(Achievement::ASuprsingEnemy(), Config::AchievementId("ASuprsingEnemy"));
+}
+
+TEST_F(GameServiceTest, AchievementsReachedAreKeptInTheDataFolderAndTheWindowListsThemWithTheirState) {
+    GameServiceManager::SignIn(nullptr);
+    world.Step();
+    ASSERT_EQ(GamesService::PlayerName(), "Local player") << "the stand-in signs in by default";
+    const std::string started = Config::AchievementId("MissionStarted");
+    GamesService::ReportProgress(started, 40.0, nullptr);
+    GamesService::ReportProgress(started, 10.0, nullptr);  // progress never goes back
+    AchievementManager::UnlockAchievement(Achievement::EpicWin());
+    world.Step();
+
+    Restart();
+    auto progress = [](const std::string& name) {
+        for (const auto& a : GamesService::Achievements())
+            if (a.name == name) return a.progress;
+        return -1.0;
+    };
+    EXPECT_EQ(progress("EpicWin"), 100.0);
+    EXPECT_EQ(progress("MissionStarted"), 40.0);
+    EXPECT_EQ(progress("Titanfall2UltraHard"), 0.0);
+    EXPECT_EQ(GamesService::Achievements().size(), Config::Get()["achievements"].size());
+
+    // In a window the screen shows the player and each achievement's state until closed.
+    PopupHost::SetInteractive(true);
+    AchievementManager::ShowAchievementsUI();
+    world.Step(2);
+    EXPECT_TRUE(GamesService::AchievementsScreenOpen());
+    for (const char* label : {"Achievements\nLocal player", "Epic Win: unlocked", "Mission Started: 40%",
+                              "Titanfall 2 Ultra Hard: locked", "A Battle Lost: locked"})
+        EXPECT_TRUE(Platform::GuiSystem::HasLabel(label)) << label;
+    // Each line fits its place on the screen, the rows apart from each other and the button.
+    const Platform::Rect screen(0.0f, 0.0f, static_cast<float>(Platform::Screen::Width()),
+                                static_cast<float>(Platform::Screen::Height()));
+    std::vector<Platform::Rect> placed;
+    for (const auto& d : Platform::GuiSystem::Draws()) {
+        if (d.kind != Platform::GuiDrawKind::Label && d.kind != Platform::GuiDrawKind::Button) continue;
+        EXPECT_LE(d.style.CalcSize(Platform::GuiContent(d.text)).x, d.rect.width + 0.5f) << d.text;
+        EXPECT_TRUE(d.rect.xMin() >= 0.0f && d.rect.yMin() >= 0.0f && d.rect.xMax() <= screen.xMax() &&
+                    d.rect.yMax() <= screen.yMax())
+            << d.text;
+        for (const auto& other : placed) EXPECT_FALSE(other.Overlaps(d.rect)) << d.text;
+        placed.push_back(d.rect);
+    }
+    ASSERT_TRUE(Platform::GuiSystem::PressButton("Close"));
+    world.Step(3);
+    EXPECT_FALSE(GamesService::AchievementsScreenOpen());
+    EXPECT_FALSE(Platform::GuiSystem::HasLabel("Epic Win: unlocked"));
+    EXPECT_TRUE(world.Errors().empty()) << world.Errors()[0];
+
+    // A damaged record is named and counts as nothing reached.
+    std::ofstream(world.DataPath() + "/achievements.json") << "{\"achievement_epic_win\": ";
+    Restart();
+    EXPECT_EQ(progress("EpicWin"), 0.0);
+    ASSERT_EQ(world.Errors().size(), 1u);
+    EXPECT_NE(world.Errors()[0].find("achievements.json"), std::string::npos) << world.Errors()[0];
 }
