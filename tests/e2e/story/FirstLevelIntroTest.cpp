@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/stagecore/gestures/ShapeKind.h"
 #include "level/controllers/ReloadController.h"
 #include "level/story/StoryCanvas.h"
 #include "menus/screens/LoadingScreenMenu.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/Graphic.h"
 #include "presentation/controllers/DifficultyController.h"
 #include "presentation/controllers/RailController.h"
+#include "progression/saves/SaveManager.h"
 #include "tests/e2e/story/StoryPlay.h"
 
 using Phase = Zephon::Story::Custom::VelkoriaMainIntro::Phase;
@@ -145,3 +147,4 @@ TEST(FirstLevelIntroTest, AShipLostInTheIntroBattleLightsTheLevelAndItsReloadGoe
     EXPECT_TRUE(l.Moving());
     EXPECT_EQ(l.intro->CurrentPhase(), Phase::Playing);
 }
+
