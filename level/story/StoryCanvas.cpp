@@ -80,6 +80,7 @@ void StoryCanvas::PlayStory(StorySegment* storySegment, bool isSkippable, StoryC
     _currentStoryTasks.clear();
     _currentCompletionAction = std::move(storySegmentCompleted);
     _currentStoryPartIndex = 0;
+    _storyStartedFrame = Platform::Time::FrameCount();
     PlayNextStoryPart();
 }
 
@@ -236,6 +237,8 @@ void StoryCanvas::StopStory() {
 
 void StoryCanvas::SkipStory() {
     if (!_isPlaying || !_isSkippable) return;
+    // The tap that set the story going (the last shot of a battle, say) must not also skip it.
+    if (Platform::Time::FrameCount() == _storyStartedFrame) return;
     if (auto* cinematic = _currentCinematic.Get(); cinematic && !cinematic->IsSkippable()) return;
     PlayNextStoryPart();
 }

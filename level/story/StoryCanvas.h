@@ -33,7 +33,7 @@ public:
     // abandons the old one without calling its completion.
     void PlayStory(StorySegment* storySegment, bool isSkippable, StoryCompleteDelegate storySegmentCompleted);
     // Ends the current part at once and goes on with the next, unless the story or the part's
-    // cinematic may not be skipped.
+    // cinematic may not be skipped, or the story began in this very frame.
     void SkipStory();
     // Hides the canvas without calling the completion.
     void StopStory();
@@ -81,6 +81,7 @@ private:
     Platform::Ref<AbstractStoryCinematic> _currentCinematic;
     Platform::Ref<StorySegment> _currentStorySegement;
     int _currentStoryPartIndex = 0;
+    int _storyStartedFrame = -1;
     float _segmentStartedAt = 0.0f;
     bool _isPlaying = false;
     bool _isSkippable = false;

@@ -103,15 +103,14 @@ void MainMenu::StartNewGame(MenuBehaviour& root) {
         return;
     }
     // Without the intro the game begins where the intro would have led: the first level.
-    const auto& worlds = WorldLevelManager::GetWorldNames();
-    const auto* levels = worlds.empty() ? nullptr : WorldLevelManager::GetLevelInfos(worlds.front());
-    if (!levels || levels->empty()) {
+    auto first = WorldLevelManager::GetFirstLevel();
+    if (!first) {
         Platform::Debug::LogError("Could not continue game, as no level was available");
         root.ShowMainMenu();
         return;
     }
     Platform::Debug::Log("The intro scene is missing; the new game starts at the first level");
-    root.StartLevelDirectly(levels->front()->LevelName(), false, false);
+    root.StartLevelDirectly(first->LevelName(), false, false);
 }
 
 void MainMenu::GoToGalaxyMap() {

@@ -19,6 +19,7 @@
 namespace Zephon::Graphics::Behaviours {
 
 VELKORIA_COMPONENT(Zephon::Graphics::Behaviours::ActivateDeferred);
+VELKORIA_COMPONENT(Zephon::Graphics::Behaviours::SpaceDust);
 VELKORIA_COMPONENT(Zephon::Graphics::Behaviours::BackgroundAction);
 
 using ::Thornquill::StageCore::ObjectPooling::ObjectPool;

@@ -58,6 +58,9 @@ private:
     Platform::Ref<::Thornquill::StageCore::ObjectPooling::ObjectPool> _objectPool;
 };
 
+// Marks the space-dust effect below the camera, which the first level's intro hides and shows.
+class SpaceDust : public Platform::Behaviour {};
+
 // Rendered scenery below it appears over several frames, ten objects a frame, rather than in
 // the frame the level starts.
 class ActivateDeferred : public Platform::Behaviour, public ::Zephon::Data::IPresentationBehavior {

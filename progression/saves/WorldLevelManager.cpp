@@ -64,6 +64,11 @@ const WorldLevelManager::LevelInfoList& WorldLevelManager::GetAllLevelInfos() {
     return s_allLevelInfos;
 }
 
+std::shared_ptr<const LevelInfo> WorldLevelManager::GetFirstLevel() {
+    const auto* levels = GetLevelInfos(GetFreeWorld());
+    return levels && !levels->empty() ? levels->front() : nullptr;
+}
+
 bool WorldLevelManager::HasShardlets(std::string_view worldKey) {
     return worldKey != _worlds[4] && worldKey != _worlds[5] && worldKey != _worlds[6];
 }

@@ -28,6 +28,8 @@ public:
     static std::shared_ptr<const LevelInfo> GetLevelInfo(std::string_view levelName);
     static const LevelInfoList* GetLevelInfos(std::string_view worldKey);
     static const LevelInfoList& GetAllLevelInfos();
+    // The first level of the first world, where a new game begins; nothing when it lists none.
+    static std::shared_ptr<const LevelInfo> GetFirstLevel();
 
     static bool HasShardlets(std::string_view worldKey);
     static int GetWorldShardletCount(std::string_view worldKey);

@@ -20,6 +20,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/runtime/Time.h"
+#include "platform/scene/Content.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/testing/World.h"
 #include "platform/ui/Graphic.h"
@@ -56,13 +57,24 @@ std::string PathOf(SceneObject* o) {
     return path;
 }
 
-// A new game from slot 1 as the player starts it: the main menu's New game loads TestLevel.
+// A new game from slot 1 as the player starts it: the main menu's New game opens the intro,
+// whose skip control loads the table's first level, TestLevel.
 void StartTestLevelFromANewSlot(World& w) {
     StartGame(w);
     ASSERT_TRUE(w.Press("MenuRoot/SaveSlotSelection/Slot1/SelectButton"));
     ASSERT_TRUE(w.Press("MenuRoot/MainMenu/ContinueButton"));
+    w.Step();
+    ASSERT_EQ(Platform::SceneManager::GetActiveScene()->Name(), "intro_cinematic");
+    ASSERT_TRUE(w.Press("Intro/Skip/SkipButton"));
     w.Step(2);
     ASSERT_EQ(Platform::SceneManager::GetActiveScene()->Name(), "TestLevel");
+}
+
+// A level of the table played on TestLevel's content.
+void RegisterOnTestLevelContent(const std::string& level) {
+    Platform::SceneManager::RegisterSceneBuilder(level, [](Platform::Scene& scene) {
+        Platform::Content::LoadSceneFile(std::string(VELKORIA_SOURCE_DIR) + "/content/scenes/TestLevel.json", scene);
+    });
 }
 
 float AlphaAt(const std::string& path) {
@@ -74,8 +86,24 @@ float AlphaAt(const std::string& path) {
 }  // namespace
 
 TEST(LevelRoadTest, ContinuingToALevelWithoutASceneLeadsToTheGalaxyMapInsteadOfTheDarkEndOfTheRail) {
+    // A level whose successor in the table has no scene, reached by Continue from the main menu.
+    RegisterOnTestLevelContent("mysterygoo_level1");
     World w;
-    ASSERT_NO_FATAL_FAILURE(StartTestLevelFromANewSlot(w));
+    {
+        auto slot = SaveManager::GetSlotAt(1);
+        for (const auto& level : WorldLevelManager::GetAllLevelInfos()) {
+            auto save = slot->GetLevelSaveFor(level->WorldName(), level->LevelName());
+            save->SetIsUnlocked(true);
+            save->SetCompletionPercentage(100);
+            if (level->LevelName() == "mysterygoo_level1") break;
+        }
+        SaveManager::SaveNow();
+        Platform::Preferences::SetInt("SaveManager.SelectedSlot", 1);
+    }
+    StartGame(w);
+    ASSERT_TRUE(w.Press("MenuRoot/MainMenu/ContinueButton"));
+    w.Step(2);
+    ASSERT_EQ(Platform::SceneManager::GetActiveScene()->Name(), "mysterygoo_level1");
     StoryTelling::PlayIntro(w);
     // Out of the block's way to the end of the rail.
     Platform::FindFirstOfType<ZephonLevel>()->OnAsyncShape({Thornquill::StageCore::Input::Shapes::ShapeKind::LineUp}, {});
@@ -85,11 +113,11 @@ TEST(LevelRoadTest, ContinuingToALevelWithoutASceneLeadsToTheGalaxyMapInsteadOfT
     ASSERT_TRUE(StoryTelling::WaitForStory(w, 3.0f)) << "the exit story";
     ASSERT_GT(StoryTelling::TapThroughStory(w), 0);
     ASSERT_TRUE(StepUntil(w, [&] { return menu->IsShown(); }, 6.0f));
-    ASSERT_TRUE(SaveManager::CurrentSaveSlot()->GetLevelSaveFor("FrozenZone", "frozenzone_level1")->IsUnlocked());
+    ASSERT_TRUE(SaveManager::CurrentSaveSlot()->GetLevelSaveFor("MysteryGoo", "mysterygoo_level2")->IsUnlocked());
 
     // The content has no scene for the next level.
     ASSERT_TRUE(w.Press(PathOf(menu->GetSceneObject()) + "/Panel/ContinueButton"));
-    EXPECT_TRUE(w.HasLog("The scene of frozenzone_level1 is missing and cannot be loaded"));
+    EXPECT_TRUE(w.HasLog("The scene of mysterygoo_level2 is missing and cannot be loaded"));
     EXPECT_EQ(LoadingScreenMenu::CurrentLoadingScreen(), nullptr);
     w.Step(3);
     ASSERT_EQ(Platform::SceneManager::GetActiveScene()->Name(), "mainmenu");
@@ -114,7 +142,7 @@ TEST(LevelRoadTest, ARefusedStartAfterTheZoomPutsTheCameraAndTheMapBackAsTheyWer
     w.StepSeconds(1.0f);
     EXPECT_NE(Platform::Camera::Main()->GetTransform()->Position(), cameraAt) << "the zoom flies in";
     w.StepSeconds(1.1f);
-    EXPECT_TRUE(w.HasLog("The scene of frozenzone_level1 is missing and cannot be loaded"));
+    EXPECT_TRUE(w.HasLog("The scene of meltingpoint_level1 is missing and cannot be loaded")) << ::testing::PrintToString(w.Errors());
     ASSERT_EQ(ShownScreens(), std::vector<std::string>{"LevelSelect"});
     EXPECT_EQ(Platform::Camera::Main()->GetTransform()->Position(), cameraAt);
 

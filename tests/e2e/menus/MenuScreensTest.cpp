@@ -82,10 +82,14 @@ TEST(MenuScreensTest, TheLevelSelectShowsTheLevelsCapturedPicture) {
     ASSERT_NE(picture->sprite, nullptr);
     EXPECT_EQ(picture->sprite->GetTexture(),
               Platform::Resources::Load<Platform::Texture>("LevelScreenshots/FrozenZone/TestLevel"));
-    SceneObject* second = Find(pages + "Content")->GetTransform()->GetChild(1)->GetSceneObject();
-    EXPECT_EQ(second->GetTransform()->Find("Screenshot")->GetSceneObject()->GetComponent<Platform::UI::Image>()->sprite,
-              nullptr)
-        << "a level without a scene has no picture";
+    auto pageSprite = [&](int page) {
+        SceneObject* o = Find(pages + "Content")->GetTransform()->GetChild(page)->GetSceneObject();
+        return o->GetTransform()->Find("Screenshot")->GetSceneObject()->GetComponent<Platform::UI::Image>()->sprite;
+    };
+    ASSERT_NE(pageSprite(1), nullptr);
+    EXPECT_EQ(pageSprite(1)->GetTexture(),
+              Platform::Resources::Load<Platform::Texture>("LevelScreenshots/FrozenZone/frozenzone_level1"));
+    EXPECT_EQ(pageSprite(2), nullptr) << "a level without a scene has no picture";
 
     // The tabs sit side by side, one slot each.
     std::vector<float> x;

@@ -57,14 +57,12 @@ TEST(MenusTest, AFreshGameStartsOnTheSaveSlotsAndAChosenSlotLeadsToTheMainMenu) 
     EXPECT_FALSE(Shown("MenuRoot/MainMenu/StoreButton"));
     EXPECT_TRUE(w.Errors().empty()) << ::testing::PrintToString(w.Errors());
 
-    // The content has no intro scene: the new game begins at the first level instead.
+    // A new game begins with the intro scene.
     ASSERT_TRUE(w.Press("MenuRoot/MainMenu/ContinueButton"));
-    EXPECT_TRUE(w.HasLog("The intro scene is missing; the new game starts at the first level"));
-    EXPECT_TRUE(w.HasLog("Try load level @ TestLevel"));
-    EXPECT_TRUE(w.HasLog("Loading scene: TestLevel"));
+    EXPECT_TRUE(w.HasLog("Try load level @ intro_cinematic"));
+    EXPECT_TRUE(w.HasLog("Loading scene: intro_cinematic"));
     w.Step(2);
-    EXPECT_EQ(Platform::SceneManager::GetActiveScene()->Name(), "TestLevel");
-    EXPECT_NE(Platform::FindFirstOfType<Zephon::Logic::Controllers::ZephonLevel>(), nullptr);
+    EXPECT_EQ(Platform::SceneManager::GetActiveScene()->Name(), "intro_cinematic");
     EXPECT_TRUE(w.Errors().empty()) << ::testing::PrintToString(w.Errors());
 }
 
