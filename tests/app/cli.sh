@@ -8,6 +8,8 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 "$exe" --seconds 2 --data-dir "$data" > "$data/out.txt" 2>&1 || fail "a two-second run exited $?"
 "$exe" --help | grep -q -- "--scene NAME" || fail "--help lists no options"
+"$exe" --help | grep -q -- "--developer" || fail "--help does not name developer mode"
+"$exe" --developer --scene devtools_test --seconds 1 --data-dir "$data" > /dev/null 2>&1 || fail "a developer run exited $?"
 
 out="$("$exe" --scene no_such_scene --data-dir "$data" 2>&1)"; rc=$?
 [ $rc -eq 2 ] || fail "unknown scene exited $rc"
