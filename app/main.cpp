@@ -43,6 +43,9 @@ const char* c_usage =
     "                      (default: $VELKORIA_DATA_DIR, else $XDG_DATA_HOME/velkoria)\n"
     "  --content DIR       content pack folder (default: the bundled content/)\n"
     "  --log-level LEVEL   log, warning, error or exception (default: log)\n"
+    "  --developer         developer mode: the cheat menu (by the main menu's hidden\n"
+    "                      gestures), the video editor, the timeline view, the zone\n"
+    "                      tester and screenshots by key; never for a player's game\n"
     "  --help              show this text\n";
 
 int Fail(const std::string& message) {
@@ -94,7 +97,7 @@ int main(int argc, char** argv) {
     std::string scene = "startup", dataDir = Application::DefaultDataPath(), content = Application::DefaultContentPath();
     float seconds = 10.0f, dt = 1.0f / 60.0f;
     long frames = -1;
-    bool secondsGiven = false, headless = false, window = false;
+    bool secondsGiven = false, headless = false, window = false, developer = false;
     Velkoria::App::Window::Options windowOptions;
     std::string screenshot;
     LogType level = LogType::Log;
@@ -137,6 +140,8 @@ int main(int argc, char** argv) {
             if (!value(dataDir)) return Fail("--data-dir needs a folder");
         } else if (a == "--content") {
             if (!value(content)) return Fail("--content needs a folder");
+        } else if (a == "--developer") {
+            developer = true;
         } else if (a == "--log-level") {
             if (!value(v) || !Debug::ParseLevel(v, level)) return Fail("--log-level must be log, warning, error or exception");
         } else {
@@ -192,6 +197,7 @@ int main(int argc, char** argv) {
         options.clock = [dt] { return std::make_unique<FixedStepClock>(dt); };
         Host host(std::move(options));
         host.Start();
+        Application::SetDeveloperMode(developer);
         SceneManager::LoadSceneNow(scene);
         long total = frames >= 0 ? frames : static_cast<long>(std::ceil(seconds / dt - 1e-4));
         for (long f = 0; f < total && !s_quitSignal; ++f)
@@ -227,6 +233,7 @@ int main(int argc, char** argv) {
     };
     Host host(std::move(options));
     host.Start();
+    Application::SetDeveloperMode(developer);
     w.ApplyScreen();
     Services::PopupHost::SetInteractive(true);
     Services::Purchasing::SetInteractive(true);

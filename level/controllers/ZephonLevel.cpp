@@ -17,6 +17,10 @@
 #include "platform/core/SceneObject.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
+#include "platform/media/AudioSource.h"
+#include "platform/runtime/Application.h"
+#include "platform/scene/Instantiate.h"
+#include "platform/scene/Resources.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/FieldVisitor.h"
 #include "platform/scene/SceneManager.h"
@@ -228,6 +232,38 @@ void ZephonLevel::ApplyAtmosphericScattering() {}
 void ZephonLevel::OnLevelReload() {
     GatherInputReceivers();
     ApplyAtmosphericScattering();
+    if (auto* editor = dynamic_cast<::Thornquill::StageCore::IResetableBehaviour*>(_videoEditor.Get())) editor->OnReset();
+}
+
+Platform::Behaviour* ZephonLevel::InitVideoEditor() {
+    MainFollower* follower = MainFollower::Instance();
+    if (!Platform::Application::DeveloperMode() || !follower) return nullptr;
+    if (Platform::Transform* old = follower->GetTransform()->Find("VideoEditor"))
+        Platform::DestroyImmediate(old->GetSceneObject());
+    Platform::SceneObject* rig = Platform::SceneObject::Create("VideoEditor", follower->GetTransform());
+    if (auto cameraTemplate = Platform::Resources::Load<Platform::Template>("General/Camera")) {
+        if (Platform::SceneObject* camera = Platform::Instantiate(cameraTemplate)) {
+            camera->SetName("VideoEditorCamera");
+            camera->GetTransform()->SetParent(rig->GetTransform(), false);
+            camera->GetTransform()->SetLocalPosition(Platform::Vector3(0.0f));
+            camera->GetTransform()->SetLocalRotation(Platform::Quaternion(1.0f, 0.0f, 0.0f, 0.0f));
+            camera->GetTransform()->SetLocalScale(Platform::Vector3(1.0f));
+            if (auto* culling = camera->GetComponent<::Zephon::Graphics::Behaviours::CameraLayerCulling>())
+                Platform::DestroyImmediate(culling);
+            // The follower's camera stays active while filming, and hears for both.
+            if (auto* listener = camera->GetComponent<Platform::AudioListener>()) Platform::DestroyImmediate(listener);
+            ApplyAtmosphericScattering();
+            if (auto* lens = camera->GetComponent<Platform::Camera>()) lens->farClipPlane = 2000.0f;
+            camera->SetActive(false);
+        }
+    }
+    auto component = Platform::ComponentRegistry::Create("Zephon.VideoEditor.VideoEditorBehaviour");
+    if (!component) {
+        Platform::Debug::LogError("The video editor is not part of this build");
+        return nullptr;
+    }
+    _videoEditor = dynamic_cast<Platform::Behaviour*>(rig->AddComponentInstance(std::move(component)));
+    return _videoEditor.Get();
 }
 
 void ZephonLevel::AdjustQuality() {

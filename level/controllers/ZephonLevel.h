@@ -29,6 +29,10 @@ public:
     void OnAsyncShape(const std::vector<ShapeKind>& possibleShapes,
                       const std::vector<Platform::Vector2>& touchSamples) override;
     void OnLevelReload();
+    // Developer mode only: the video editor's rig below the main follower (the one of an
+    // earlier level goes) with its component, or nullptr. The level's own flow never calls it.
+    Platform::Behaviour* InitVideoEditor();
+    Platform::Behaviour* VideoEditor() const { return _videoEditor.Get(); }
     void AdjustQuality();
     void Fields(Platform::FieldVisitor& v) override;
 
@@ -68,6 +72,7 @@ private:
     std::vector<Platform::Ref<Platform::Component>> _inputReceivers;
     bool _receiversGathered = false;
     std::shared_ptr<DifficultyController> _difficulty;
+    Platform::Ref<Platform::Behaviour> _videoEditor;
 };
 
 }  // namespace Zephon::Logic::Controllers

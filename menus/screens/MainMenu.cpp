@@ -2,11 +2,15 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "foundation/stagecore/input/AsyncInput.h"
 #include "menus/screens/LevelAvailability.h"
 #include "menus/screens/MenuBehaviour.h"
 #include "platform/core/Debug.h"
 #include "platform/core/SceneObject.h"
+#include "platform/runtime/Application.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/FieldVisitor.h"
 #include "platform/scene/SceneManager.h"
@@ -148,17 +152,31 @@ void MainMenu::OnAsyncTouch(Platform::Vector2 touchPoint) {
 void MainMenu::OnAsyncShape(const std::vector<Thornquill::StageCore::Input::Shapes::ShapeKind>& possibleShapes,
                             const std::vector<Platform::Vector2>& touchSamples) {
     auto* line = _inputPluginText.Get();
-    if (!line || !line->GetSceneObject()->ActiveSelf()) return;
-    std::string message = "Shapes: ";
-    for (size_t i = 0; i < possibleShapes.size(); ++i) {
-        if (i) message += ",";
-        message += Thornquill::StageCore::Input::Shapes::ToString(possibleShapes[i]);
+    if (line && line->GetSceneObject()->ActiveSelf()) {
+        std::string message = "Shapes: ";
+        for (size_t i = 0; i < possibleShapes.size(); ++i) {
+            if (i) message += ",";
+            message += Thornquill::StageCore::Input::Shapes::ToString(possibleShapes[i]);
+        }
+        message += "--(";
+        for (size_t i = 0; i < touchSamples.size(); ++i)
+            message += fmt::format("{}[{:.2f};{:.2f}]", i ? "," : "", touchSamples[i].x, touchSamples[i].y);
+        message += ")";
+        ShowDeveloperText(message);
     }
-    message += "--(";
-    for (size_t i = 0; i < touchSamples.size(); ++i)
-        message += fmt::format("{}[{:.2f};{:.2f}]", i ? "," : "", touchSamples[i].x, touchSamples[i].y);
-    message += ")";
-    ShowDeveloperText(message);
+    // The sequence opens a screen that rewrites progress: not in a player's game.
+    if (Platform::Application::DeveloperMode() && SaveManager::CurrentSaveSlot()->IsNew()) CheckCheatSequence(possibleShapes);
+}
+
+void MainMenu::CheckCheatSequence(const std::vector<ShapeKind>& possibleShapes) {
+    const ShapeKind expected = c_cheatSequence[_codeIndex];
+    const bool matched = std::find(possibleShapes.begin(), possibleShapes.end(), expected) != possibleShapes.end();
+    _codeIndex = matched ? _codeIndex + 1 : 0;
+    if (_codeIndex < static_cast<int>(std::size(c_cheatSequence))) return;
+    _codeIndex = 0;
+    auto* root = MenuBehaviour::Above(*this);
+    Hide();
+    if (root) root->ShowCheatMenu();
 }
 
 void MainMenu::ShowDeveloperText(const std::string& message) {

@@ -189,6 +189,21 @@ void MenuBehaviour::ShowCredits(MenuLogic::TargetScene targetScene) {
     if (auto* menu = Load<CreditsScreen>("CreditsScreen")) menu->Show(targetScene);
 }
 
+namespace {
+std::function<void(MenuBehaviour&)>& CheatMenuOpener() {
+    static std::function<void(MenuBehaviour&)> opener;
+    return opener;
+}
+}  // namespace
+
+void MenuBehaviour::SetCheatMenuOpener(std::function<void(MenuBehaviour& root)> opener) { CheatMenuOpener() = std::move(opener); }
+
+void MenuBehaviour::ShowCheatMenu() {
+    if (!Platform::Application::DeveloperMode() || !CheatMenuOpener()) return;
+    HideAll();
+    CheatMenuOpener()(*this);
+}
+
 void MenuBehaviour::ShowThanksScreen() {
     HideAll();
     if (auto* menu = Load<Credits::ThanksScreen>("ThanksScreen")) menu->Show();

@@ -62,6 +62,9 @@ public:
     void ShowOptions();
     void ShowCredits(MenuLogic::TargetScene targetScene) override;
     void ShowThanksScreen();
+    // Developer mode only; the screen's library registers how to open it.
+    void ShowCheatMenu();
+    static void SetCheatMenuOpener(std::function<void(MenuBehaviour& root)> opener);
 
     // Hides every active screen below the root, in hierarchy order.
     void HideAll();

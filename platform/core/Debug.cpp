@@ -14,6 +14,8 @@ struct DebugState {
     bool capture = false;
     std::vector<LogEntry> captured;
     std::function<void(const LogEntry&)> listener;
+    std::vector<std::pair<int, std::function<void(const LogEntry&)>>> observers;
+    int nextObserver = 1;
 };
 DebugState& State() {
     static DebugState s;
@@ -44,6 +46,12 @@ void Debug::Write(LogType type, std::string_view message) {
     }
     if (s.capture) s.captured.push_back({type, std::string(message)});
     if (s.listener) s.listener(LogEntry{type, std::string(message)});
+    if (!s.observers.empty()) {
+        // A copy: an observer may add or remove observers.
+        const auto observers = s.observers;
+        const LogEntry entry{type, std::string(message)};
+        for (const auto& [id, observer] : observers) observer(entry);
+    }
 }
 
 void Debug::Log(std::string_view message, const Object*) { Write(LogType::Log, message); }
@@ -102,6 +110,20 @@ int Debug::CountLogs(std::string_view exactMessage) {
     for (auto& e : State().captured)
         if (e.message == exactMessage) ++n;
     return n;
+}
+
+int Debug::AddObserver(std::function<void(const LogEntry&)> observer) {
+    std::lock_guard<std::recursive_mutex> lock(Lock());
+    auto& s = State();
+    const int id = s.nextObserver++;
+    s.observers.emplace_back(id, std::move(observer));
+    return id;
+}
+
+void Debug::RemoveObserver(int id) {
+    std::lock_guard<std::recursive_mutex> lock(Lock());
+    auto& observers = State().observers;
+    std::erase_if(observers, [id](const auto& entry) { return entry.first == id; });
 }
 
 void Debug::SetListener(std::function<void(const LogEntry&)> listener) {

@@ -64,6 +64,10 @@ public:
 
     // Extra sink, for hosts that want to see every message.
     static void SetListener(std::function<void(const LogEntry&)> listener);
+    // Observers of every message, called on the logging thread in the order they were added;
+    // one that logs itself is called again for that message. The id removes it.
+    static int AddObserver(std::function<void(const LogEntry&)> observer);
+    static void RemoveObserver(int id);
 
 private:
     static void Write(LogType type, std::string_view message);

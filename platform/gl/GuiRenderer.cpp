@@ -153,7 +153,7 @@ void Text(const GuiDrawRecord& r, const Color& color) {
 // The built-in look: dark translucent boxes (opaque in the window style), grey buttons, a track
 // and a thumb for sliders.
 void Background(const GuiDrawRecord& r, const Color& tint) {
-    if (r.style.name.empty()) return;  // a style that draws nothing
+    if (r.style.name.empty() && r.kind != GuiDrawKind::Texture) return;  // a style that draws nothing
     switch (r.kind) {
         case GuiDrawKind::Box:
             Fill(r.rect, Color(0.12f, 0.12f, 0.12f, r.style.name == "window" ? 1.0f : 0.8f) * tint);
@@ -172,6 +172,11 @@ void Background(const GuiDrawRecord& r, const Color& tint) {
             Fill(Rect(x, r.rect.y, r.thumbWidth, r.rect.height), Color(0.85f, 0.85f, 0.85f, 1.0f) * tint);
             break;
         }
+        case GuiDrawKind::Texture:
+            // Drawn in the colour of its middle pixel: the tools draw single-colour textures only.
+            if (r.texture)
+                Fill(r.rect, r.texture->GetPixel(r.texture->Width() / 2, r.texture->Height() / 2) * r.color);
+            break;
         default: break;
     }
 }

@@ -45,6 +45,11 @@ int Application::TargetFrameRate() { return S().targetFrameRate; }
 void Application::SetTargetFrameRate(int fps) { S().targetFrameRate = fps; }
 const std::string& Application::SystemLanguage() { return S().language; }
 void Application::SetSystemLanguage(const std::string& language) { S().language = language; }
+namespace {
+bool s_developerMode = false;
+}
+bool Application::DeveloperMode() { return s_developerMode; }
+void Application::SetDeveloperMode(bool enabled) { s_developerMode = enabled; }
 void Application::Quit() { S().quit = true; }
 bool Application::QuitRequested() { return S().quit; }
 

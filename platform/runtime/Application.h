@@ -23,6 +23,10 @@ public:
     static void SetTargetFrameRate(int fps);
     static const std::string& SystemLanguage();  // from LANG / LC_MESSAGES, e.g. "de"
     static void SetSystemLanguage(const std::string& language);
+    // The tools for the makers of levels (cheats, editors, progress rewrites) act only in
+    // developer mode ("velkoria --developer"). A launch option: a restart of the host keeps it.
+    static bool DeveloperMode();
+    static void SetDeveloperMode(bool enabled);
     static void Quit();
     static bool QuitRequested();
 

@@ -11,6 +11,8 @@ fail() { echo "FAIL: $*"; exit 1; }
 grep -q "Games service: signed in as Local player" "$data/out.txt" || fail "the games service did not sign in: $(cat "$data/out.txt")"
 ! grep -q "Pop-up: Sign-in failed" "$data/out.txt" || fail "a first start showed the sign-in failure"
 "$exe" --help | grep -q -- "--scene NAME" || fail "--help lists no options"
+"$exe" --help | grep -q -- "--developer" || fail "--help does not name developer mode"
+"$exe" --developer --scene devtools_test --seconds 1 --data-dir "$data" > /dev/null 2>&1 || fail "a developer run exited $?"
 
 out="$("$exe" --scene no_such_scene --data-dir "$data" 2>&1)"; rc=$?
 [ $rc -eq 2 ] || fail "unknown scene exited $rc"

@@ -82,6 +82,13 @@ void Gui::Box(const Rect& position, const GuiContent& content, const GuiStyle& s
     if (S().pass == Pass::Repaint) Record(GuiDrawKind::Box, ToScreen(position), content, style);
 }
 
+void Gui::DrawTexture(const Rect& position, std::shared_ptr<const Texture> image) {
+    if (!InPass() || !image) return;
+    if (S().pass != Pass::Repaint) return;
+    Record(GuiDrawKind::Texture, ToScreen(position), GuiContent(), GuiStyle::none());
+    S().draws.back().texture = std::move(image);
+}
+
 bool Gui::Button(const Rect& position, const GuiContent& content) { return Button(position, content, Skin().button); }
 
 bool Gui::Button(const Rect& position, const GuiContent& content, const GuiStyle& style) {

@@ -1,10 +1,14 @@
 #pragma once
 // The immediate-mode gui: controls are declared anew in code on every gui pass (OnImmediateGui).
 // gui coordinates are pixels with the origin at the top left of the screen, y growing downward.
+#include <memory>
+
 #include "platform/math/Math.h"
 #include "platform/ui/imgui/GuiStyle.h"
 
 namespace Platform {
+
+class Texture;
 
 class Gui {
 public:
@@ -24,6 +28,8 @@ public:
     static void Label(const Rect& position, const GuiContent& content, const GuiStyle& style);
     static void Box(const Rect& position, const GuiContent& content);
     static void Box(const Rect& position, const GuiContent& content, const GuiStyle& style);
+    // The texture stretched over the rectangle, tinted by the colour.
+    static void DrawTexture(const Rect& position, std::shared_ptr<const Texture> image);
     // True in the pass in which the button was clicked.
     static bool Button(const Rect& position, const GuiContent& content);
     static bool Button(const Rect& position, const GuiContent& content, const GuiStyle& style);

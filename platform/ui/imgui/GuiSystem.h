@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,7 +10,9 @@
 
 namespace Platform {
 
-enum class GuiDrawKind { Label, Box, Button, HorizontalSlider, ScrollView };
+class Texture;
+
+enum class GuiDrawKind { Label, Box, Button, HorizontalSlider, ScrollView, Texture };
 
 // One control as the last repaint pass drew it (screen gui coordinates).
 struct GuiDrawRecord {
@@ -24,6 +27,8 @@ struct GuiDrawRecord {
     // Sliders.
     float value = 0.0f, minValue = 0.0f, maxValue = 0.0f;
     float thumbWidth = 0.0f;
+    // Textures: the image stretched over the rectangle, tinted by the colour.
+    std::shared_ptr<const Texture> texture;
     // Scroll views.
     Vector2 scrollPosition{0.0f};
     Vector2 contentSize{0.0f};
