@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -16,6 +17,7 @@
 #include "platform/core/Debug.h"
 #include "platform/math/Math.h"
 #include "platform/prefs/Preferences.h"
+#include "platform/gl/FrameStatistics.h"
 #include "platform/gl/GuiRenderer.h"
 #include "platform/gl/Renderer.h"
 #include "platform/runtime/Application.h"
@@ -46,6 +48,8 @@ const char* c_usage =
     "  --developer         developer mode: the cheat menu (by the main menu's hidden\n"
     "                      gestures), the video editor, the timeline view, the zone\n"
     "                      tester and screenshots by key; never for a player's game\n"
+    "  --stats             at exit, print what the frames cost: frame time (median,\n"
+    "                      95th percentile), CPU time, draw calls, triangles, fragments\n"
     "  --help              show this text\n";
 
 int Fail(const std::string& message) {
@@ -85,6 +89,39 @@ private:
     std::chrono::steady_clock::time_point _last;
 };
 
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The frames of a run with --stats: each one's wall and CPU time and what the renderer drew.
+class StatsRecorder {
+public:
+    void Start() {
+        Gl::Renderer::CountFragments(true);
+        _wall = std::chrono::steady_clock::now();
+        _cpu = CpuSeconds();
+    }
+    void FrameDone() {
+        const auto wall = std::chrono::steady_clock::now();
+        const double cpu = CpuSeconds();
+        const auto& drawn = Gl::Renderer::FrameStats();
+        _stats.Add(std::chrono::duration<double>(wall - _wall).count(), cpu - _cpu, drawn.drawCalls, drawn.triangles);
+        _wall = wall;
+        _cpu = cpu;
+    }
+    void Report() {
+        const bool counted = Gl::Renderer::CountFragments(false);
+        Debug::Log(_stats.Line(counted ? Gl::Renderer::CountedFragments(true) : -1));
+    }
+
+private:
+    Gl::FrameStatistics _stats;
+    std::chrono::steady_clock::time_point _wall;
+    double _cpu = 0;
+};
+
 bool ParseSize(const std::string& text, int& width, int& height) {
     const auto x = text.find('x');
     return x != std::string::npos && ParseInt(text.substr(0, x), width) && ParseInt(text.substr(x + 1), height) &&
@@ -97,7 +134,7 @@ int main(int argc, char** argv) {
     std::string scene = "startup", dataDir = Application::DefaultDataPath(), content = Application::DefaultContentPath();
     float seconds = 10.0f, dt = 1.0f / 60.0f;
     long frames = -1;
-    bool secondsGiven = false, headless = false, window = false, developer = false;
+    bool secondsGiven = false, headless = false, window = false, developer = false, stats = false;
     Velkoria::App::Window::Options windowOptions;
     std::string screenshot;
     LogType level = LogType::Log;
@@ -112,6 +149,8 @@ int main(int argc, char** argv) {
         if (a == "--help" || a == "-h") {
             std::fputs(c_usage, stdout);
             return 0;
+        } else if (a == "--stats") {
+            stats = true;
         } else if (a == "--headless") {
             headless = true;
         } else if (a == "--window") {
@@ -199,9 +238,15 @@ int main(int argc, char** argv) {
         host.Start();
         Application::SetDeveloperMode(developer);
         SceneManager::LoadSceneNow(scene);
+        StatsRecorder recorder;
+        if (stats) recorder.Start();
         long total = frames >= 0 ? frames : static_cast<long>(std::ceil(seconds / dt - 1e-4));
-        for (long f = 0; f < total && !s_quitSignal; ++f)
-            if (!host.Step()) break;
+        for (long f = 0; f < total && !s_quitSignal; ++f) {
+            const bool going = host.Step();
+            if (stats) recorder.FrameDone();
+            if (!going) break;
+        }
+        if (stats) recorder.Report();
         std::string failure;
         if (!screenshot.empty() && !Velkoria::App::CaptureMainCamera(screenshot, failure)) screenshotFailed(failure);
         host.Quit();
@@ -219,6 +264,7 @@ int main(int argc, char** argv) {
         return secondsGiven &&
                std::chrono::duration<float>(std::chrono::steady_clock::now() - started).count() >= seconds;
     };
+    StatsRecorder recorder;
     options.clock = [vsync] { return std::make_unique<WindowClock>(vsync); };
     options.input = w.Input();
     options.present = [&] {
@@ -230,6 +276,7 @@ int main(int argc, char** argv) {
         if (last && !screenshot.empty() && !Velkoria::App::CaptureScreen(screenshot, failure))
             screenshotFailed(failure);
         w.Swap();
+        if (stats) recorder.FrameDone();
     };
     Host host(std::move(options));
     host.Start();
@@ -238,6 +285,7 @@ int main(int argc, char** argv) {
     Services::PopupHost::SetInteractive(true);
     Services::Purchasing::SetInteractive(true);
     SceneManager::LoadSceneNow(scene);
+    if (stats) recorder.Start();
     if (frames != 0 && !(secondsGiven && seconds <= 0.0f)) {
         while (!last) {
             open = w.PollEvents();
@@ -248,6 +296,7 @@ int main(int argc, char** argv) {
         std::string failure;
         if (!Velkoria::App::CaptureMainCamera(screenshot, failure)) screenshotFailed(failure);
     }
+    if (stats) recorder.Report();
     // Closing the window quits the game: the quit hooks run and the preferences are saved.
     host.Quit();
     return status;

@@ -8,6 +8,7 @@
 #include "platform/scene/Texture.h"
 #include "platform/gl/Gl.h"
 #include "platform/gl/Internal.h"
+#include "platform/gl/Program.h"
 #include "platform/gl/Renderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
@@ -18,47 +19,19 @@ namespace {
 
 static_assert(sizeof(UI::UIVertex) == 8 * sizeof(float), "canvas vertices are uploaded as they are");
 
-const char* const c_vertex = R"(#version 330 core
-layout(location = 0) in vec2 aPosition;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-uniform mat4 uCanvasToClip;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-    vUv = aUv;
-    vColor = aColor;
-    gl_Position = uCanvasToClip * vec4(aPosition, 0.0, 1.0);
-}
-)";
-
-const char* const c_fragment = R"(#version 330 core
-in vec2 vUv;
-in vec4 vColor;
-uniform int uTextured;
-uniform sampler2D uTexture;
-out vec4 fragColor;
-void main() {
-    vec4 c = vColor;
-    if (uTextured != 0) c *= texture(uTexture, vUv);
-    fragColor = c;
-}
-)";
+enum Uniform { uCanvasToClip, uTextured };
+constexpr const char* c_uniforms[] = {"uCanvasToClip", "uTextured"};
 
 struct Pipeline {
     bool tried = false;
-    GLuint program = 0, vao = 0, vbo = 0;
-    GLint canvasToClip = -1, textured = -1, texture = -1;
+    Program program;
+    GLuint vao = 0, vbo = 0;
     UI::UIMesh mesh;  // kept between frames: no allocation once warm
 
     bool Prepare() {
-        if (tried) return program != 0;
+        if (tried) return program.Ready();
         tried = true;
-        program = Detail::Link(c_vertex, c_fragment);
-        if (!program) return false;
-        canvasToClip = glGetUniformLocation(program, "uCanvasToClip");
-        textured = glGetUniformLocation(program, "uTextured");
-        texture = glGetUniformLocation(program, "uTexture");
+        if (!program.Build("canvas.vert", "canvas.frag", c_uniforms)) return false;
         glGenVertexArrays(1, &vao);
         glGenBuffers(1, &vbo);
         glBindVertexArray(vao);
@@ -92,9 +65,8 @@ void DrawCanvas(const UI::Canvas& canvas, const Matrix4x4& toClip) {
     Pipeline& p = P();
     canvas.BuildMesh(p.mesh);
     if (p.mesh.vertices.empty()) return;
-    glUseProgram(p.program);
-    glUniformMatrix4fv(p.canvasToClip, 1, GL_FALSE, &toClip[0][0]);
-    glUniform1i(p.texture, 0);
+    p.program.Use();
+    glUniformMatrix4fv(p.program[uCanvasToClip], 1, GL_FALSE, &toClip[0][0]);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(p.vao);
     glBindBuffer(GL_ARRAY_BUFFER, p.vbo);
@@ -102,7 +74,7 @@ void DrawCanvas(const UI::Canvas& canvas, const Matrix4x4& toClip) {
                  GL_STREAM_DRAW);
     for (const UI::UIBatch& b : p.mesh.batches) {
         const bool textured = b.texture && b.texture->Width() > 0 && b.texture->Height() > 0;
-        glUniform1i(p.textured, textured ? 1 : 0);
+        glUniform1i(p.program[uTextured], textured ? 1 : 0);
         if (textured) glBindTexture(GL_TEXTURE_2D, Detail::UploadTexture(*b.texture));
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
     }

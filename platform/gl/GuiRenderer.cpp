@@ -8,6 +8,7 @@
 #include "platform/scene/Texture.h"
 #include "platform/gl/Gl.h"
 #include "platform/gl/Internal.h"
+#include "platform/gl/Program.h"
 #include "platform/gl/Renderer.h"
 #include "platform/ui/imgui/GuiSystem.h"
 #include "platform/scene/text/TextLayout.h"
@@ -16,31 +17,8 @@ namespace Platform::Gl::GuiRenderer {
 
 namespace {
 
-const char* const c_vertex = R"(#version 330 core
-layout(location = 0) in vec2 aPosition;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-uniform vec2 uScreen;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-    gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0, 0.0, 1.0);
-    vUv = aUv;
-    vColor = aColor;
-}
-)";
-
-const char* const c_fragment = R"(#version 330 core
-in vec2 vUv;
-in vec4 vColor;
-uniform sampler2D uGlyphs;
-uniform bool uText;
-out vec4 fragColor;
-void main() {
-    float coverage = uText ? texture(uGlyphs, vUv).a : 1.0;
-    fragColor = vec4(vColor.rgb, vColor.a * coverage);
-}
-)";
+enum Uniform { uScreen, uText };
+constexpr const char* c_uniforms[] = {"uScreen", "uText"};
 
 struct Vertex {
     float x, y, u, v, r, g, b, a;
@@ -48,8 +26,8 @@ struct Vertex {
 
 struct State {
     bool prepared = false;
-    GLuint program = 0, vao = 0, vbo = 0;
-    GLint screen = -1, glyphs = -1, text = -1;
+    Program program;
+    GLuint vao = 0, vbo = 0;
     std::vector<Vertex> vertices;  // kept: no allocation once warm
     TextEngine::TextLayout layout;
     Stats stats;
@@ -61,14 +39,9 @@ State& S() {
 
 bool Prepare() {
     State& s = S();
-    if (s.prepared) return s.program != 0;
+    if (s.prepared) return s.program.Ready();
     s.prepared = true;
-    GLuint program = Detail::Link(c_vertex, c_fragment);
-    if (!program) return false;
-    s.program = program;
-    s.screen = glGetUniformLocation(program, "uScreen");
-    s.glyphs = glGetUniformLocation(program, "uGlyphs");
-    s.text = glGetUniformLocation(program, "uText");
+    if (!s.program.Build("gui.vert", "gui.frag", c_uniforms)) return false;
     glGenVertexArrays(1, &s.vao);
     glGenBuffers(1, &s.vbo);
     glBindVertexArray(s.vao);
@@ -95,7 +68,7 @@ void Fill(const Rect& r, const Color& c) { Quad(r.x, r.y, r.xMax(), r.yMax(), 0,
 void Flush(bool text) {
     State& s = S();
     if (s.vertices.empty()) return;
-    glUniform1i(s.text, text ? 1 : 0);
+    glUniform1i(s.program[uText], text ? 1 : 0);
     glBindBuffer(GL_ARRAY_BUFFER, s.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.vertices.size() * sizeof(Vertex)), s.vertices.data(),
                  GL_STREAM_DRAW);
@@ -198,9 +171,8 @@ bool DrawScreen(unsigned framebuffer, int width, int height, const Rect& area) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_SCISSOR_TEST);
-    glUseProgram(s.program);
-    glUniform2f(s.screen, static_cast<float>(width), static_cast<float>(height));
-    glUniform1i(s.glyphs, 0);
+    s.program.Use();
+    glUniform2f(s.program[uScreen], static_cast<float>(width), static_cast<float>(height));
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(s.vao);
     for (const GuiDrawRecord& r : draws) {
@@ -228,6 +200,7 @@ bool DrawScreen(unsigned framebuffer, int width, int height, const Rect& area) {
 bool Draw() {
     S().stats = Stats{};
     if (!Renderer::HasScreen()) return true;
+    Detail::SettleScreenClear(Renderer::WindowFramebuffer());
     return DrawScreen(Renderer::WindowFramebuffer(), Screen::Width(), Screen::Height(), Renderer::ShownScreenArea());
 }
 

@@ -1,27 +1,62 @@
 #pragma once
 // What the renderer's passes share between its files. Only the gl folder includes it.
-#include <string>
+#include <cstdint>
 #include <vector>
 
-#include "platform/math/Math.h"
 #include "platform/gl/Gl.h"
 #include "platform/gl/Renderer.h"
+#include "platform/math/Math.h"
+#include "platform/scene/GpuResource.h"
 
 namespace Platform {
 class Camera;
 class Material;
+class Mesh;
+class RenderTarget;
 class Texture;
 }  // namespace Platform
 
 namespace Platform::Gl::Detail {
 
-GLuint Link(const char* vertex, const char* fragment);
-// A fragment shader's source with the scene fog put before its body: the uniforms uFogMode,
-// uFogParams, uFogColor and uCameraPosition, and vec3 Fog(vec3 colour, vec3 world).
-std::string WithFog(const char* body);
+// Names whose assets are gone, deleted the next time the context is current (EmptyTrash).
+struct Garbage {
+    std::vector<GLuint> buffers, vertexArrays, textures, framebuffers;
+};
+Garbage& Trash();
+void EmptyTrash();
+
+// A mesh as uploaded: one vertex buffer (position, normal, uv) and an index range per sub-mesh.
+struct GpuMesh : GpuResource {
+    GLuint vao = 0, vbo = 0, ebo = 0;
+    uint64_t revision = 0;
+    bool hasNormals = false;
+    struct Part {
+        GLsizei count;
+        size_t offset;  // in bytes
+    };
+    std::vector<Part> parts;  // one per sub-mesh
+    ~GpuMesh() override {
+        Trash().buffers.insert(Trash().buffers.end(), {vbo, ebo});
+        Trash().vertexArrays.push_back(vao);
+    }
+};
+// Uploads the mesh when it changed since the last upload.
+const GpuMesh& UploadMesh(const Mesh& mesh);
 // The texture's name, uploaded when it changed, filtered as the quality settings say.
 GLuint UploadTexture(const Texture& texture);
 Renderer::Stats& MutableStats();
+
+// Binds the target's framebuffer, made or resized as needed, with what was written into its
+// buffers since the last draw. False when the framebuffer cannot be used. overwritesAll: the
+// camera clears all of it, so nothing written in memory needs uploading first.
+bool BindTarget(RenderTarget& target, bool overwritesAll);
+// A screen buffer cleared after the last swap is cleared now, before it is drawn or read,
+// unless the coming draw covers it (its colour, its depth) anyway.
+void SettleScreenClear(GLuint framebuffer, bool colorCovered = false, bool depthCovered = false);
+
+// Fragment-shader invocations of a camera's draw, counted when asked and the driver can.
+void BeginFragmentCount();
+void EndFragmentCount();
 
 // The scene's fog as shaders take it: mode 0 when off.
 struct FogState {
@@ -42,9 +77,18 @@ struct LocalLights {
 };
 void PickLocalLights(const Bounds& bounds, LocalLights& out);
 
-// The passes beside the meshes, in drawing order.
-void DrawSky(const Camera& camera);
+// The passes of a camera, in drawing order. The Prepare functions say whether the pass's
+// programs could be built.
+bool PrepareMeshPass();
+bool PrepareSky();  // and whether the scene has a skybox to draw
+// behindScene: drawn at the far plane where the depth test finds nothing nearer.
+void DrawSky(const Camera& camera, bool behindScene);
+void DrawMeshes(const Camera& camera, const Matrix4x4& viewProjection, bool blended, bool hasDepth);
+// Whether the current camera's depth buffer holds anything (its opaque meshes, or what an
+// earlier camera left when this one keeps depth).
+bool SceneDepthWritten();
 void DrawWorldEffects(const Camera& camera, const Matrix4x4& viewProjection, bool hasDepth);
+void DrawDebugLines(const Camera& camera, const Matrix4x4& viewProjection, bool hasDepth);
 void DrawImageEffects(const Camera& camera);
 // Triangles of position, uv and colour (9 floats a vertex) taking coverage from a glyph atlas,
 // blended over the scene with the material's tint; within DrawWorldEffects only.

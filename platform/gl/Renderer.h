@@ -36,8 +36,9 @@ Rect ShownScreenArea();
 // the bars black); nothing to do when the screen is the window's own size. A host calls it
 // after the frame's render pass, before drawing its overlays and swapping.
 void PresentScreen();
-// After the swap: the screen's buffers cleared to black, so a frame that no camera draws
-// shows black rather than an old frame.
+// After the swap: the screen's buffers to be cleared to black, so a frame that no camera draws
+// shows black rather than an old frame. The clear is done before the buffer is next drawn or
+// read, and left out where the first camera clears the whole of it anyway.
 void ClearScreen();
 
 // What was drawn since the last reset (each frame's render pass starts with one).
@@ -47,5 +48,12 @@ struct Stats {
 };
 const Stats& FrameStats();
 void ResetStats();
+
+// Counting of fragment-shader invocations, by a query around each camera's draw: off until
+// asked. True when the driver can count them.
+bool CountFragments(bool on);
+// The invocations counted so far. Results still on their way are left for a later call, or
+// waited for when `finish`.
+int64_t CountedFragments(bool finish = false);
 
 }  // namespace Platform::Gl::Renderer

@@ -2,6 +2,7 @@
 // particles, light beams, world texts and lens flares after them; image effects last.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/Texture.h"
 #include "platform/gl/Internal.h"
+#include "platform/gl/Program.h"
+#include "platform/gl/SpaceSky.h"
 #include "platform/gl/WorldText.h"
 #include "platform/runtime/Time.h"
 
@@ -25,129 +28,55 @@ namespace Platform::Gl::Detail {
 
 namespace {
 
-const char* const c_effectVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-uniform mat4 uViewProjection;
-uniform vec4 uScaleOffset;
-out vec3 vWorld;
-out vec2 vUv;
-out vec2 vCorner;
-out vec4 vColor;
-void main() {
-    vWorld = aPosition;
-    vCorner = aUv;
-    vUv = aUv * uScaleOffset.xy + uScaleOffset.zw;
-    vColor = aColor;
-    gl_Position = uViewProjection * vec4(aPosition, 1.0);
-}
-)";
+enum EffectUniform { eViewProjection, eScaleOffset, eTint, eCameraPosition, eFogParams, eFogColor, eRight, eUp };
+constexpr const char* c_effectUniforms[] = {"uViewProjection", "uScaleOffset", "uTint", "uCameraPosition",
+                                            "uFogParams", "uFogColor", "uRight", "uUp"};
+enum SkyUniform { sInverse, sSky, sHorizon, sGround, sTint, sFog, sStars, sPanorama };
+constexpr const char* c_skyUniforms[] = {"uInverseViewProjection", "uSky", "uHorizon", "uGround",
+                                         "uTint",                  "uFog", "uStars",   "uPanorama"};
+// Star cells across the sky's radius: about a cell per two pixels of a 60 degree view at 720.
+constexpr float c_starCells = 260.0f;
 
-// uShape: 0 plain, 1 a round glow over the quad (flares), 2 the texture's alpha as coverage
-// (the text engine's glyph atlases).
-const char* const c_effectFragment = R"(in vec3 vWorld;
-in vec2 vUv;
-in vec2 vCorner;
-in vec4 vColor;
-uniform vec4 uTint;
-uniform int uTextured;
-uniform int uShape;
-uniform sampler2D uMainTex;
-out vec4 fragColor;
-void main() {
-    vec4 c = vColor * uTint;
-    if (uShape == 2) c.a *= texture(uMainTex, vUv).a;
-    else if (uTextured != 0) c *= texture(uMainTex, vUv);
-    if (uShape == 1) {
-        float r = length(vCorner * 2.0 - 1.0);
-        float glow = clamp(1.0 - r, 0.0, 1.0);
-        c.a *= glow * glow;
-    }
-    fragColor = vec4(Fog(c.rgb, vWorld), c.a);
-}
-)";
+// How an effect's fragment takes its colour: the vertex colour and tint alone, times the main
+// texture, as a round glow over the quad (flares, untextured particles), or with a glyph
+// atlas's alpha as coverage.
+enum class Shape { Plain, Textured, Glow, Glyph };
 
-const char* const c_particleVertex = R"(#version 330 core
-layout(location = 0) in vec2 aCorner;
-layout(location = 1) in vec4 aCenterSize;
-layout(location = 2) in vec4 aColor;
-uniform mat4 uViewProjection;
-uniform vec3 uRight;
-uniform vec3 uUp;
-uniform vec4 uScaleOffset;
-out vec3 vWorld;
-out vec2 vUv;
-out vec2 vCorner;
-out vec4 vColor;
-void main() {
-    vec3 p = aCenterSize.xyz + (uRight * aCorner.x + uUp * aCorner.y) * aCenterSize.w;
-    vWorld = p;
-    vCorner = aCorner + 0.5;
-    vUv = vCorner * uScaleOffset.xy + uScaleOffset.zw;
-    vColor = aColor;
-    gl_Position = uViewProjection * vec4(p, 1.0);
-}
-)";
+struct EffectVariant {
+    bool tried = false;
+    Program program;
+    uint64_t pass = 0;  // the effect pass whose camera and fog it holds
+};
 
-const char* const c_skyVertex = R"(#version 330 core
-uniform mat4 uInverseViewProjection;
-out vec3 vDirection;
-void main() {
-    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
-    vec4 far = uInverseViewProjection * vec4(p, 1.0, 1.0);
-    vec4 near = uInverseViewProjection * vec4(p, -1.0, 1.0);
-    vDirection = far.xyz / far.w - near.xyz / near.w;
-    gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
+// The camera and fog of the effects being drawn.
+struct EffectPass {
+    uint64_t id = 0;
+    Matrix4x4 viewProjection{1.0f};
+    Vector3 eye{0.0f};
+    FogState fog;
+};
 
-const char* const c_skyFragment = R"(#version 330 core
-in vec3 vDirection;
-uniform vec3 uSky;
-uniform vec3 uHorizon;
-uniform vec3 uGround;
-uniform vec4 uTint;
-uniform int uTextured;
-uniform sampler2D uMainTex;
-uniform vec4 uFog;  // colour, and how much the horizon takes of it
-out vec4 fragColor;
-void main() {
-    vec3 d = normalize(vDirection);
-    vec3 c = d.y >= 0.0 ? mix(uHorizon, uSky, pow(d.y, 0.6)) : mix(uHorizon, uGround, pow(-d.y, 0.6));
-    if (uTextured != 0) {
-        vec2 uv = vec2(atan(d.x, d.z) / 6.2831853 + 0.5, asin(clamp(d.y, -1.0, 1.0)) / 3.1415927 + 0.5);
-        c *= texture(uMainTex, uv).rgb;
-    }
-    c *= uTint.rgb;
-    c = mix(c, uFog.rgb, uFog.a * (1.0 - clamp(abs(d.y) * 3.0, 0.0, 1.0)));
-    fragColor = vec4(c, 1.0);
-}
-)";
-
-struct EffectProgram {
-    GLuint program = 0;
-    GLint viewProjection, scaleOffset, tint, textured, shape, mainTex, cameraPosition, fogMode, fogParams, fogColor;
-    void Locate(bool withShape) {
-        viewProjection = glGetUniformLocation(program, "uViewProjection");
-        scaleOffset = glGetUniformLocation(program, "uScaleOffset");
-        tint = glGetUniformLocation(program, "uTint");
-        textured = glGetUniformLocation(program, "uTextured");
-        shape = withShape ? glGetUniformLocation(program, "uShape") : -1;
-        mainTex = glGetUniformLocation(program, "uMainTex");
-        cameraPosition = glGetUniformLocation(program, "uCameraPosition");
-        fogMode = glGetUniformLocation(program, "uFogMode");
-        fogParams = glGetUniformLocation(program, "uFogParams");
-        fogColor = glGetUniformLocation(program, "uFogColor");
-    }
+// A texture at a fraction of the viewport's size that large additive particle systems are drawn into.
+struct HalfTarget {
+    GLuint framebuffer = 0, color = 0;
+    int width = 0, height = 0;
+    // Where the camera was drawing when the half-size draw began.
+    GLuint returnTo = 0;
+    GLint viewport[4] = {}, scissor[4] = {};
 };
 
 struct Passes {
     bool tried = false, ok = false;
-    EffectProgram effect, particles;
-    GLint particleRight = -1, particleUp = -1;
-    GLuint sky = 0;
-    GLint skyInverse, skySky, skyHorizon, skyGround, skyTint, skyTextured, skyMainTex, skyFog;
+    // [quads or particles][shape][fog mode], built on first use.
+    EffectVariant effects[2][4][4];
+    EffectPass pass;
+    Program sky[3];  // untextured, textured, deep space
+    bool skyTried = false;
+    Program copy;
+    HalfTarget half;
+    // The deep-space cube map painted for the last look asked for.
+    SpaceLook spaceLook;
+    GLuint panorama = 0;
     GLuint effectVao = 0, effectVbo = 0;
     GLuint particleVao = 0, cornerVbo = 0, instanceVbo = 0;
     GLuint emptyVao = 0;
@@ -165,23 +94,8 @@ struct Passes {
     bool Prepare() {
         if (tried) return ok;
         tried = true;
-        const std::string fragment = WithFog(c_effectFragment);
-        effect.program = Link(c_effectVertex, fragment.c_str());
-        particles.program = Link(c_particleVertex, fragment.c_str());
-        sky = Link(c_skyVertex, c_skyFragment);
-        if (!effect.program || !particles.program || !sky) return false;
-        effect.Locate(true);
-        particles.Locate(true);
-        particleRight = glGetUniformLocation(particles.program, "uRight");
-        particleUp = glGetUniformLocation(particles.program, "uUp");
-        skyInverse = glGetUniformLocation(sky, "uInverseViewProjection");
-        skySky = glGetUniformLocation(sky, "uSky");
-        skyHorizon = glGetUniformLocation(sky, "uHorizon");
-        skyGround = glGetUniformLocation(sky, "uGround");
-        skyTint = glGetUniformLocation(sky, "uTint");
-        skyTextured = glGetUniformLocation(sky, "uTextured");
-        skyMainTex = glGetUniformLocation(sky, "uMainTex");
-        skyFog = glGetUniformLocation(sky, "uFog");
+        if (!Effect(false, Shape::Plain, 0) || !Effect(true, Shape::Plain, 0)) return false;
+        copy.Build("screen.vert", "copy.frag", {});
 
         glGenVertexArrays(1, &effectVao);
         glGenBuffers(1, &effectVbo);
@@ -216,6 +130,18 @@ struct Passes {
         ok = true;
         return true;
     }
+
+    // The variant's program, built on first use; null when it does not build.
+    Program* Effect(bool particles, Shape shape, int fogMode) {
+        EffectVariant& v = effects[particles ? 1 : 0][static_cast<int>(shape)][std::clamp(fogMode, 0, 3)];
+        if (!v.tried) {
+            v.tried = true;
+            const std::string defines = "#define SHAPE " + std::to_string(static_cast<int>(shape)) + "\n#define FOG_MODE " +
+                                        std::to_string(std::clamp(fogMode, 0, 3));
+            v.program.Build(particles ? "particle.vert" : "effect.vert", "effect.frag", c_effectUniforms, defines);
+        }
+        return v.program.Ready() ? &v.program : nullptr;
+    }
 };
 Passes& X() {
     static Passes* p = new Passes;  // lives with the context: the whole process
@@ -238,20 +164,39 @@ ShaderBlend BlendOf(const Material* m, ShaderBlend fallback) {
     return b == ShaderBlend::Opaque ? fallback : b;
 }
 
-// Uniforms shared by every effect draw: the camera, and fog (toward black for additive draws,
-// which would otherwise brighten into the fog).
-void BeginEffect(const EffectProgram& e, const Matrix4x4& viewProjection, const Vector3& eye, bool fogged) {
-    glUseProgram(e.program);
-    glUniformMatrix4fv(e.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
-    glUniform3f(e.cameraPosition, eye.x, eye.y, eye.z);
-    glUniform1i(e.mainTex, 0);
-    FogState fog = fogged ? CurrentFog() : FogState{};
-    glUniform1i(e.fogMode, fog.mode);
-    glUniform4f(e.fogParams, fog.density, fog.start, fog.end, 0.0f);
+// The camera and fog of the effect draws that follow.
+void BeginEffect(const Matrix4x4& viewProjection, const Vector3& eye, bool fogged) {
+    EffectPass& p = X().pass;
+    ++p.id;
+    p.viewProjection = viewProjection;
+    p.eye = eye;
+    p.fog = fogged ? CurrentFog() : FogState{};
 }
 
-// The material's colour, tint and texture; the given colour multiplies in.
-void SetSurface(const EffectProgram& e, const Material* m, const Color& extra, ShaderBlend blend, int shape) {
+// Binds the effect variant for the shape under the current pass's fog; the first time in a
+// pass it takes the pass's camera and fog. Null when the variant cannot be built.
+const Program* UseEffect(bool particles, Shape shape) {
+    Passes& x = X();
+    const EffectPass& pass = x.pass;
+    Program* p = x.Effect(particles, shape, pass.fog.mode);
+    if (!p) return nullptr;
+    p->Use();
+    EffectVariant& v = x.effects[particles ? 1 : 0][static_cast<int>(shape)][std::clamp(pass.fog.mode, 0, 3)];
+    if (v.pass != pass.id) {
+        v.pass = pass.id;
+        glUniformMatrix4fv((*p)[eViewProjection], 1, GL_FALSE, &pass.viewProjection[0][0]);
+        glUniform3f((*p)[eCameraPosition], pass.eye.x, pass.eye.y, pass.eye.z);
+        glUniform4f((*p)[eFogParams], pass.fog.density, pass.fog.start, pass.fog.end, 0.0f);
+    }
+    return p;
+}
+
+bool HasPixels(const Texture* texture) { return texture && texture->Width() > 0 && texture->Height() > 0; }
+
+// Binds the variant for the material's colour, tint and texture (the given colour multiplies
+// in) and sets its blending; fog goes toward black for additive draws, which would otherwise
+// brighten into the fog. Null when there is no program to draw with.
+const Program* SetSurface(bool particles, const Material* m, const Color& extra, ShaderBlend blend, Shape shape) {
     Color tint = extra;
     Vector4 scaleOffset(1, 1, 0, 0);
     const Texture* texture = nullptr;
@@ -261,15 +206,17 @@ void SetSurface(const EffectProgram& e, const Material* m, const Color& extra, S
         scaleOffset = d.mainScaleOffset;
         texture = d.mainTexture;
     }
-    glUniform4f(e.tint, tint.r, tint.g, tint.b, tint.a);
-    glUniform4f(e.scaleOffset, scaleOffset.x, scaleOffset.y, scaleOffset.z, scaleOffset.w);
-    const bool textured = texture && texture->Width() > 0 && texture->Height() > 0;
-    glUniform1i(e.textured, textured ? 1 : 0);
-    if (e.shape >= 0) glUniform1i(e.shape, shape);
-    if (textured) glBindTexture(GL_TEXTURE_2D, UploadTexture(*texture));
-    Color fogColor = blend == ShaderBlend::Additive ? Color::Black() : CurrentFog().color;
-    glUniform3f(e.fogColor, fogColor.r, fogColor.g, fogColor.b);
+    const bool textured = HasPixels(texture);
+    if (shape == Shape::Plain && textured) shape = Shape::Textured;
+    const Program* p = UseEffect(particles, shape);
+    if (!p) return nullptr;
+    glUniform4f((*p)[eTint], tint.r, tint.g, tint.b, tint.a);
+    glUniform4f((*p)[eScaleOffset], scaleOffset.x, scaleOffset.y, scaleOffset.z, scaleOffset.w);
+    if (textured && shape != Shape::Glyph) glBindTexture(GL_TEXTURE_2D, UploadTexture(*texture));
+    const Color fogColor = blend == ShaderBlend::Additive ? Color::Black() : X().pass.fog.color;
+    glUniform3f((*p)[eFogColor], fogColor.r, fogColor.g, fogColor.b);
     Blend(blend);
+    return p;
 }
 
 void Push(std::vector<float>& v, const Vector3& p, float u, float w, const Color& c) {
@@ -313,13 +260,13 @@ void DrawSprite(const SpriteRenderer& r, Passes& x) {
         const Material::DrawState& d = m->ForDrawing();
         tint = tint * d.color * d.tint;
     }
-    glUniform4f(x.effect.tint, tint.r, tint.g, tint.b, tint.a);
-    glUniform4f(x.effect.scaleOffset, 1, 1, 0, 0);
-    glUniform1i(x.effect.textured, 1);
-    glUniform1i(x.effect.shape, 0);
+    const Program* p = UseEffect(false, Shape::Textured);
+    if (!p) return;
+    glUniform4f((*p)[eTint], tint.r, tint.g, tint.b, tint.a);
+    glUniform4f((*p)[eScaleOffset], 1, 1, 0, 0);
     glBindTexture(GL_TEXTURE_2D, UploadTexture(*sprite->GetTexture()));
-    Color fogColor = CurrentFog().color;
-    glUniform3f(x.effect.fogColor, fogColor.r, fogColor.g, fogColor.b);
+    const Color fogColor = x.pass.fog.color;
+    glUniform3f((*p)[eFogColor], fogColor.r, fogColor.g, fogColor.b);
     Blend(BlendOf(m, ShaderBlend::AlphaBlend));
     x.vertices.clear();
     Quad(x.vertices, corners, uv, Color::White());
@@ -331,15 +278,99 @@ void DrawRibbon(const Platform::Renderer& r, const Vector2& textureScale, const 
     if (x.ribbonVertices.empty()) return;
     const Material* m = r.SharedMaterial().get();
     ShaderBlend blend = BlendOf(m, ShaderBlend::AlphaBlend);
-    SetSurface(x.effect, m, Color::White(), blend, 0);
+    if (!SetSurface(false, m, Color::White(), blend, Shape::Plain)) return;
     x.vertices.clear();
     for (const RibbonVertex& v : x.ribbonVertices)
         Push(x.vertices, v.position, v.uv.x * textureScale.x, v.uv.y * textureScale.y, v.color);
     FlushTriangles(x.vertices);
 }
 
+// An additive particle system covering the viewport this many times over is drawn at half
+// resolution and added back scaled up: its soft dots look the same at a quarter of the
+// fragments. Past the second figure its dots are large enough to be drawn at a quarter.
+constexpr double c_halfResolutionCover = 2.0, c_quarterResolutionCover = 4.0;
+
+double ViewportPixels() {
+    GLint v[4] = {};
+    glGetIntegerv(GL_VIEWPORT, v);
+    return static_cast<double>(v[2]) * static_cast<double>(v[3]);
+}
+
+// The pixels the billboards cover together, overlaps counted each time.
+double CoveredPixels(const std::vector<float>& instances, const Camera& camera, const Matrix4x4& viewProjection) {
+    GLint v[4] = {};
+    glGetIntegerv(GL_VIEWPORT, v);
+    const float perUnit = camera.ProjectionMatrix()[1][1] * 0.5f * static_cast<float>(v[3]);
+    const Vector4 row(viewProjection[0][3], viewProjection[1][3], viewProjection[2][3], viewProjection[3][3]);
+    double total = 0;
+    for (size_t i = 0; i + 8 <= instances.size(); i += 8) {
+        const float w = row.x * instances[i] + row.y * instances[i + 1] + row.z * instances[i + 2] + row.w;
+        if (!(w > 1e-3f)) continue;
+        const double side = static_cast<double>(instances[i + 3] * perUnit / w);
+        total += side * side;
+    }
+    return total;
+}
+
+// The reduced target (the viewport's size over `divisor`) bound, cleared, and the viewport set
+// to it; false when it cannot be made.
+bool BeginHalf(Passes& x, int divisor) {
+    if (!x.copy.Ready()) return false;
+    GLint v[4] = {}, from = 0;
+    glGetIntegerv(GL_VIEWPORT, v);
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &from);
+    HalfTarget& h = x.half;
+    const int w = std::max(1, (v[2] + divisor - 1) / divisor), ht = std::max(1, (v[3] + divisor - 1) / divisor);
+    if (h.width != w || h.height != ht) {
+        if (!h.framebuffer) {
+            glGenFramebuffers(1, &h.framebuffer);
+            glGenTextures(1, &h.color);
+        }
+        glBindTexture(GL_TEXTURE_2D, h.color);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, ht, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindFramebuffer(GL_FRAMEBUFFER, h.framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, h.color, 0);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(from));
+        if (!complete) return false;
+        h.width = w;
+        h.height = ht;
+    }
+    h.returnTo = static_cast<GLuint>(from);
+    std::copy_n(v, 4, h.viewport);
+    glGetIntegerv(GL_SCISSOR_BOX, h.scissor);
+    glBindFramebuffer(GL_FRAMEBUFFER, h.framebuffer);
+    glViewport(0, 0, w, ht);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    return true;
+}
+
+// What was drawn at half size added onto the camera's target, and its state restored.
+void EndHalf(Passes& x, bool hasDepth) {
+    HalfTarget& h = x.half;
+    glBindFramebuffer(GL_FRAMEBUFFER, h.returnTo);
+    glViewport(h.viewport[0], h.viewport[1], h.viewport[2], h.viewport[3]);
+    glScissor(h.scissor[0], h.scissor[1], h.scissor[2], h.scissor[3]);
+    glEnable(GL_SCISSOR_TEST);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
+    x.copy.Use();
+    glBindTexture(GL_TEXTURE_2D, h.color);
+    glBindVertexArray(x.emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++MutableStats().drawCalls;
+    if (hasDepth) glEnable(GL_DEPTH_TEST);
+}
+
 void DrawParticles(const ParticleSystemRenderer& r, const Camera& camera, const Matrix4x4& viewProjection,
-                   const Vector3& eye, Passes& x) {
+                   bool hasDepth, Passes& x) {
     const ParticleSystem* system = r.GetComponent<ParticleSystem>();
     if (!system || system->ParticleCount() == 0) return;
     const Material* m = r.SharedMaterial().get();
@@ -354,22 +385,26 @@ void DrawParticles(const ParticleSystemRenderer& r, const Camera& camera, const 
         in.insert(in.end(), {w.x, w.y, w.z, p.startSize, p.startColor.r, p.startColor.g, p.startColor.b, p.startColor.a});
     }
     if (in.empty()) return;
-    BeginEffect(x.particles, viewProjection, eye, true);
-    Vector3 right = camera.GetTransform()->Right(), up = camera.GetTransform()->Up();
-    glUniform3f(x.particleRight, right.x, right.y, right.z);
-    glUniform3f(x.particleUp, up.x, up.y, up.z);
     // Without a texture a particle is a soft round dot.
     const bool textured = m && m->ForDrawing().mainTexture;
-    SetSurface(x.particles, m, Color::White(), blend, textured ? 0 : 1);
+    const Program* p = SetSurface(true, m, Color::White(), blend, textured ? Shape::Plain : Shape::Glow);
+    if (!p) return;
+    const Vector3 right = camera.GetTransform()->Right(), up = camera.GetTransform()->Up();
+    glUniform3f((*p)[eRight], right.x, right.y, right.z);
+    glUniform3f((*p)[eUp], up.x, up.y, up.z);
     glBindVertexArray(x.particleVao);
     glBindBuffer(GL_ARRAY_BUFFER, x.instanceVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(in.size() * sizeof(float)), in.data(), GL_STREAM_DRAW);
     const GLsizei count = static_cast<GLsizei>(in.size() / 8);
+    const double cover = blend == ShaderBlend::Additive && !SceneDepthWritten()
+                             ? CoveredPixels(in, camera, viewProjection) / ViewportPixels()
+                             : 0.0;
+    const bool half = cover > c_halfResolutionCover && BeginHalf(x, cover > c_quarterResolutionCover ? 4 : 2);
     glDrawArraysInstanced(GL_TRIANGLES, 0, 6, count);
+    if (half) EndHalf(x, hasDepth);
     Renderer::Stats& stats = MutableStats();
     ++stats.drawCalls;
     stats.triangles += 2 * static_cast<int64_t>(count);
-    BeginEffect(x.effect, viewProjection, eye, true);
 }
 
 // A cone from the object along its forward axis, bright at the tip and gone at its end.
@@ -391,8 +426,7 @@ void DrawBeam(const VolumetricLightBeam& beam, Passes& x) {
         Push(x.vertices, e0, 0, 1, far);
         Push(x.vertices, e1, 1, 1, far);
     }
-    SetSurface(x.effect, nullptr, Color::White(), ShaderBlend::Additive, 0);
-    FlushTriangles(x.vertices);
+    if (SetSurface(false, nullptr, Color::White(), ShaderBlend::Additive, Shape::Plain)) FlushTriangles(x.vertices);
 }
 
 void DrawFlares(const Camera& camera, Passes& x) {
@@ -415,18 +449,16 @@ void DrawFlares(const Camera& camera, Passes& x) {
     }
     if (x.vertices.empty()) return;
     const Matrix4x4 identity(1.0f);
-    BeginEffect(x.effect, identity, Vector3(0.0f), false);
+    BeginEffect(identity, Vector3(0.0f), false);
     glDisable(GL_DEPTH_TEST);
-    SetSurface(x.effect, nullptr, Color::White(), ShaderBlend::Additive, 1);
-    FlushTriangles(x.vertices);
+    if (SetSurface(false, nullptr, Color::White(), ShaderBlend::Additive, Shape::Glow)) FlushTriangles(x.vertices);
 }
 
 }  // namespace
 
 void DrawGlyphTriangles(std::vector<float>& vertices, const Material* material, const Texture& atlas) {
     if (vertices.empty()) return;
-    Passes& x = X();
-    SetSurface(x.effect, material, Color::White(), BlendOf(material, ShaderBlend::AlphaBlend), 2);
+    if (!SetSurface(false, material, Color::White(), BlendOf(material, ShaderBlend::AlphaBlend), Shape::Glyph)) return;
     glBindTexture(GL_TEXTURE_2D, UploadTexture(atlas));
     FlushTriangles(vertices);
 }
@@ -481,37 +513,80 @@ void PickLocalLights(const Bounds& bounds, LocalLights& out) {
     }
 }
 
-void DrawSky(const Camera& camera) {
-    const MaterialPtr& skybox = RenderSettings::Skybox();
-    if (!skybox) return;
+// The cube map of the space sky's clouds and glow, painted again only when its look changes.
+GLuint SpacePanorama(Passes& x, const Material& m) {
+    const SpaceLook look = SpaceLookOf(m);
+    if (x.panorama && look == x.spaceLook) return x.panorama;
+    constexpr int size = 256;  // the clouds and glow are soft: a texel a third of a degree is plenty
+    if (!x.panorama) glGenTextures(1, &x.panorama);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, x.panorama);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    std::vector<Color32> pixels;
+    for (int face = 0; face < 6; ++face) {
+        PaintSpaceFace(look, face, size, pixels);
+        glTexImage2D(static_cast<GLenum>(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), 0, GL_RGBA8, size, size, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, pixels.data());
+    }
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    for (GLenum wrap : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, wrap, GL_CLAMP_TO_EDGE);
+    glActiveTexture(GL_TEXTURE0);
+    x.spaceLook = look;
+    return x.panorama;
+}
+
+bool PrepareSky() {
+    if (!RenderSettings::Skybox()) return false;
     Passes& x = X();
-    if (!x.Prepare()) return;
+    if (!x.Prepare()) return false;
+    if (!x.skyTried) {
+        x.skyTried = true;
+        x.sky[0].Build("sky.vert", "sky.frag", c_skyUniforms, "#define TEXTURED 0\n#define SPACE 0");
+        x.sky[1].Build("sky.vert", "sky.frag", c_skyUniforms, "#define TEXTURED 1\n#define SPACE 0");
+        x.sky[2].Build("sky.vert", "sky.frag", c_skyUniforms, "#define TEXTURED 0\n#define SPACE 1");
+    }
+    return x.sky[0].Ready() && x.sky[1].Ready() && x.sky[2].Ready();
+}
+
+void DrawSky(const Camera& camera, bool behindScene) {
+    if (!PrepareSky()) return;
+    Passes& x = X();
+    const Material& m = *RenderSettings::Skybox();
+    const bool space = m.ShaderName() == "Skybox/Space";
+    const Texture* texture = space ? nullptr : m.ForDrawing().mainTexture;
+    const bool textured = HasPixels(texture);
+    const Program& p = x.sky[space ? 2 : textured ? 1 : 0];
     // Rotation only: the sky is infinitely far.
     Matrix4x4 view = camera.WorldToCameraMatrix();
     view[3] = Vector4(0, 0, 0, 1);
     const glm::dmat4 inverse = glm::inverse(glm::dmat4(camera.ProjectionMatrix()) * glm::dmat4(view));
     const Matrix4x4 inv(inverse);
-    glUseProgram(x.sky);
-    glUniformMatrix4fv(x.skyInverse, 1, GL_FALSE, &inv[0][0]);
-    const Material& m = *skybox;
+    p.Use();
+    glUniformMatrix4fv(p[sInverse], 1, GL_FALSE, &inv[0][0]);
     auto color = [&m](const char* name, const Color& fallback) { return m.HasProperty(name) ? m.GetColor(name) : fallback; };
     const Color sky = color("_SkyColor", Color(0.25f, 0.45f, 0.85f, 1.0f));
     const Color horizon = color("_HorizonColor", sky), ground = color("_GroundColor", horizon);
     const Color tint = m.GetColor();
-    glUniform3f(x.skySky, sky.r, sky.g, sky.b);
-    glUniform3f(x.skyHorizon, horizon.r, horizon.g, horizon.b);
-    glUniform3f(x.skyGround, ground.r, ground.g, ground.b);
-    glUniform4f(x.skyTint, tint.r, tint.g, tint.b, tint.a);
-    const Texture* texture = m.ForDrawing().mainTexture;
-    const bool textured = texture && texture->Width() > 0 && texture->Height() > 0;
-    glUniform1i(x.skyTextured, textured ? 1 : 0);
-    glUniform1i(x.skyMainTex, 0);
+    glUniform3f(p[sSky], sky.r, sky.g, sky.b);
+    glUniform3f(p[sHorizon], horizon.r, horizon.g, horizon.b);
+    glUniform3f(p[sGround], ground.r, ground.g, ground.b);
+    glUniform4f(p[sTint], tint.r, tint.g, tint.b, tint.a);
+    if (space) {
+        const GLuint panorama = SpacePanorama(x, m);
+        glUniform2f(p[sStars], std::clamp(m.GetFloat("_StarDensity"), 0.0f, 1.0f), c_starCells);
+        glUniform1i(p[sPanorama], 1);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_CUBE_MAP, panorama);
+    }
     glActiveTexture(GL_TEXTURE0);
     if (textured) glBindTexture(GL_TEXTURE_2D, UploadTexture(*texture));
     // The global fog effect hazes the horizon with the scene's fog.
     FogState fog = GlobalFog::On(camera) ? CurrentFog() : FogState{};
-    glUniform4f(x.skyFog, fog.color.r, fog.color.g, fog.color.b, fog.mode ? 1.0f : 0.0f);
-    glDisable(GL_DEPTH_TEST);
+    glUniform4f(p[sFog], fog.color.r, fog.color.g, fog.color.b, fog.mode ? 1.0f : 0.0f);
+    if (behindScene) glEnable(GL_DEPTH_TEST);
+    else glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glBindVertexArray(x.emptyVao);
@@ -544,7 +619,7 @@ void DrawWorldEffects(const Camera& camera, const Matrix4x4& viewProjection, boo
     else glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glActiveTexture(GL_TEXTURE0);
-    BeginEffect(x.effect, viewProjection, eye, true);
+    BeginEffect(viewProjection, eye, true);
     for (const Passes::Item& item : x.items) {
         const Platform::Renderer* r = item.renderer;
         if (auto* sprite = dynamic_cast<const SpriteRenderer*>(r)) {
@@ -556,7 +631,7 @@ void DrawWorldEffects(const Camera& camera, const Matrix4x4& viewProjection, boo
             trail->RibbonPoints(x.ribbon, Time::TimeSinceStart());
             DrawRibbon(*trail, Vector2(1.0f), eye, x);
         } else if (auto* particles = dynamic_cast<const ParticleSystemRenderer*>(r)) {
-            DrawParticles(*particles, camera, viewProjection, eye, x);
+            DrawParticles(*particles, camera, viewProjection, hasDepth, x);
         }
     }
     for (const VolumetricLightBeam* beam : VolumetricLightBeam::Enabled()) {
@@ -599,12 +674,12 @@ void DrawImageEffects(const Camera& camera) {
     const Vector2 uv[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
     Quad(x.vertices, corners, uv, Color::White());
     const Matrix4x4 identity(1.0f);
-    BeginEffect(x.effect, identity, Vector3(0.0f), false);
-    glUniform4f(x.effect.tint, c.r, c.g, c.b, c.a);
-    glUniform4f(x.effect.scaleOffset, 1, 1, 0, 0);
-    glUniform1i(x.effect.shape, 0);
-    const bool textured = overlay->texture && overlay->texture->Width() > 0 && overlay->texture->Height() > 0;
-    glUniform1i(x.effect.textured, textured ? 1 : 0);
+    BeginEffect(identity, Vector3(0.0f), false);
+    const bool textured = HasPixels(overlay->texture.get());
+    const Program* p = UseEffect(false, textured ? Shape::Textured : Shape::Plain);
+    if (!p) return;
+    glUniform4f((*p)[eTint], c.r, c.g, c.b, c.a);
+    glUniform4f((*p)[eScaleOffset], 1, 1, 0, 0);
     glActiveTexture(GL_TEXTURE0);
     if (textured) glBindTexture(GL_TEXTURE_2D, UploadTexture(*overlay->texture));
     glDisable(GL_DEPTH_TEST);

@@ -126,6 +126,30 @@ TEST(GlCaptureTest, LitSurfacesTakeTheDirectionalLightsAndTheAmbientColour) {
     }
 }
 
+TEST(GlCaptureTest, EachLightCountAndNormalSourceShadesAlike) {
+    // Every variant of the lit program: the face's normal from the mesh or worked out from the
+    // surface, and as many directional lights as there are, each adding its share.
+    for (bool normals : {true, false}) {
+        for (int lights : {0, 1, 2, 4}) {
+            SCOPED_TRACE(testing::Message() << (normals ? "mesh normals, " : "derived normals, ") << lights << " lights");
+            Capture s;
+            RenderSettings::SetAmbientLight(Color(0.1f, 0.1f, 0.1f, 1));
+            SceneObject* quad = RenderTestScenes::AddQuad("Quad", {0, 0, 0}, 2, 2, Color::White());
+            MeshPtr mesh = RenderTestScenes::QuadMesh(2, 2);
+            if (normals) mesh->SetNormals(std::vector<Vector3>(4, Vector3(0, 0, -1)));
+            quad->GetComponent<MeshSource>()->SetSharedMesh(mesh);
+            quad->GetComponent<MeshRenderer>()->SetSharedMaterial(MaterialOf("Standard", Color(0.5f, 0.5f, 0.5f)));
+            for (int i = 0; i < lights; ++i) {
+                Light* light = SceneObject::Create("Sun")->AddComponent<Light>();
+                light->GetTransform()->SetRotation(LookRotation(Vector3(0, 0, 1)));
+                light->intensity = 0.2f;
+            }
+            const uint8_t v = Byte(Color(0.5f * (0.1f + 0.2f * static_cast<float>(lights)), 0, 0)).r;
+            EXPECT_TRUE(Near(s.Render(50, 50), Color32{v, v, v, 255}));
+        }
+    }
+}
+
 TEST(GlCaptureTest, TheMainTextureIsTintedScaledAndOffset) {
     auto texture = std::make_shared<Texture>(2, 1, TextureFormat::RGBA32, false);
     texture->SetPixels32({Color32{255, 0, 0, 255}, Color32{0, 0, 255, 255}});  // red | blue

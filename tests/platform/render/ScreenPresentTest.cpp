@@ -171,3 +171,16 @@ TEST_F(ScreenPresentTest, AFrameWithoutCamerasShowsBlack) {
     glReadPixels(150, 50, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &centre);
     EXPECT_EQ(centre, c_bar);
 }
+
+TEST_F(ScreenPresentTest, WhatNoCameraCoversIsBlackAfterTheSwap) {
+    Frame();
+    ASSERT_EQ(Shown(190, 50), c_blue);
+    // The camera now draws the left half only: the right half is the clear's black, not the
+    // last frame's blue.
+    camera->rect = Rect(0, 0, 0.5f, 1);
+    Frame();
+    EXPECT_EQ(Shown(10, 50), c_red);
+    EXPECT_EQ(Shown(190, 50), c_bar);
+    auto screen = ReadScreen();
+    EXPECT_EQ(ToColor32(screen->GetPixel(190, 50)), c_bar);
+}

@@ -2,6 +2,7 @@
 // the visibility test and the quality switches the renderer honours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -333,6 +334,60 @@ TEST(WorldEffectsTest, TheSkyboxIsDrawnBehindEverythingWhenTheCameraClearsToIt) 
     EXPECT_EQ(s.Render(50, 98), c_black);
 }
 
+TEST(WorldEffectsTest, ASpaceSkyShowsItsStarsCloudsAndGlowOverItsGradient) {
+    Capture s;
+    s.camera->clearFlags = CameraClearFlags::Skybox;
+    s.target = std::make_shared<RenderTarget>(200, 200, 24);
+    s.camera->targetTexture = s.target;
+    auto sky = std::make_shared<Material>("Skybox/Space");
+    const Color base(0.02f, 0.02f, 0.05f, 1);
+    for (const char* name : {"_SkyColor", "_HorizonColor", "_GroundColor"}) sky->SetColor(name, base);
+    sky->SetFloat("_StarDensity", 0);
+    sky->SetFloat("_NebulaStrength", 0);
+    sky->SetFloat("_GlowSize", 0);
+    RenderSettings::SetSkybox(sky);
+    auto count = [&](auto&& test) {
+        int n = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x) n += test(s.At(x, y)) ? 1 : 0;
+        return n;
+    };
+    s.camera->Render();
+    const Color32 plain = ToColor32(base);
+    EXPECT_EQ(count([&](Color32 c) { return !Near(c, plain, 1); }), 0);  // nothing asked for: the gradient alone
+
+    // Stars: sparse sharp points well above the sky.
+    sky->SetFloat("_StarDensity", 0.3f);
+    s.camera->Render();
+    const int stars = count([&](Color32 c) { return c.r > plain.r + 40 || c.b > plain.b + 40; });
+    EXPECT_GT(stars, 20);
+    EXPECT_LT(stars, 4000);
+
+    // A warm glow straight ahead (+z), fading away from it.
+    sky->SetFloat("_StarDensity", 0);
+    sky->SetColor("_GlowColor", Color(1, 0.5f, 0.2f, 1));
+    sky->SetFloat("_GlowSize", 20);
+    sky->SetFloat("_GlowYaw", 0);
+    sky->SetFloat("_GlowPitch", 0);
+    s.camera->Render();
+    const Color32 centre = s.At(100, 100), edge = s.At(2, 100);
+    EXPECT_GT(centre.r, 200);
+    EXPECT_GT(centre.r, centre.b + 100);
+    EXPECT_LT(edge.r, centre.r - 60);
+
+    // Clouds: the view ahead, glow gone, varies between thin and thick patches of their colours.
+    sky->SetFloat("_GlowSize", 0);
+    sky->SetColor("_NebulaColor", Color(0.6f, 0.1f, 0.6f, 1));
+    sky->SetColor("_NebulaColor2", Color(0.6f, 0.1f, 0.6f, 1));
+    sky->SetFloat("_NebulaStrength", 1);
+    s.camera->Render();
+    const int thick = count([&](Color32 c) { return c.r > 60 && c.g < c.r / 2; });
+    const int thin = count([&](Color32 c) { return c.r < 30; });
+    EXPECT_GT(thick, 2000);
+    EXPECT_GT(thin, 2000);
+    EXPECT_TRUE(s.world.Errors().empty());
+}
+
 TEST(WorldEffectsTest, ParticlesAreDrawnAsCameraFacingBillboardsWithTheirMaterial) {
     Flat s;
     SceneObject* o = SceneObject::Create("Sparks");
@@ -366,6 +421,53 @@ TEST(WorldEffectsTest, ParticlesAreDrawnAsCameraFacingBillboardsWithTheirMateria
     s.camera->Render();
     EXPECT_EQ(s.At(30, 50), c_black);
     EXPECT_GT(s.At(30, 80).r, 200);
+}
+
+TEST(WorldEffectsTest, AHugeAdditiveCloudOverAnEmptySceneIsShadedAtHalfResolutionAlike) {
+    // Soft dots covering the view many times over, as the menus' galaxy does.
+    Flat s;
+    const bool counting = Gl::Renderer::CountFragments(true);
+    SceneObject* o = SceneObject::Create("Cloud");
+    auto* system = o->AddComponent<ParticleSystem>();
+    o->AddComponent<ParticleSystemRenderer>()->SetSharedMaterial(std::make_shared<Material>("Particles/Additive"));
+    system->Stop(true, ParticleSystemStopBehavior::StopEmittingAndClear);
+    std::vector<Particle> particles(40);
+    for (size_t i = 0; i < particles.size(); ++i) {
+        particles[i].position = {-3.0f + 0.15f * static_cast<float>(i), 1.5f * std::sin(static_cast<float>(i)), 0};
+        particles[i].startSize = 5;
+        particles[i].startColor = Color(0.2f, 0.1f + 0.01f * static_cast<float>(i), 0.3f, 0.5f);
+    }
+    system->SetParticles(particles);
+    auto draw = [&](std::vector<Color32>& out) {
+        const int64_t before = Gl::Renderer::CountedFragments(true);
+        s.camera->Render();
+        out.clear();
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x) out.push_back(s.At(x, y));
+        return Gl::Renderer::CountedFragments(true) - before;
+    };
+    std::vector<Color32> half, full;
+    const int64_t halfFragments = draw(half);
+    // An opaque square in a corner fills the depth buffer: the cloud is then drawn at full size,
+    // tested against it.
+    RenderTestScenes::AddQuad("Corner", {4.6f, -4.6f, 5}, 0.4f, 0.4f, Color(0, 1, 0, 1));
+    const int64_t fullFragments = draw(full);
+    double total = 0;
+    int worst = 0, lit = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 90; ++x) {
+            const Color32 a = half[static_cast<size_t>(y) * 100 + x], b = full[static_cast<size_t>(y) * 100 + x];
+            const int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+            total += d;
+            worst = std::max(worst, d);
+            if (b.r > 40) ++lit;
+        }
+    EXPECT_GT(lit, 2000);  // the cloud fills much of the view
+    EXPECT_LT(total / 9000.0, 2.0);
+    EXPECT_LE(worst, 24);
+    if (counting) {
+        EXPECT_LT(halfFragments * 2, fullFragments);
+    }
 }
 
 TEST(WorldEffectsTest, VisibilityIsTheFrustumOfEveryEnabledCameraAgainstTheWorldBox) {

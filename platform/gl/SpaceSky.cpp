@@ -1,0 +1,80 @@
+#include "platform/gl/SpaceSky.h"
+
+#include <algorithm>
+#include <cmath>
+
+#define STB_PERLIN_IMPLEMENTATION
+#include <stb/stb_perlin.h>
+
+#include "platform/render/Material.h"
+
+namespace Platform::Gl::Detail {
+
+namespace {
+
+float Smooth(float edge0, float edge1, float x) {
+    const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
+    return t * t * (3.0f - 2.0f * t);
+}
+
+}  // namespace
+
+SpaceLook SpaceLookOf(const Material& m) {
+    SpaceLook look;
+    auto color = [&m](const char* name) { return m.HasProperty(name) ? m.GetColor(name) : Color::Black(); };
+    look.nebula = color("_NebulaColor");
+    look.nebula2 = m.HasProperty("_NebulaColor2") ? m.GetColor("_NebulaColor2") : look.nebula;
+    look.glow = color("_GlowColor");
+    look.nebulaStrength = std::clamp(m.GetFloat("_NebulaStrength"), 0.0f, 4.0f);
+    look.glowSize = std::clamp(m.GetFloat("_GlowSize"), 0.0f, 90.0f);
+    look.glowYaw = m.GetFloat("_GlowYaw");
+    look.glowPitch = std::clamp(m.GetFloat("_GlowPitch"), -90.0f, 90.0f);
+    look.seed = m.GetFloat("_Seed");
+    return look;
+}
+
+void PaintSpaceFace(const SpaceLook& look, int face, int size, std::vector<Color32>& out) {
+    out.assign(static_cast<size_t>(size) * static_cast<size_t>(size), Color32{0, 0, 0, 255});
+    const float pi = 3.14159265f;
+    const float yaw = look.glowYaw * pi / 180.0f, pitch = look.glowPitch * pi / 180.0f;
+    const Vector3 glowAt(std::sin(yaw) * std::cos(pitch), std::sin(pitch), std::cos(yaw) * std::cos(pitch));
+    // The glow's size is the angle at which it has faded to a tenth.
+    const float spread = look.glowSize > 0 ? std::log(10.0f) / (1.0f - std::cos(look.glowSize * pi / 180.0f)) : 0.0f;
+    // The clouds gather along a band across the sky, tilted by the seed.
+    const float tilt = 0.35f + 0.1f * std::sin(look.seed);
+    const Vector3 bandNormal = glm::normalize(Vector3(std::sin(tilt), std::cos(tilt), 0.3f * std::cos(look.seed)));
+    const float s = look.seed * 17.31f;
+    for (int row = 0; row < size; ++row) {
+        const float b = (static_cast<float>(row) + 0.5f) / static_cast<float>(size) * 2.0f - 1.0f;
+        for (int column = 0; column < size; ++column) {
+            const float a = (static_cast<float>(column) + 0.5f) / static_cast<float>(size) * 2.0f - 1.0f;
+            // The inverse of OpenGL's face selection: (s, t) of the face back to a direction.
+            Vector3 d;
+            switch (face) {
+                case 0: d = Vector3(1, -b, -a); break;
+                case 1: d = Vector3(-1, -b, a); break;
+                case 2: d = Vector3(a, 1, b); break;
+                case 3: d = Vector3(a, -1, -b); break;
+                case 4: d = Vector3(a, -b, 1); break;
+                default: d = Vector3(-a, -b, -1); break;
+            }
+            d = glm::normalize(d);
+            Color c = Color::Black();
+            if (look.nebulaStrength > 0) {
+                const float clouds = stb_perlin_fbm_noise3(d.x * 1.7f + s, d.y * 1.7f, d.z * 1.7f - s, 2.0f, 0.5f, 5);
+                const float veins = stb_perlin_ridge_noise3(d.x * 3.3f - s, d.y * 3.3f + s, d.z * 3.3f, 2.0f, 0.55f, 1.0f, 4);
+                const float mixer = stb_perlin_noise3(d.x * 2.1f + 5.0f, d.y * 2.1f - s, d.z * 2.1f, 0, 0, 0) * 0.5f + 0.5f;
+                const float across = glm::dot(d, bandNormal);
+                const float band = std::exp(-4.0f * across * across);
+                const float density = Smooth(-0.15f, 0.55f, clouds) * (0.35f + 0.65f * band) * (0.55f + 0.45f * veins);
+                const Color tone = Color::Lerp(look.nebula, look.nebula2, std::clamp(mixer, 0.0f, 1.0f));
+                c = c + tone * (density * look.nebulaStrength);
+            }
+            if (spread > 0) c = c + look.glow * (std::exp(-spread * (1.0f - glm::dot(d, glowAt))) * look.glow.a);
+            out[static_cast<size_t>(row) * static_cast<size_t>(size) + static_cast<size_t>(column)] =
+                ToColor32(Color(std::min(c.r, 1.0f), std::min(c.g, 1.0f), std::min(c.b, 1.0f), 1.0f));
+        }
+    }
+}
+
+}  // namespace Platform::Gl::Detail

@@ -1,0 +1,17 @@
+#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uMvp;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform vec4 uScaleOffset;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+void main() {
+    vWorld = (uModel * vec4(aPosition, 1.0)).xyz;
+    vNormal = uNormalMatrix * aNormal;
+    vUv = aUv * uScaleOffset.xy + uScaleOffset.zw;
+    gl_Position = uMvp * vec4(aPosition, 1.0);
+}
