@@ -228,6 +228,11 @@ int main(int argc, char** argv) {
     ok = WriteWav(root / "BaseMusic/m1_epic_ConcertoForStrings&Steel.wav",
                   Music(4.0, 90, {{38, 50, 53, 57}, {43, 55, 58, 62}})) && ok;
     ok = WriteWav(root / "BaseMusic/FrozenZoneTheme.wav", Music(4.0, 105, {{40, 52, 55, 59}, {36, 48, 52, 55}})) && ok;
+    // One piece a world: hot and driving, eerie, wide, bright.
+    ok = WriteWav(root / "BaseMusic/MeltingPointTheme.wav", Music(4.0, 132, {{38, 50, 53, 57}, {34, 46, 50, 53}})) && ok;
+    ok = WriteWav(root / "BaseMusic/MysteryGooTheme.wav", Music(4.0, 84, {{41, 53, 56, 61}, {40, 52, 55, 60}})) && ok;
+    ok = WriteWav(root / "BaseMusic/OuterSpaceTheme.wav", Music(4.0, 96, {{36, 48, 55, 62}, {41, 53, 60, 64}})) && ok;
+    ok = WriteWav(root / "BaseMusic/GalaxyCenterTheme.wav", Music(4.0, 140, {{43, 55, 59, 62}, {48, 60, 64, 67}})) && ok;
     if (!ok) {
         std::cerr << "synth-sounds: could not write every file under " << root << "\n";
         return 1;
