@@ -316,6 +316,7 @@ protected:
         dir = std::filesystem::temp_directory_path() / ("velkoria-content-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir / "scenes");
         std::filesystem::create_directories(dir / "Resources" / "General");
+        Write("project.json", "{}");
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
     void Write(const std::string& rel, const std::string& text) { std::ofstream(dir / rel) << text; }

@@ -26,6 +26,7 @@
 #include "platform/ui/Graphic.h"
 #include "presentation/hud/LevelHUD.h"
 #include "tests/e2e/menus/MenusFixture.h"
+#include "tests/support/ContentWithout.h"
 #include "tests/support/StoryTelling.h"
 
 using namespace MenusTest;
@@ -88,7 +89,10 @@ float AlphaAt(const std::string& path) {
 TEST(LevelRoadTest, ContinuingToALevelWithoutASceneLeadsToTheGalaxyMapInsteadOfTheDarkEndOfTheRail) {
     // A level whose successor in the table has no scene, reached by Continue from the main menu.
     RegisterOnTestLevelContent("mysterygoo_level1");
-    World w;
+    const TestSupport::ContentWithout pack({"mysterygoo_level2"});
+    World::Options options;
+    options.contentPath = pack.Path();
+    World w(options);
     {
         auto slot = SaveManager::GetSlotAt(1);
         for (const auto& level : WorldLevelManager::GetAllLevelInfos()) {
@@ -126,7 +130,10 @@ TEST(LevelRoadTest, ContinuingToALevelWithoutASceneLeadsToTheGalaxyMapInsteadOfT
 }
 
 TEST(LevelRoadTest, ARefusedStartAfterTheZoomPutsTheCameraAndTheMapBackAsTheyWere) {
-    World w;
+    const TestSupport::ContentWithout pack({"meltingpoint_level1"});
+    World::Options options;
+    options.contentPath = pack.Path();
+    World w(options);
     ASSERT_NO_FATAL_FAILURE(OpenTheWholeGalaxy(w));
     const float backAlpha = AlphaAt("MenuRoot/GalaxyMap/BackButton");
     const float backgroundAlpha = AlphaAt("MenuRoot/GalaxyMap/Background");
@@ -134,11 +141,10 @@ TEST(LevelRoadTest, ARefusedStartAfterTheZoomPutsTheCameraAndTheMapBackAsTheyWer
     ASSERT_NE(Platform::Camera::Main(), nullptr);
     const Platform::Vector3 cameraAt = Platform::Camera::Main()->GetTransform()->Position();
 
-    ASSERT_TRUE(w.Press("MenuRoot/GalaxyMap/Worlds/FrozenZone/Button"));
-    ASSERT_TRUE(w.Press("MenuRoot/LevelSelect/NextButton"));
+    ASSERT_TRUE(w.Press("MenuRoot/GalaxyMap/Worlds/MeltingPoint/Button"));
     // The page offers no start for a level without its scene; a start asked for otherwise is refused.
     ASSERT_FALSE(Shown("MenuRoot/LevelSelect/StartButton"));
-    Platform::FindFirstOfType<Zephon::MenuLogic::MenuBehaviour>()->StartLevelDirectly("frozenzone_level1", false, true);
+    Platform::FindFirstOfType<Zephon::MenuLogic::MenuBehaviour>()->StartLevelDirectly("meltingpoint_level1", false, true);
     w.StepSeconds(1.0f);
     EXPECT_NE(Platform::Camera::Main()->GetTransform()->Position(), cameraAt) << "the zoom flies in";
     w.StepSeconds(1.1f);

@@ -74,6 +74,7 @@ protected:
               {"name": "Shield", "active": false, "components": [{"type": "PoolTests.Part"}],
                "children": [{"name": "Core", "components": [{"type": "PoolTests.Part"}]}]}]})";
         std::ofstream(dir / "Resources" / "Spark.json") << R"({"name": "Spark"})";
+        std::ofstream(dir / "project.json") << "{}";
         Platform::Testing::World::Options o;
         o.contentPath = dir.string();
         world = std::make_unique<Platform::Testing::World>(o);

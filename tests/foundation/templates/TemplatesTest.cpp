@@ -29,6 +29,7 @@ protected:
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir / "Resources");
+        std::ofstream(dir / "project.json") << "{}";
         InstanceLoader::SetWorldName("");
         InstanceLoader::EnableUltraHardMode(false);
     }

@@ -31,6 +31,7 @@ protected:
     void SetUp() override {
         _dir = std::filesystem::temp_directory_path() / ("velkoria-splinecomp-" + std::to_string(::getpid()));
         std::filesystem::create_directories(_dir / "scenes");
+        std::ofstream(_dir / "project.json") << "{}";
     }
     void TearDown() override { std::filesystem::remove_all(_dir); }
 
