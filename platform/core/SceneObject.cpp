@@ -386,7 +386,7 @@ void SceneObject::KeepAcrossLoads() {
         Debug::LogWarning("KeepAcrossSceneLoads only works for root scene objects or components on root scene objects.");
         return;
     }
-    Scene* target = SceneManager::DontDestroyOnLoadScene();
+    Scene* target = SceneManager::KeptAcrossSceneLoadsScene();
     if (!_scene || _scene == target) return;
     auto self = _scene->TakeRoot(this);
     if (!self) return;

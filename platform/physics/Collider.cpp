@@ -63,7 +63,7 @@ Collider::~Collider() {
 
 const std::vector<Collider*>& Collider::All() { return Registry(); }
 
-RigidBody* Collider::AttachedRigidbody() const {
+RigidBody* Collider::AttachedRigidBody() const {
     SceneObject* o = GetSceneObject();
     return o ? o->GetComponentInParent<RigidBody>() : nullptr;
 }

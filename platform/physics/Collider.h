@@ -23,7 +23,7 @@ public:
     bool IsTrigger() const { return _isTrigger; }
     void SetIsTrigger(bool isTrigger) { _isTrigger = isTrigger; }
     // The body on this object or the nearest ancestor, if any.
-    RigidBody* AttachedRigidbody() const;
+    RigidBody* AttachedRigidBody() const;
 
     // The world-space box around the shape, whether or not the collider is enabled or its object
     // active; a shapeless collider has an empty box at its position.

@@ -90,7 +90,7 @@ void GatherProxies() {
         Proxy p;
         if (!c->ComputeWorldShape(p.shape)) continue;
         p.collider = c;
-        p.body = c->AttachedRigidbody();
+        p.body = c->AttachedRigidBody();
         Bounds b = p.shape.AxisBounds();
         p.min = b.Min();
         p.max = b.Max();
@@ -340,7 +340,7 @@ void Sweep(const Vector3& origin, const Vector3& direction, float radius, float 
         if (h.initialOverlap && !keepInitial) continue;
         RaycastHit hit;
         hit.collider = c;
-        hit.rigidbody = c->AttachedRigidbody();
+        hit.rigidbody = c->AttachedRigidBody();
         hit.transform = hit.rigidbody ? hit.rigidbody->GetTransform() : c->GetTransform();
         if (h.initialOverlap) {
             hit.distance = 0.0f;

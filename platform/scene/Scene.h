@@ -15,7 +15,7 @@ public:
     const std::string& Name() const { return _name; }
     int Handle() const { return _handle; }
     bool IsLoaded() const { return _loaded; }
-    bool IsDontDestroyOnLoad() const { return _persistent; }
+    bool IsKeptAcrossSceneLoads() const { return _persistent; }
     const std::vector<std::unique_ptr<SceneObject>>& Roots() const { return _roots; }
     std::vector<SceneObject*> GetRootSceneObjects() const;
     int RootCount() const;

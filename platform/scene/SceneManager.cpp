@@ -139,7 +139,7 @@ AsyncOperationPtr SceneManager::UnloadSceneAsync(std::string_view name) {
 }
 
 AsyncOperationPtr SceneManager::UnloadSceneAsync(Scene* scene) {
-    if (!scene || !scene->IsLoaded() || scene->IsDontDestroyOnLoad()) {
+    if (!scene || !scene->IsLoaded() || scene->IsKeptAcrossSceneLoads()) {
         Debug::LogError("Scene to unload is invalid");
         return nullptr;
     }
@@ -191,7 +191,7 @@ Scene* SceneManager::GetActiveScene() {
 }
 
 bool SceneManager::SetActiveScene(Scene* scene) {
-    if (!scene || !scene->IsLoaded() || scene->IsDontDestroyOnLoad()) return false;
+    if (!scene || !scene->IsLoaded() || scene->IsKeptAcrossSceneLoads()) return false;
     SetActive(scene);
     return true;
 }
@@ -209,7 +209,7 @@ Scene* SceneManager::GetSceneAt(int index) {
     return index >= 0 && index < static_cast<int>(s.size()) ? s[index].get() : nullptr;
 }
 
-Scene* SceneManager::DontDestroyOnLoadScene() {
+Scene* SceneManager::KeptAcrossSceneLoadsScene() {
     auto& s = S();
     if (!s.persistent) {
         s.persistent = std::make_unique<Scene>("KeepAcrossSceneLoads", ++s.nextHandle);

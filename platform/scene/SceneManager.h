@@ -38,7 +38,7 @@ public:
     static void RegisterSceneBuilder(const std::string& name, Builder builder);
 
     // Engine side.
-    static Scene* DontDestroyOnLoadScene();
+    static Scene* KeptAcrossSceneLoadsScene();
     static std::vector<Scene*> AllScenes();
     static void ApplyPending();
     static void DestroyAllScenes();

@@ -69,6 +69,6 @@ private:
     GpuSlot _gpu;
 };
 
-using Texture2DPtr = std::shared_ptr<Texture>;
+using TexturePtr = std::shared_ptr<Texture>;
 
 }  // namespace Platform

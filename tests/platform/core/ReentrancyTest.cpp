@@ -217,7 +217,7 @@ TEST_F(ReentrancyTest, RootsOfAnUnloadingSceneSeeEachOtherGo) {
     // R0, in its own hook, sees all six; R2 sees itself, R3 and the kept R5.
     EXPECT_EQ(alive, (std::vector<size_t>{6, 3}));
     ASSERT_NE(SceneObject::Find("R5"), nullptr);
-    EXPECT_EQ(SceneObject::Find("R5")->GetScene(), SceneManager::DontDestroyOnLoadScene());
+    EXPECT_EQ(SceneObject::Find("R5")->GetScene(), SceneManager::KeptAcrossSceneLoadsScene());
     EXPECT_EQ(SceneManager::GetActiveScene()->RootCount(), 0);
     w.Step();
 }
@@ -257,8 +257,8 @@ TEST_F(ReentrancyTest, KeptObjectsBelongToTheKeptScene) {
     w.Step();
     ASSERT_TRUE(b);
     ASSERT_TRUE(service);
-    EXPECT_EQ(b->GetScene(), SceneManager::DontDestroyOnLoadScene());
-    EXPECT_EQ(service->GetScene(), SceneManager::DontDestroyOnLoadScene());
+    EXPECT_EQ(b->GetScene(), SceneManager::KeptAcrossSceneLoadsScene());
+    EXPECT_EQ(service->GetScene(), SceneManager::KeptAcrossSceneLoadsScene());
     EXPECT_EQ(SceneObject::Find("A"), nullptr);
 }
 

@@ -97,7 +97,7 @@ TEST(PhysicsContentTest, SceneFilesNameTheCollidersAndBodies) {
         EXPECT_TRUE(sphere->IsTrigger());
         EXPECT_EQ(sphere->Radius(), 2.0f);
         EXPECT_EQ(sphere->Center(), Vector3(0, 1, 0));
-        EXPECT_EQ(sphere->AttachedRigidbody(), body);
+        EXPECT_EQ(sphere->AttachedRigidBody(), body);
         auto* capsule = ship->GetComponent<CapsuleCollider>();
         ASSERT_NE(capsule, nullptr);
         EXPECT_FALSE(capsule->Enabled());

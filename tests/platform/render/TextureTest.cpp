@@ -45,7 +45,7 @@ bool Close(Color32 a, Color32 b, int tolerance) {
 }
 
 // Bottom row red, top row blue, with one green pixel at the bottom right.
-Texture2DPtr TwoRows(TextureFormat format) {
+TexturePtr TwoRows(TextureFormat format) {
     auto t = std::make_shared<Texture>(4, 2, format, false);
     t->SetPixels(0, 0, 4, 1, std::vector<Color>(4, Color::Red()));
     t->SetPixels(0, 1, 4, 1, std::vector<Color>(4, Color(0, 0, 1, 0.5f)));
@@ -53,7 +53,7 @@ Texture2DPtr TwoRows(TextureFormat format) {
     return t;
 }
 
-TEST(Texture2DTest, BlocksOutsideAreRefused) {
+TEST(TextureTest, BlocksOutsideAreRefused) {
     World w;
     auto texture = TwoRows(TextureFormat::RGBA32);
     Texture& t = *texture;
@@ -73,14 +73,14 @@ TEST(Texture2DTest, BlocksOutsideAreRefused) {
     EXPECT_EQ(t.GetPixels(2, 0, 2, 1), (std::vector<Color>{Color::Red(), Color::Green()}));
 }
 
-TEST(Texture2DTest, FormatDecidesAlpha) {
+TEST(TextureTest, FormatDecidesAlpha) {
     EXPECT_FLOAT_EQ(TwoRows(TextureFormat::RGB24)->GetPixel(0, 1).a, 1.0f);
     EXPECT_NEAR(TwoRows(TextureFormat::RGBA32)->GetPixel(0, 1).a, 0.5f, 1.0f / 255);
     EXPECT_EQ(Texture(256, 128).MipmapCount(), 9);
     EXPECT_EQ(Texture(256, 128, TextureFormat::RGB24, false).MipmapCount(), 1);
 }
 
-TEST(Texture2DTest, EncodedImagesStartWithTheTopRow) {
+TEST(TextureTest, EncodedImagesStartWithTheTopRow) {
     for (TextureFormat format : {TextureFormat::RGB24, TextureFormat::RGBA32}) {
         auto t = TwoRows(format);
         Decoded png = Decode(t->EncodeToPNG());
@@ -98,7 +98,7 @@ TEST(Texture2DTest, EncodedImagesStartWithTheTopRow) {
     EXPECT_TRUE(Texture(0, 0).EncodeToPNG().empty());
 }
 
-TEST(Texture2DTest, LoadImageReadsBackWhatWasEncoded) {
+TEST(TextureTest, LoadImageReadsBackWhatWasEncoded) {
     auto source = TwoRows(TextureFormat::RGBA32);
     Texture loaded(1, 1);
     ASSERT_TRUE(loaded.LoadImage(source->EncodeToPNG()));
@@ -109,7 +109,7 @@ TEST(Texture2DTest, LoadImageReadsBackWhatWasEncoded) {
     EXPECT_EQ(loaded.Width(), 4);
 }
 
-TEST(Texture2DTest, BrokenImagesAreRefusedWithoutChange) {
+TEST(TextureTest, BrokenImagesAreRefusedWithoutChange) {
     World w;
     std::vector<uint8_t> png = TwoRows(TextureFormat::RGBA32)->EncodeToPNG();
     std::vector<uint8_t> truncated(png.begin(), png.begin() + static_cast<long>(png.size() / 2));
@@ -150,7 +150,7 @@ TEST(Texture2DTest, BrokenImagesAreRefusedWithoutChange) {
     }
 }
 
-TEST(Texture2DTest, LoadsFromContent) {
+TEST(TextureTest, LoadsFromContent) {
     namespace fs = std::filesystem;
     fs::path root = fs::temp_directory_path() / ("velkoria-texture-" + std::to_string(::getpid()));
     fs::create_directories(root / "Resources/LevelScreenshots");
@@ -172,7 +172,7 @@ TEST(Texture2DTest, LoadsFromContent) {
     fs::remove_all(root);
 }
 
-TEST(Texture2DTest, ReadPixelsCopiesFromTheActiveTarget) {
+TEST(TextureTest, ReadPixelsCopiesFromTheActiveTarget) {
     World w;
     auto target = std::make_shared<RenderTarget>(8, 8, 24);
     for (int y = 0; y < 8; ++y)
@@ -233,7 +233,7 @@ TEST(Texture2DTest, ReadPixelsCopiesFromTheActiveTarget) {
     EXPECT_EQ(t.GetPixels32()[0], (Color32{9, 9, 9, 255}));
 }
 
-TEST(Texture2DTest, JpegLoadsAndCorruptJpegIsRefused) {
+TEST(TextureTest, JpegLoadsAndCorruptJpegIsRefused) {
     World w;
     auto source = TwoRows(TextureFormat::RGB24);
     Texture loaded(1, 1);
