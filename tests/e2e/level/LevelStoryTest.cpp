@@ -81,36 +81,50 @@ TEST(LevelStoryTest, TheExitStoryIsToldAfterTheWarpOutBeforeTheCompletionScreen)
     EXPECT_TRUE(w.Errors().empty()) << ::testing::PrintToString(w.Errors());
 }
 
-// Each sample level briefs the pilot in its own words during the warp-in, in the game's locale,
-// and keeps its exit story under its own key in both languages.
-TEST(LevelStoryTest, EachSampleLevelTellsItsOwnIntroAndHasItsExitStoryInEnglishAndGerman) {
-    const std::vector<std::string> scenes = {"sample_encounters", "sample_defense", "sample_enemy_fire",
-                                             "sample_pickups"};
-    std::vector<std::vector<std::string>> english;
-    for (const auto& scene : scenes) {
-        SCOPED_TRACE(scene);
-        World w;
-        LocalizationManager::SwitchLocale("en");
-        w.LoadScene(scene);
-        ASSERT_NE(Platform::FindFirstOfType<ZephonLevel>(), nullptr);
-        auto* exit = Platform::SceneObject::Find("Level/Stories/Exit");
-        ASSERT_NE(exit, nullptr);
-        EXPECT_EQ(exit->GetComponent<Zephon::Story::StorySegment>()->Key(), scene + "_exit");
-        const auto parts = StoryTelling::StoryParts({scene + "_intro"});
-        EXPECT_FALSE(parts.empty());
-        ASSERT_TRUE(StoryTelling::WaitForStory(w)) << ::testing::PrintToString(w.Errors());
-        EXPECT_EQ(StoryTelling::ToldParts(w, StoryTelling::Canvas(), 60.0f), parts);
-        english.push_back(StoryTelling::StoryParts({scene + "_intro", scene + "_exit"}));
-        EXPECT_TRUE(w.Errors().empty()) << ::testing::PrintToString(w.Errors());
-    }
+namespace {
 
+const std::vector<std::string> c_sampleScenes = {"sample_encounters", "sample_defense", "sample_enemy_fire",
+                                                 "sample_pickups"};
+
+// One level per test: each tells its whole intro.
+class LevelStoryIntroTest : public ::testing::TestWithParam<std::string> {};
+
+}  // namespace
+
+// Each sample level briefs the pilot in its own words during the warp-in, in the game's locale,
+// and keeps its exit story under its own key.
+TEST_P(LevelStoryIntroTest, EachSampleLevelTellsItsOwnIntro) {
+    const std::string& scene = GetParam();
     World w;
+    LocalizationManager::SwitchLocale("en");
+    w.LoadScene(scene);
+    ASSERT_NE(Platform::FindFirstOfType<ZephonLevel>(), nullptr);
+    auto* exit = Platform::SceneObject::Find("Level/Stories/Exit");
+    ASSERT_NE(exit, nullptr);
+    EXPECT_EQ(exit->GetComponent<Zephon::Story::StorySegment>()->Key(), scene + "_exit");
+    const auto parts = StoryTelling::StoryParts({scene + "_intro"});
+    EXPECT_FALSE(parts.empty());
+    ASSERT_TRUE(StoryTelling::WaitForStory(w)) << ::testing::PrintToString(w.Errors());
+    EXPECT_EQ(StoryTelling::ToldParts(w, StoryTelling::Canvas(), 60.0f), parts);
+    EXPECT_TRUE(w.Errors().empty()) << ::testing::PrintToString(w.Errors());
+}
+
+INSTANTIATE_TEST_SUITE_P(SampleLevels, LevelStoryIntroTest, ::testing::ValuesIn(c_sampleScenes),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+// The intro and exit stories of every sample level exist in German too, and the German intro is told.
+TEST(LevelStoryTest, EachSampleLevelsStoriesAreTranslatedAndTheGermanIntroIsTold) {
+    World w;
+    LocalizationManager::SwitchLocale("en");
+    std::vector<std::vector<std::string>> english;
+    for (const auto& scene : c_sampleScenes) english.push_back(StoryTelling::StoryParts({scene + "_intro", scene + "_exit"}));
     LocalizationManager::SwitchLocale("de");
-    for (size_t i = 0; i < scenes.size(); ++i) {
-        const auto german = StoryTelling::StoryParts({scenes[i] + "_intro", scenes[i] + "_exit"});
-        EXPECT_EQ(german.size(), english[i].size()) << scenes[i];
+    for (size_t i = 0; i < c_sampleScenes.size(); ++i) {
+        const auto german = StoryTelling::StoryParts({c_sampleScenes[i] + "_intro", c_sampleScenes[i] + "_exit"});
+        EXPECT_FALSE(german.empty()) << c_sampleScenes[i];
+        EXPECT_EQ(german.size(), english[i].size()) << c_sampleScenes[i];
         for (size_t k = 0; k < std::min(german.size(), english[i].size()); ++k)
-            EXPECT_NE(german[k], english[i][k]) << scenes[i] << " is not translated";
+            EXPECT_NE(german[k], english[i][k]) << c_sampleScenes[i] << " is not translated";
     }
     w.LoadScene("sample_pickups");
     const auto parts = StoryTelling::StoryParts({"sample_pickups_intro"});

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -170,26 +171,48 @@ protected:
 
 }  // namespace
 
-TEST_F(HostileContentTest, EveryFaultIsLoggedAndTheGameGoesOn) {
-    for (const HostileCase& c : Cases()) {
-        SCOPED_TRACE(c.name);
-        std::filesystem::remove_all(dir);
-        for (auto& [path, text] : c.files) Write(path, text);
-        World w(Opts());
-        for (const char* scene : {"s", "t"}) {
-            if (!SceneManager::SceneExists(scene)) continue;
-            EXPECT_NE(w.LoadScene(scene), nullptr);
+namespace {
+
+// One case per test: some of them are large on purpose.
+class HostileContentCaseTest : public HostileContentTest, public ::testing::WithParamInterface<HostileCase> {};
+
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
+
+std::string CaseName(const ::testing::TestParamInfo<HostileCase>& info) {
+    std::string name;
+    bool upper = true;
+    for (const char ch : std::string(info.param.name)) {
+        if (!std::isalnum(static_cast<unsigned char>(ch))) {
+            upper = true;
+            continue;
         }
-        for (auto& fragment : c.expectedLogs) EXPECT_TRUE(w.HasLogContaining(fragment)) << fragment;
-        w.Step(2);
-        for (Holder* h : FindAllOfType<Holder>(true)) {
-            EXPECT_TRUE(std::isfinite(h->_speed));
-            EXPECT_TRUE(std::isfinite(h->_offset.y));
-        }
-        for (SceneObject* o : Scene::LoadedScenes()[0]->GetRootSceneObjects())
-            EXPECT_TRUE(std::isfinite(o->GetTransform()->Position().x));
+        name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(ch))) : ch;
+        upper = false;
     }
+    return name;
 }
+
+}  // namespace
+
+TEST_P(HostileContentCaseTest, EveryFaultIsLoggedAndTheGameGoesOn) {
+    const HostileCase& c = GetParam();
+    for (auto& [path, text] : c.files) Write(path, text);
+    World w(Opts());
+    for (const char* scene : {"s", "t"}) {
+        if (!SceneManager::SceneExists(scene)) continue;
+        EXPECT_NE(w.LoadScene(scene), nullptr);
+    }
+    for (auto& fragment : c.expectedLogs) EXPECT_TRUE(w.HasLogContaining(fragment)) << fragment;
+    w.Step(2);
+    for (Holder* h : FindAllOfType<Holder>(true)) {
+        EXPECT_TRUE(std::isfinite(h->_speed));
+        EXPECT_TRUE(std::isfinite(h->_offset.y));
+    }
+    for (SceneObject* o : Scene::LoadedScenes()[0]->GetRootSceneObjects())
+        EXPECT_TRUE(std::isfinite(o->GetTransform()->Position().x));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileContentCaseTest, ::testing::ValuesIn(Cases()), CaseName);
 
 TEST_F(HostileContentTest, SelfPlacingTemplateStopsAtTheFirstRepeat) {
     Write("Resources/General/Loop.json",
