@@ -126,7 +126,8 @@ void Text(const GuiDrawRecord& r, const Color& color) {
 // The built-in look: dark translucent boxes (opaque in the window style), grey buttons, a track
 // and a thumb for sliders.
 void Background(const GuiDrawRecord& r, const Color& tint) {
-    if (r.style.name.empty() && r.kind != GuiDrawKind::Texture) return;  // a style that draws nothing
+    // The empty and the "none" style draw no background.
+    if ((r.style.name.empty() || r.style.name == "none") && r.kind != GuiDrawKind::Texture) return;
     switch (r.kind) {
         case GuiDrawKind::Box:
             Fill(r.rect, Color(0.12f, 0.12f, 0.12f, r.style.name == "window" ? 1.0f : 0.8f) * tint);

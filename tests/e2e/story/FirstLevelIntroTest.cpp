@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "foundation/stagecore/gestures/ShapeKind.h"
 #include "level/controllers/ReloadController.h"
 #include "level/story/StoryCanvas.h"
 #include "menus/screens/LoadingScreenMenu.h"
@@ -15,7 +14,6 @@
 #include "platform/ui/Graphic.h"
 #include "presentation/controllers/DifficultyController.h"
 #include "presentation/controllers/RailController.h"
-#include "progression/saves/SaveManager.h"
 #include "tests/e2e/story/StoryPlay.h"
 
 using Phase = Zephon::Story::Custom::VelkoriaMainIntro::Phase;

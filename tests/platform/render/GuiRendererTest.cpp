@@ -92,3 +92,24 @@ TEST(GuiRendererTest, TheGuisGlyphsComeFromTheSharedAtlas) {
 }
 
 }  // namespace
+
+TEST(GuiRendererTest, ATextureShowsTintedUnderAButtonOfTheNoneStyle) {
+    Testing::World world;
+    ASSERT_TRUE(Gl::EnsureContext());
+    auto white = std::make_shared<Texture>(1, 1, TextureFormat::RGBA32, false);
+    white->SetPixel(0, 0, Color::White());
+    TestSupport::AddGuiPanel([&] {
+        Gui::color = Color(1.0f, 0.0f, 0.0f, 1.0f);
+        Gui::DrawTexture(Rect(10, 10, 20, 20), white);
+        Gui::color = Color::White();
+        Gui::Button(Rect(5, 5, 30, 30), GuiContent("", "tip"), GuiStyle::none());
+    });
+    world.Step();
+    Framebuffer target(40, 40);
+    ASSERT_TRUE(Gl::GuiRenderer::DrawInto(target.fbo, target.width, target.height));
+    const std::vector<Color32> pixels = target.Read();
+    auto at = [&](int x, int y) { return pixels[static_cast<size_t>((target.height - 1 - y) * target.width + x)]; };
+    EXPECT_GT(at(20, 20).r, 240);  // the marker, red, not covered by the button
+    EXPECT_LT(at(20, 20).g, 20);
+    EXPECT_LT(at(7, 7).r, 20);  // the button's own area stays clear
+}
