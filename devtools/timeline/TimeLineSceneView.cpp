@@ -19,7 +19,7 @@
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Texture.h"
 #include "platform/ui/imgui/Gui.h"
-#include "presentation/script/ZephonScriptContainer.h"
+#include "level/controllers/ZephonScriptContainer.h"
 #include "spline/curves/BasicFollower.h"
 #include "spline/curves/FollowerController.h"
 

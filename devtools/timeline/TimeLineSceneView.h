@@ -8,7 +8,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/math/Math.h"
-#include "presentation/script/IZephonBehavior.h"
+#include "level/controllers/IZephonBehavior.h"
 
 namespace Platform {
 class SceneObject;

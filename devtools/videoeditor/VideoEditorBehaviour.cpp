@@ -8,7 +8,7 @@
 #include "platform/runtime/Screen.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/ui/imgui/Gui.h"
-#include "presentation/script/ZephonScriptContainer.h"
+#include "level/controllers/ZephonScriptContainer.h"
 #include "spline/curves/MainContainer.h"
 
 namespace Zephon::VideoEditor {

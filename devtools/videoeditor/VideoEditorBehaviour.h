@@ -7,7 +7,7 @@
 #include "foundation/stagecore/extensions/IResetableBehaviour.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "presentation/script/IZephonBehavior.h"
+#include "level/controllers/IZephonBehavior.h"
 
 namespace Thornquill::CurveRuntime {
 class MainContainer;

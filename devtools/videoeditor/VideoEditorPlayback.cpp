@@ -9,7 +9,7 @@
 #include "platform/core/Debug.h"
 #include "platform/core/SceneObject.h"
 #include "platform/runtime/Time.h"
-#include "presentation/script/ZephonScriptContainer.h"
+#include "level/controllers/ZephonScriptContainer.h"
 #include "spline/curves/MainContainer.h"
 
 namespace Zephon::VideoEditor::Playback {

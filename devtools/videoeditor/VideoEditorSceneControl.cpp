@@ -18,7 +18,7 @@
 #include "presentation/effects/BorderParticles.h"
 #include "presentation/graphics/GraphicsController.h"
 #include "presentation/onscreen/UIRendererBehaviour.h"
-#include "presentation/script/ZephonScriptContainer.h"
+#include "level/controllers/ZephonScriptContainer.h"
 #include "progression/options/AudioMixerSettingsManager.h"
 #include "progression/options/OptionsPersistence.h"
 #include "spline/curves/MainContainer.h"

@@ -22,7 +22,7 @@
 #include "platform/ui/Graphic.h"
 #include "presentation/audio/AudioController.h"
 #include "presentation/performance/PerformanceManager.h"
-#include "presentation/script/ZephonScriptContainer.h"
+#include "level/controllers/ZephonScriptContainer.h"
 #include "progression/localization/LocalizationManager.h"
 #include "progression/neighbours/MenuServices.h"
 #include "progression/saves/WorldLevelManager.h"

@@ -20,7 +20,7 @@
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/FieldVisitor.h"
 #include "platform/ui/Graphic.h"
-#include "presentation/script/ZephonScriptContainer.h"
+#include "level/controllers/ZephonScriptContainer.h"
 #include "progression/localization/LocalizationManager.h"
 #include "progression/progress/ProgressionCoordinator.h"
 #include "progression/services/Achievement.h"

@@ -6,7 +6,7 @@
 #include "level/story/AbstractStoryCinematic.h"
 #include "platform/core/Ref.h"
 #include "platform/math/Math.h"
-#include "presentation/script/IZephonBehavior.h"
+#include "level/controllers/IZephonBehavior.h"
 
 namespace Platform {
 class SceneObject;

@@ -8,7 +8,7 @@
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/FieldVisitor.h"
 #include "presentation/controllers/RailController.h"
-#include "presentation/script/ZephonScriptContainer.h"
+#include "level/controllers/ZephonScriptContainer.h"
 
 namespace Zephon::Story {
 
@@ -26,7 +26,7 @@ void StorySegmentTrigger::Fields(Platform::FieldVisitor& v) {
 
 void StorySegmentTrigger::Load(const ::Zephon::Data::ZephonScriptContainer* scriptContainer) {
     if (!scriptContainer) return;
-    _storyController = scriptContainer->StoryController<StoryController>();
+    _storyController = scriptContainer->StoryController();
     _railController = scriptContainer->RailController();
 }
 
@@ -50,7 +50,7 @@ void StorySegmentTrigger::OnEvent() {
 }
 
 void StorySegmentBattleAction::Load(const ::Zephon::Data::ZephonScriptContainer* scriptContainer) {
-    if (scriptContainer) _storyController = scriptContainer->StoryController<StoryController>();
+    if (scriptContainer) _storyController = scriptContainer->StoryController();
 }
 
 void StorySegmentBattleAction::StartAction(std::function<void()> actionFinishedAction) {

@@ -5,7 +5,7 @@
 #include "encounters/zones/offensive/AbstractBattleAction.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "presentation/script/IZephonBehavior.h"
+#include "level/controllers/IZephonBehavior.h"
 #include "spline/curves/CustomFollowerInterfaces.h"
 
 namespace Zephon::Logic::Controllers {

@@ -20,7 +20,7 @@
 #include "platform/ui/Graphic.h"
 #include "presentation/controllers/RailController.h"
 #include "presentation/effects/AmbientEffects.h"
-#include "presentation/script/ZephonScriptContainer.h"
+#include "level/controllers/ZephonScriptContainer.h"
 
 VELKORIA_COMPONENT(Zephon::Story::Custom::VelkoriaMainIntro);
 
@@ -43,7 +43,7 @@ void VelkoriaMainIntro::Fields(Platform::FieldVisitor& v) {
 void VelkoriaMainIntro::Load(const ::Zephon::Data::ZephonScriptContainer* scriptContainer) {
     if (!scriptContainer) return;
     _railController = scriptContainer->RailController();
-    _storyController = scriptContainer->StoryController<::Zephon::Logic::Controllers::StoryController>();
+    _storyController = scriptContainer->StoryController();
     _reloadController = scriptContainer->ReloadController();
 }
 

@@ -6,7 +6,7 @@
 #include "foundation/stagecore/timers/SchedulerTask.h"
 #include "level/controllers/CustomLevelIntro.h"
 #include "platform/core/Ref.h"
-#include "presentation/script/IZephonBehavior.h"
+#include "level/controllers/IZephonBehavior.h"
 
 namespace Platform {
 class Light;

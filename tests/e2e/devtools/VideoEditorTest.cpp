@@ -21,7 +21,7 @@
 #include "presentation/effects/BorderParticles.h"
 #include "presentation/graphics/GraphicsController.h"
 #include "presentation/performance/CameraLayerCulling.h"
-#include "presentation/script/ZephonScriptContainer.h"
+#include "level/controllers/ZephonScriptContainer.h"
 #include "spline/curves/MainContainer.h"
 #include "tests/support/StoryPlayer.h"
 

@@ -14,7 +14,7 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/testing/World.h"
 #include "platform/ui/Graphic.h"
-#include "presentation/script/ZephonScriptContainer.h"
+#include "level/controllers/ZephonScriptContainer.h"
 #include "progression/saves/WorldLevelManager.h"
 #include "spline/curves/FollowerController.h"
 #include "tests/support/StoryTelling.h"

@@ -13,7 +13,7 @@
 #include "platform/testing/World.h"
 #include "level/controllers/ReloadController.h"
 #include "presentation/controllers/RailController.h"
-#include "presentation/script/ZephonScriptContainer.h"
+#include "level/controllers/ZephonScriptContainer.h"
 #include "spline/curves/FollowerController.h"
 #include "tests/support/StoryTelling.h"
 
