@@ -4,7 +4,9 @@
 // each node's points start at its control point and end on the next one, every node but the last
 // holds at least two, and their spacing is what the mapping step makes (evaluation counts every
 // span as one mapping step long). Each fault is printed with its file and object path; any fault
-// makes the exit status non-zero.
+// makes the exit status non-zero. Every level description under levels/ must compose to exactly
+// its scene file, so that a scene edited by hand or a description changed without composing
+// shows as a fault.
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -22,6 +24,7 @@
 #include "platform/math/Math.h"
 #include "platform/scene/JsonValues.h"
 #include "spline/model/CompileNodeDataSerialized.h"
+#include "tools/compose-level/Composer.h"
 
 namespace {
 
@@ -237,7 +240,10 @@ int main(int argc, char** argv) {
     std::sort(files.begin(), files.end());
     Checker checker;
     for (const auto& file : files) checker.CheckFile(file);
+    const auto drift = Composer::Drift(root);
+    for (const auto& fault : drift) std::cerr << fault << "\n";
+    const size_t faults = static_cast<size_t>(checker.Faults()) + drift.size();
     std::cout << "check-content: " << files.size() << " files, " << checker.Records() << " spline records, "
-              << checker.Faults() << " faults\n";
-    return checker.Faults() == 0 ? 0 : 1;
+              << faults << " faults\n";
+    return faults == 0 ? 0 : 1;
 }

@@ -135,10 +135,10 @@ TEST(MenusTest, ALevelWithoutAScenePutsTheLevelSelectBackInsteadOfAStuckLoadingS
     Platform::Preferences::SetInt("SaveManager.SelectedSlot", 1);
     StartGame(w);
     auto* root = Platform::FindFirstOfType<MenuBehaviour>();
-    root->ShowLevelSelect("StationX");
+    root->ShowLevelSelect("MeltingPoint");
     ASSERT_TRUE(w.Press("MenuRoot/LevelSelect/StartButton"));
     w.StepSeconds(2.1f);
-    EXPECT_TRUE(w.HasLog("The scene of stationx_level1 is missing and cannot be loaded"));
+    EXPECT_TRUE(w.HasLog("The scene of meltingpoint_level1 is missing and cannot be loaded"));
     EXPECT_EQ(LoadingScreenMenu::CurrentLoadingScreen(), nullptr);
     EXPECT_EQ(ShownScreens(), std::vector<std::string>{"LevelSelect"});
     EXPECT_EQ(Platform::SceneManager::GetActiveScene()->Name(), "mainmenu");
