@@ -364,6 +364,7 @@ private:
             const std::string type = Text(b, "type", where);
             where += " (" + type + ")";
             const double at = Number(b, "at", where);
+            Frame(at, where);
             if (type == "checkpoint") {
                 AllowOnly(b, where, {"type", "at"});
                 children.push_back({{"name", "Checkpoint@" + Label(at)},
@@ -418,9 +419,10 @@ private:
                 {"children", std::move(children)}};
     }
 
+    // Whole seconds read "@8", others "@8.5".
     static std::string Label(double seconds) {
-        Json n = Round(seconds, 100.0);
-        return n.dump();
+        const double r = Round(seconds, 100.0);
+        return r == std::floor(r) ? std::to_string(static_cast<long>(r)) : Json(r).dump();
     }
 
     Json Placed(const std::string& templ, const std::string& name, double at, int cell, const std::string& where) {

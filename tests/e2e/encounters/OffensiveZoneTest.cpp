@@ -25,6 +25,7 @@
 #include "presentation/graphics/Destruction.h"
 #include "presentation/hud/LevelHUD.h"
 #include "tests/encounters/offensive/OffensiveProbes.h"
+#include "tests/support/FingerPath.h"
 #include "tests/support/StoryTelling.h"
 
 using Platform::SceneObject;
@@ -85,30 +86,11 @@ struct Encounter {
     // A finger drags through the points at a player's pace: one sample per frame, with a little
     // jitter, pressed at the first and lifted at the last.
     void Draw(const std::vector<Vector2>& corners, float seconds, float jitterPixels) {
-        std::vector<Vector2> path;
-        int frames = std::max(2, static_cast<int>(seconds / w.Clock().Step()));
-        float total = 0;
-        for (size_t i = 1; i < corners.size(); ++i) total += glm::distance(corners[i - 1], corners[i]);
-        for (int f = 0; f <= frames; ++f) {
-            float along = total * static_cast<float>(f) / static_cast<float>(frames);
-            size_t i = 1;
-            while (i + 1 < corners.size() && along > glm::distance(corners[i - 1], corners[i])) {
-                along -= glm::distance(corners[i - 1], corners[i]);
-                ++i;
-            }
-            float segment = glm::distance(corners[i - 1], corners[i]);
-            Vector2 p = glm::mix(corners[i - 1], corners[i], segment > 0 ? std::min(1.0f, along / segment) : 1.0f);
-            Vector2 screen = World::ViewportToScreen(p);
-            screen += Vector2(Platform::Random::Range(-jitterPixels, jitterPixels),
-                              Platform::Random::Range(-jitterPixels, jitterPixels));
-            path.push_back(screen);
-        }
-        auto& input = w.Input();
-        int finger = input.FreeFingerId();
-        input.TouchDown(path[0], finger, 0);
-        for (size_t i = 1; i < path.size(); ++i) input.TouchMove(path[i], finger, static_cast<int>(i));
-        input.TouchUp(finger, static_cast<int>(path.size()) - 1);
-        w.Step(static_cast<int>(path.size()));
+        const int frames = std::max(2, static_cast<int>(seconds / w.Clock().Step()));
+        const auto path = FingerPath::Along(corners, frames, [&] {
+            return Vector2(Platform::Random::Range(-jitterPixels, jitterPixels), Platform::Random::Range(-jitterPixels, jitterPixels));
+        });
+        w.Step(FingerPath::Queue(w, path));
     }
 };
 

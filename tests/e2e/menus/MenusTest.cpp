@@ -27,6 +27,7 @@
 #include "progression/options/OptionsPersistence.h"
 #include "progression/saves/SaveManager.h"
 #include "progression/saves/WorldLevelManager.h"
+#include "tests/support/ContentWithout.h"
 #include "tests/e2e/menus/MenusFixture.h"
 
 using namespace MenusTest;
@@ -150,7 +151,10 @@ PageView SelectedPage() {
 }  // namespace
 
 TEST(MenusTest, ALevelWithoutASceneIsShownAsNotYetAvailableWithNothingToStart) {
-    World w;
+    const TestSupport::ContentWithout pack({"stationx_level1", "farouterspace_level1"});
+    World::Options options;
+    options.contentPath = pack.Path();
+    World w(options);
     ASSERT_NO_FATAL_FAILURE(OpenTheWholeGalaxy(w));
     const PageView unavailable{"Not yet available", true, false, false};
     ASSERT_TRUE(w.Press("MenuRoot/GalaxyMap/Worlds/StationX/Button"));
