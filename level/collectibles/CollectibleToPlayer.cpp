@@ -18,6 +18,7 @@
 #include "platform/scene/ComponentRegistry.h"
 #include "presentation/audio/AudioController.h"
 #include "presentation/controllers/DifficultyController.h"
+#include "presentation/effects/ColorPickers.h"
 #include "presentation/graphics/GraphicsController.h"
 #include "presentation/script/ZephonScriptContainer.h"
 
@@ -71,6 +72,11 @@ void CollectibleToPlayer::Load(const ::Zephon::Data::ZephonScriptContainer* scri
     _graphicsController = scriptContainer->GraphicsController();
     _difficultyController = scriptContainer->DifficultyController();
     _collectibleController = scriptContainer->CollectibleController();
+    if (_difficultyController && _difficultyController->IsUltraHard()) {
+        namespace Pickers = ::Zephon::Graphics::Behaviours;
+        if (auto* flare = GetComponentInChildren<Pickers::CollectibleFlareColorPicker>(true)) flare->SetUltraHardColor();
+        if (auto* core = GetComponentInChildren<Pickers::CollectibleCoreColorPicker>(true)) core->SetUltraHardColor();
+    }
 }
 
 void CollectibleToPlayer::MoveToPlayer() {

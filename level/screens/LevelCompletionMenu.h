@@ -20,6 +20,7 @@ class Text;
 namespace Zephon::Logic::Controllers {
 class CollectibleController;
 class DifficultyController;
+class LevelPerformanceProfiler;
 class LogicController;
 class ReloadController;
 }  // namespace Zephon::Logic::Controllers
@@ -72,6 +73,7 @@ private:
     Platform::Ref<::Zephon::Logic::Controllers::CollectibleController> _collectibleController;
     Platform::Ref<::Zephon::Logic::Controllers::LogicController> _logicController;
     std::shared_ptr<::Zephon::Logic::Controllers::DifficultyController> _difficultyController;
+    Platform::Ref<::Zephon::Logic::Controllers::LevelPerformanceProfiler> _levelPerformanceProfiler;
 };
 
 }  // namespace Zephon::MenuLogic::LevelCompletion
