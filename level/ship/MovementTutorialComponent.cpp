@@ -72,8 +72,11 @@ void MovementTutorialComponent::DrawSwipeTutorial(const std::vector<GridDirectio
     const auto direction = Normalize(directions);
     auto* graphics = GraphicsController();
     if (!direction || !graphics) return;
+    // Ten units ahead the hint lies behind the block the rail rests before: lifted above the
+    // block's row, the player sees it.
     const Platform::Transform* ship = GetTransform();
-    _swipeTutorial = graphics->DrawSwipeTutorial(ship->Position() + ship->Forward() * 10.0f, static_cast<int>(*direction));
+    const Platform::Vector3 at = ship->Position() + ship->Forward() * 10.0f + ship->Up() * c_hintLift;
+    _swipeTutorial = graphics->DrawSwipeTutorial(at, static_cast<int>(*direction));
     _shownDirection = direction;
 }
 

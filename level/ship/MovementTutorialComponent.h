@@ -30,6 +30,7 @@ public:
     using GridDirection = ::Zephon::Logic::Grid::GridDirection;
     static constexpr float c_minDistanceToOstacle = 8.0f;
     static constexpr float c_maxDistanceToObstacle = 3.0f;
+    static constexpr float c_hintLift = 1.6f;
 
     int ExecutionOrder() const override { return 0; }
     void InitComponent(PlayerData* playerData) override;
