@@ -19,6 +19,7 @@
 #include "platform/scene/ComponentRegistry.h"
 #include "presentation/audio/AudioController.h"
 #include "presentation/controllers/DifficultyController.h"
+#include "presentation/effects/ColorPickers.h"
 #include "presentation/graphics/GraphicsController.h"
 
 namespace Zephon::Logic::Behaviours {
@@ -67,6 +68,11 @@ void CollectibleToPlayer::Load(const ::Zephon::Data::ZephonScriptContainer* scri
     if (!scriptContainer) return;
     scriptContainer->Take(_objectPool, _audioController, _logicController, _graphicsController, _difficultyController,
                           _collectibleController);
+    if (_difficultyController && _difficultyController->IsUltraHard()) {
+        namespace Pickers = ::Zephon::Graphics::Behaviours;
+        if (auto* flare = GetComponentInChildren<Pickers::CollectibleFlareColorPicker>(true)) flare->SetUltraHardColor();
+        if (auto* core = GetComponentInChildren<Pickers::CollectibleCoreColorPicker>(true)) core->SetUltraHardColor();
+    }
 }
 
 void CollectibleToPlayer::MoveToPlayer() {

@@ -6,6 +6,5 @@ namespace Zephon::Logic::Controllers {
 
 VELKORIA_COMPONENT(Zephon::Logic::Controllers::LogicController);
 VELKORIA_COMPONENT(Zephon::Logic::Controllers::CollectibleController);
-VELKORIA_COMPONENT(Zephon::Logic::Controllers::LevelPerformanceProfiler);
 
 }  // namespace Zephon::Logic::Controllers

@@ -1,6 +1,7 @@
 #include "level/controllers/TransitionController.h"
 
 #include "foundation/stagecore/timers/StaticRoutine.h"
+#include "level/controllers/CallbackAwaiter.h"
 #include "level/controllers/LevelControllers.h"
 #include "level/controllers/WarpBehaviours.h"
 #include "level/rail/DisengageableTimeController.h"
@@ -77,13 +78,17 @@ Platform::Routine TransitionController::PlayStoryAndWait(Platform::Behaviour* st
 Platform::Routine TransitionController::StoryAndWait(std::shared_ptr<TransitionController> self,
                                                      Platform::Ref<Platform::Behaviour> storySegment, float minTime) {
     bool storyOn = self->_difficultyController && self->_difficultyController->EnableStory();
-    auto done = std::make_shared<bool>(false);
-    if (!storySegment || !storyOn ||
-        !PlayLevelStory(self->_storyController.Get(), storySegment.Get(), [done] { *done = true; })) {
-        co_await Platform::Wait::Seconds(minTime);
-        co_return;
+    auto played = std::make_shared<bool>(false);
+    if (storySegment && storyOn) {
+        // Made before the co_await: a lambda inside the awaited expression is destroyed twice.
+        std::function<void(Platform::Action)> play = [self, storySegment, played](Platform::Action storyComplete) {
+            *played = PlayLevelStory(self->_storyController.Get(), storySegment.Get(), storyComplete);
+            if (!*played) storyComplete();
+        };
+        Platform::Routine wait = ::Zephon::Utilities::CallbackAwaiter::YieldForCallback(std::move(play));
+        co_await std::move(wait);
     }
-    while (!*done) co_await Platform::Wait::Seconds(0.1f);
+    if (!*played) co_await Platform::Wait::Seconds(minTime);
 }
 
 Platform::Routine TransitionController::LevelIntro() { return Intro(shared_from_this()); }

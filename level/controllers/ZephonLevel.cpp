@@ -170,6 +170,7 @@ Platform::Routine ZephonLevel::LoadLevelDeferred(Platform::Ref<ZephonLevel> self
             isGalaxyCenter = self->_bundleName == "GalaxyCenter";
         }
         InstanceLoader::EnableUltraHardMode(self->_difficulty->IsUltraHard());
+        if (auto* profiler = c.LevelPerformanceProfiler()) profiler->Load(self.Get(), c.TimeController());
         c.TransitionController()->Load(levelRoot, c.StoryController(), self->_difficulty, c.AudioController());
         c.AudioController()->Load(c.ObjectPool());
         c.GraphicsController()->Load(c.ObjectPool(), c.FollowerController(), c.AudioController(), self->_difficulty,

@@ -6,6 +6,7 @@
 
 #include "foundation/stagecore/timers/Scheduler.h"
 #include "level/controllers/CollectibleController.h"
+#include "level/controllers/LevelPerformanceProfiler.h"
 #include "level/controllers/LogicController.h"
 #include "level/controllers/ReloadController.h"
 #include "level/controllers/ZephonScriptContainer.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Widgets.h"
 #include "presentation/controllers/DifficultyController.h"
+#include "presentation/effects/ColorPickers.h"
 #include "presentation/hud/LevelHUD.h"
 #include "progression/localization/LocalizationManager.h"
 #include "progression/progress/ProgressionCoordinator.h"
@@ -69,6 +71,15 @@ void LevelCompletionMenu::Fields(Platform::FieldVisitor& v) {
 void LevelCompletionMenu::Load(const ::Zephon::Data::ZephonScriptContainer* container) {
     if (!container) return;
     container->Take(_reloadController, _collectibleController, _logicController, _difficultyController);
+    _levelPerformanceProfiler = container->LevelPerformanceProfiler();
+    if (IsUltraHard())
+        if (auto* emblem = _shardletNormal.Get()) {
+            namespace Pickers = ::Zephon::Graphics::Behaviours;
+            for (auto* core : emblem->GetComponentsInChildren<Pickers::CollectibleCoreColorPicker>(true))
+                core->SetUltraHardColor();
+            for (auto* symbols : emblem->GetComponentsInChildren<Pickers::CollectibleIndicatorSymbolsColorPicker>(true))
+                symbols->SetUltraHardColor();
+        }
     if (IsUltraHard())
         if (auto* bar = _shardletProgressBar.Get())
             for (auto* picker : bar->GetComponentsInChildren<::Zephon::Graphics::Behaviours::LevelCompleteProgressBarColorPicker>(true))
@@ -158,6 +169,15 @@ void LevelCompletionMenu::Show(std::function<void()> reloadAction) {
                           {"collectables", score},
                           {"retries", _reloadController ? _reloadController->RetryCount() : 0}});
 
+    if (auto* profiler = _levelPerformanceProfiler.Get()) {
+        Platform::Services::Analytics::CustomEvent(
+            "gamePerformance", {{"min.fps", profiler->MinFps}, {"avg.fps", profiler->AvgFps}, {"max.fps", profiler->MaxFps}});
+        Platform::Debug::Log("Performance Report");
+        Platform::Debug::Log("min.fps: " + std::to_string(profiler->MinFps));
+        Platform::Debug::Log("avg.fps: " + fmt::format("{}", profiler->AvgFps));
+        Platform::Debug::Log("max.fps: " + std::to_string(profiler->MaxFps));
+    }
+
     _unlockedLevel.reset();
     if (slot) _unlockedLevel = ::Zephon::Logic::SaveSystem::ProgressionCoordinator::UnlockNextLevel(*slot, IsUltraHard());
     SaveManager::SaveNow();
@@ -169,6 +189,7 @@ void LevelCompletionMenu::Show(std::function<void()> reloadAction) {
     _continueInUltraHard = IsUltraHard() && next && next->CompletionPercentage() >= 100;
     SetActive(_continueButtonNormal, !_continueInUltraHard);
     SetActive(_contiueButtonUltraHard, _continueInUltraHard);
+    if (auto* profiler = _levelPerformanceProfiler.Get()) profiler->ShowHighFpsInfoWhenNecessary();
 }
 
 // The one set on the screen, else one in the loaded scenes, else the menus' own template.

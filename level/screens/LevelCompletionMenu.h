@@ -67,6 +67,7 @@ private:
     Platform::Ref<::Zephon::Logic::Controllers::CollectibleController> _collectibleController;
     Platform::Ref<::Zephon::Logic::Controllers::LogicController> _logicController;
     std::shared_ptr<::Zephon::Logic::Controllers::DifficultyController> _difficultyController;
+    Platform::Ref<::Zephon::Logic::Controllers::LevelPerformanceProfiler> _levelPerformanceProfiler;
 };
 
 }  // namespace Zephon::MenuLogic::LevelCompletion

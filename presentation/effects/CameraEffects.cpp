@@ -22,19 +22,6 @@ VELKORIA_COMPONENT(Zephon::Graphics::Behaviours::ShakerEffectEnabler);
 VELKORIA_COMPONENT(Zephon::Graphics::Behaviours::ShakerEffectDisabler);
 VELKORIA_COMPONENT(Zephon::Graphics::Behaviours::CameraShakeEffect);
 
-namespace {
-
-// The shaker sits on the main camera or on its parent; the camera's own comes first, as the
-// ship and the warp-in shake that one.
-::Zephon::Graphics::Shaker* ShakerOfMainCamera() {
-    Platform::Camera* camera = Platform::Camera::Main();
-    if (!camera) return nullptr;
-    if (auto* own = camera->GetComponent<::Zephon::Graphics::Shaker>()) return own;
-    Platform::Transform* parent = camera->GetTransform()->Parent();
-    return parent ? parent->GetComponent<::Zephon::Graphics::Shaker>() : nullptr;
-}
-
-}  // namespace
 
 void ShakerEffectEnabler::Fields(Platform::FieldVisitor& v) {
     v("Shaker", Shaker);
@@ -42,7 +29,7 @@ void ShakerEffectEnabler::Fields(Platform::FieldVisitor& v) {
 }
 
 void ShakerEffectEnabler::OnInit() {
-    if (!Shaker) Shaker = ShakerOfMainCamera();
+    if (!Shaker) Shaker = ::Zephon::Graphics::Shaker::OfMainCamera();
 }
 
 void ShakerEffectEnabler::OnEvent() {
@@ -52,7 +39,7 @@ void ShakerEffectEnabler::OnEvent() {
 void ShakerEffectDisabler::Fields(Platform::FieldVisitor& v) { v("Shaker", Shaker); }
 
 void ShakerEffectDisabler::OnInit() {
-    if (!Shaker) Shaker = ShakerOfMainCamera();
+    if (!Shaker) Shaker = ::Zephon::Graphics::Shaker::OfMainCamera();
 }
 
 void ShakerEffectDisabler::OnEvent() {

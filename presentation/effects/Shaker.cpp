@@ -2,6 +2,7 @@
 
 #include "platform/core/SceneObject.h"
 #include "platform/math/Random.h"
+#include "platform/render/Camera.h"
 #include "platform/runtime/Time.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/FieldVisitor.h"
@@ -11,6 +12,14 @@ namespace Zephon::Graphics {
 VELKORIA_COMPONENT(Zephon::Graphics::Shaker);
 
 void Shaker::Fields(Platform::FieldVisitor& v) { v("TargetTransform", TargetTransform); }
+
+Shaker* Shaker::OfMainCamera() {
+    Platform::Camera* camera = Platform::Camera::Main();
+    if (!camera) return nullptr;
+    if (auto* own = camera->GetComponent<Shaker>()) return own;
+    Platform::Transform* parent = camera->GetTransform()->Parent();
+    return parent ? parent->GetComponent<Shaker>() : nullptr;
+}
 
 void Shaker::Start() {
     if (!TargetTransform) TargetTransform = GetTransform();

@@ -16,6 +16,10 @@ class Shaker : public Platform::Behaviour {
 public:
     Platform::Ref<Platform::Transform> TargetTransform;
 
+    // The one on the main camera, else the one on its parent: the ship and the warp-in shake
+    // the camera's own.
+    static Shaker* OfMainCamera();
+
     void Start() override;
     // Ignored while a shake runs or without a target.
     void Shake(float shakeIntensity, float shakeDuration);

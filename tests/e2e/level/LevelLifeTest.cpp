@@ -20,6 +20,7 @@
 #include "level/rail/MainFollower.h"
 #include "level/screens/LevelCompletionMenu.h"
 #include "level/screens/PauseMenu.h"
+#include "level/ship/MovementTutorialComponent.h"
 #include "level/ship/PlayerBehaviour.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
@@ -62,9 +63,13 @@ struct Level {
     SceneObject* root = nullptr;
     PlayerBehaviour* ship = nullptr;
 
-    // An empty scene name takes the level already loaded.
-    explicit Level(World& world, std::string_view scene = "TestLevel") : w(world) {
+    // An empty scene name takes the level already loaded. Without its lesson TestLevel lets
+    // the block kill a ship that stays in its cell.
+    explicit Level(World& world, std::string_view scene = "TestLevel", bool lesson = true) : w(world) {
         if (!scene.empty()) w.LoadScene(scene);
+        if (!lesson)
+            if (auto* marker = Platform::FindFirstOfType<Zephon::Logic::Behaviours::EnableMovementTutorialMarker>())
+                Platform::Object::DestroyImmediate(marker);
         level = Platform::FindFirstOfType<ZephonLevel>();
         c = level ? level->ScriptContainer() : nullptr;
         root = c ? c->MainContainer()->GetSceneObject() : nullptr;
@@ -127,7 +132,7 @@ void RegisterMenuStandIn() {
 
 TEST(LevelLifeTest, AFailureReloadsFromTheCheckpointAfterTheSkippedRevivalOffer) {
     World w;
-    Level l(w);
+    Level l(w, "TestLevel", false);
     ASSERT_TRUE(l.c && l.ship) << ::testing::PrintToString(w.Errors());
     l.Collectibles().SetShardletCount(5);
     l.Collectibles().SetCurrentScore(2);
@@ -168,7 +173,7 @@ TEST(LevelLifeTest, AFailureReloadsFromTheCheckpointAfterTheSkippedRevivalOffer)
 
 TEST(LevelLifeTest, ABoughtRevivalResumesASecondBeforeTheDeathWithTheScoreOfThatMoment) {
     World w;
-    Level l(w);
+    Level l(w, "TestLevel", false);
     ASSERT_TRUE(l.c && l.ship);
     l.Collectibles().SetShardletCount(5);
     l.Collectibles().SetCurrentScore(1);
@@ -292,10 +297,13 @@ TEST(LevelLifeTest, TheEndOfTheRailWarpsOutAndTheLastLevelOnlyContinuesToTheCred
     ASSERT_TRUE(menu->GetUnlockedLevel().has_value());
     EXPECT_EQ(menu->GetUnlockedLevel()->UnlockType(), Zephon::Logic::SaveSystem::LevelUnlockType::FinsihedUltraHard);
     const auto& events = Platform::Services::Analytics::Events();
-    ASSERT_FALSE(events.empty());
-    EXPECT_EQ(events.back().name, "levelComplete");
-    EXPECT_EQ(std::get<std::string>(events.back().parameters.at("levelname")), last->LevelName());
-    EXPECT_EQ(std::get<int>(events.back().parameters.at("retries")), 0);
+    ASSERT_GE(events.size(), 2u);
+    // The completion comes before the frame rate report.
+    const auto& completed = events[events.size() - 2];
+    EXPECT_EQ(completed.name, "levelComplete");
+    EXPECT_EQ(std::get<std::string>(completed.parameters.at("levelname")), last->LevelName());
+    EXPECT_EQ(std::get<int>(completed.parameters.at("retries")), 0);
+    EXPECT_EQ(events.back().name, "gamePerformance");
 
     // The end of the game offers only to continue.
     EXPECT_EQ(Level::Find(l.CompletionPath("RetryButton")), nullptr);
@@ -490,5 +498,18 @@ TEST(LevelLifeTest, AnUltraHardRunTintsTheTunnelsOpensTheGateInItsColourAndRecor
     ASSERT_TRUE(l.StepUntil([&] { return menu->IsShown(); }, 5.0f));
     auto save = SaveOf("FrozenZone", "TestLevel");
     EXPECT_EQ(save->CompletionPercentageUltraHard(), 100);
-    EXPECT_TRUE(std::get<bool>(Platform::Services::Analytics::Events().back().parameters.at("ultrahard")));
+    const auto& events = Platform::Services::Analytics::Events();
+    ASSERT_GE(events.size(), 2u);
+    const auto& completed = events[events.size() - 2];
+    ASSERT_EQ(completed.name, "levelComplete");
+    EXPECT_TRUE(std::get<bool>(completed.parameters.at("ultrahard")));
+    // Then the frame rate the level ran at, reported and written to the log.
+    const auto& performance = events.back();
+    ASSERT_EQ(performance.name, "gamePerformance");
+    const int minFps = std::get<int>(performance.parameters.at("min.fps"));
+    EXPECT_GE(minFps, 59);
+    EXPECT_LE(minFps, std::get<int>(performance.parameters.at("max.fps")));
+    EXPECT_GE(std::get<float>(performance.parameters.at("avg.fps")), 59.0f);
+    for (int at : LogOrder(w, {"Performance Report", "min.fps: " + std::to_string(minFps), "avg.fps: ", "max.fps: "}))
+        EXPECT_GE(at, 0);
 }
