@@ -9,8 +9,3 @@
 #include "level/controllers/LogicController.h"
 #include "level/story/StoryController.h"
 #include "platform/core/Component.h"
-
-namespace Zephon::Logic::Controllers {
-
-
-}  // namespace Zephon::Logic::Controllers

@@ -11,7 +11,7 @@
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/FieldVisitor.h"
 #include "presentation/audio/AudioController.h"
-#include "presentation/script/ZephonScriptContainer.h"
+#include "presentation/script/PresentationScriptContainer.h"
 #include "progression/services/MusicContentBundleManager.h"
 
 VELKORIA_COMPONENT(Zephon::Audio::LevelMusic);
@@ -112,7 +112,7 @@ namespace Zephon::Graphics::ScriptEvents {
 
 void EnableMusicEvent::Fields(Platform::FieldVisitor& v) { v("Music", Music); }
 
-void EnableMusicEvent::Load(const ::Zephon::Data::ZephonScriptContainer* container) {
+void EnableMusicEvent::Load(const ::Zephon::Data::PresentationScriptContainer* container) {
     if (container) _audioController = container->AudioController();
 }
 

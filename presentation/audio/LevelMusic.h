@@ -4,7 +4,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/media/AudioClip.h"
-#include "presentation/script/IZephonBehavior.h"
+#include "presentation/script/IPresentationBehavior.h"
 #include "progression/neighbours/PresentationServices.h"
 #include "spline/curves/CustomFollowerInterfaces.h"
 
@@ -70,11 +70,11 @@ namespace Zephon::Graphics::ScriptEvents {
 // Switches the level's music on at its point of the rail and hands it to the audio controller.
 class EnableMusicEvent : public Platform::Behaviour,
                          public ::Thornquill::CurveRuntime::ICustomFollowerEvent,
-                         public ::Zephon::Logic::Controllers::IZephonBehavior {
+                         public ::Zephon::Data::IPresentationBehavior {
 public:
     Platform::Ref<Platform::AudioSource> Music;
 
-    void Load(const ::Zephon::Data::ZephonScriptContainer* container) override;
+    void Load(const ::Zephon::Data::PresentationScriptContainer* container) override;
     void OnInit() override {}
     void OnEvent() override;
     void Fields(Platform::FieldVisitor& v) override;

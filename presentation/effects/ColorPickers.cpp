@@ -14,7 +14,7 @@
 #include "platform/ui/Graphic.h"
 #include "presentation/controllers/DifficultyController.h"
 #include "presentation/effects/WobbleValue.h"
-#include "presentation/script/ZephonScriptContainer.h"
+#include "presentation/script/PresentationScriptContainer.h"
 
 VELKORIA_COMPONENT(Zephon::Graphics::Behaviours::CollectibleCoreColorPicker);
 VELKORIA_COMPONENT(Zephon::Graphics::Behaviours::CollectibleFlareColorPicker);
@@ -41,7 +41,7 @@ Platform::ParticleSystem* FirstParticleSystem(const Platform::Component& picker)
     return nullptr;
 }
 
-bool IsUltraHard(const ::Zephon::Data::ZephonScriptContainer* container) {
+bool IsUltraHard(const ::Zephon::Data::PresentationScriptContainer* container) {
     return container && container->DifficultyController() && container->DifficultyController()->IsUltraHard();
 }
 
@@ -78,7 +78,7 @@ void CollectibleIndicatorSymbolsColorPicker::SetUltraHardColor() {
 
 void CollectibleIndicatorColorPicker::Fields(Platform::FieldVisitor& v) { v("UltraHardColor", UltraHardColor); }
 
-void CollectibleIndicatorColorPicker::Load(const ::Zephon::Data::ZephonScriptContainer* container) {
+void CollectibleIndicatorColorPicker::Load(const ::Zephon::Data::PresentationScriptContainer* container) {
     if (IsUltraHard(container)) SetUltraHardColor();
 }
 
@@ -89,7 +89,7 @@ void CollectibleIndicatorColorPicker::SetUltraHardColor() {
 
 void CrystalColorPicker::Fields(Platform::FieldVisitor& v) { v("UltraHardColor", UltraHardColor); }
 
-void CrystalColorPicker::Load(const ::Zephon::Data::ZephonScriptContainer* container) {
+void CrystalColorPicker::Load(const ::Zephon::Data::PresentationScriptContainer* container) {
     if (IsUltraHard(container)) SetUltraHardColor();
 }
 

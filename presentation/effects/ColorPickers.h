@@ -6,7 +6,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/math/Math.h"
-#include "presentation/script/IZephonBehavior.h"
+#include "presentation/script/IPresentationBehavior.h"
 
 namespace Platform {
 class LensFlare;
@@ -44,18 +44,18 @@ public:
     void Fields(Platform::FieldVisitor& v) override;
 };
 
-class CollectibleIndicatorColorPicker : public Platform::Behaviour, public ::Zephon::Logic::Controllers::IZephonBehavior {
+class CollectibleIndicatorColorPicker : public Platform::Behaviour, public ::Zephon::Data::IPresentationBehavior {
 public:
     Platform::Color UltraHardColor = Platform::Color::White();
-    void Load(const ::Zephon::Data::ZephonScriptContainer* container) override;
+    void Load(const ::Zephon::Data::PresentationScriptContainer* container) override;
     void SetUltraHardColor();
     void Fields(Platform::FieldVisitor& v) override;
 };
 
-class CrystalColorPicker : public Platform::Behaviour, public ::Zephon::Logic::Controllers::IZephonBehavior {
+class CrystalColorPicker : public Platform::Behaviour, public ::Zephon::Data::IPresentationBehavior {
 public:
     Platform::Color UltraHardColor = Platform::Color::White();
-    void Load(const ::Zephon::Data::ZephonScriptContainer* container) override;
+    void Load(const ::Zephon::Data::PresentationScriptContainer* container) override;
     void SetUltraHardColor();
     void Fields(Platform::FieldVisitor& v) override;
 };

@@ -20,7 +20,7 @@
 #include "presentation/graphics/GraphicsController.h"
 #include "presentation/performance/CameraLayerCulling.h"
 #include "presentation/script/MainFollowerRig.h"
-#include "presentation/script/ZephonScriptContainer.h"
+#include "presentation/script/PresentationScriptContainer.h"
 #include "spline/curves/CustomFollower.h"
 #include "spline/curves/FollowerController.h"
 
@@ -105,7 +105,7 @@ void CameraShakeFollower::OnEvent() {
 
 void DestroySceneObjectEvent::Fields(Platform::FieldVisitor& v) { v("DestructionTarget", DestructionTarget); }
 
-void DestroySceneObjectEvent::Load(const ::Zephon::Data::ZephonScriptContainer* container) {
+void DestroySceneObjectEvent::Load(const ::Zephon::Data::PresentationScriptContainer* container) {
     if (container) _graphicsController = container->GraphicsController();
 }
 

@@ -8,7 +8,7 @@
 #include "platform/math/Math.h"
 #include "platform/media/AnimationClip.h"
 #include "platform/render/Material.h"
-#include "presentation/script/IZephonBehavior.h"
+#include "presentation/script/IPresentationBehavior.h"
 #include "spline/curves/CustomFollowerInterfaces.h"
 
 namespace Platform {
@@ -84,11 +84,11 @@ public:
 // Hands an object to the graphics controller's destruction handling.
 class DestroySceneObjectEvent : public Platform::Behaviour,
                                 public ICustomFollowerEvent,
-                                public ::Zephon::Logic::Controllers::IZephonBehavior {
+                                public ::Zephon::Data::IPresentationBehavior {
 public:
     Platform::Ref<::Zephon::Graphics::Behaviours::DestructionRenderers::AbstractDestructionRenderer> DestructionTarget;
 
-    void Load(const ::Zephon::Data::ZephonScriptContainer* container) override;
+    void Load(const ::Zephon::Data::PresentationScriptContainer* container) override;
     void OnInit() override {}
     void OnEvent() override;
     void Fields(Platform::FieldVisitor& v) override;

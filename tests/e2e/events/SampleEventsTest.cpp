@@ -26,7 +26,7 @@
 #include "platform/runtime/Time.h"
 #include "presentation/controllers/RailController.h"
 #include "presentation/effects/Shaker.h"
-#include "presentation/script/ZephonScriptContainer.h"
+#include "level/controllers/ZephonScriptContainer.h"
 #include "progression/bundles/ContentBundle.h"
 #include "progression/services/MusicContentBundleManager.h"
 #include "spline/curves/FollowerController.h"

@@ -15,7 +15,7 @@
 #include "platform/services/Popups.h"
 #include "platform/testing/World.h"
 #include "platform/ui/Graphic.h"
-#include "presentation/script/ZephonScriptContainer.h"
+#include "level/controllers/ZephonScriptContainer.h"
 #include "progression/localization/LocalizationManager.h"
 #include "progression/options/OptionsPersistence.h"
 #include "tests/support/StoryTelling.h"

@@ -17,7 +17,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/testing/World.h"
 #include "presentation/controllers/RailController.h"
-#include "presentation/script/ZephonScriptContainer.h"
+#include "level/controllers/ZephonScriptContainer.h"
 #include "spline/curves/FollowerController.h"
 #include "tests/support/StoryTelling.h"
 

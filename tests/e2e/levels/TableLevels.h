@@ -19,7 +19,7 @@
 #include "level/controllers/ZephonLevel.h"
 #include "level/screens/LevelCompletionMenu.h"
 #include "platform/testing/World.h"
-#include "presentation/script/ZephonScriptContainer.h"
+#include "level/controllers/ZephonScriptContainer.h"
 #include "progression/options/OptionsPersistence.h"
 #include "progression/saves/SaveManager.h"
 
