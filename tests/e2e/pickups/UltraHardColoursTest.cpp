@@ -10,7 +10,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/testing/World.h"
 #include "platform/ui/Graphic.h"
-#include "presentation/script/ZephonScriptContainer.h"
+#include "level/controllers/ZephonScriptContainer.h"
 
 namespace {
 
