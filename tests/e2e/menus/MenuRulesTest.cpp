@@ -15,6 +15,7 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/testing/World.h"
 #include "platform/ui/Canvas.h"
+#include "tests/support/ContentWithout.h"
 #include "tests/e2e/menus/MenusFixture.h"
 
 using namespace MenusTest;
@@ -90,14 +91,17 @@ TEST(MenuRulesTest, TheSpinnerTurnsOnRealTimeWhileTheGameIsStopped) {
 
 TEST(MenuRulesTest, ContinueTakesTheLastPlayableLevelBeforeTheFirstLockedOneOrTheMapInTheLastWorlds) {
     {
-        World w;
+        const TestSupport::ContentWithout pack({"frozenzone_level1"});
+        World::Options options;
+        options.contentPath = pack.Path();
+        World w(options);
         StartInSlot1(w);
         auto slot = SaveManager::CurrentSaveSlot();
         slot->GetLevelSaveFor("FrozenZone", "TestLevel")->SetCompletionPercentage(100);
         slot->GetLevelSaveFor("FrozenZone", "frozenzone_level1")->SetIsUnlocked(true);
         slot->GetLevelSaveFor("FrozenZone", "frozenzone_level3")->SetIsUnlocked(true);  // out of order
         ASSERT_TRUE(w.Press("MenuRoot/MainMenu/ContinueButton"));
-        // frozenzone_level1 has no scene in the content pack: the last one that can be played.
+        // frozenzone_level1 has no scene in this pack: the last one that can be played.
         EXPECT_TRUE(w.HasLog("Try load level @ TestLevel")) << "at once, without the galaxy zoom";
         EXPECT_FALSE(w.HasLog("Try load level @ frozenzone_level3"));
         EXPECT_FALSE(w.HasLogContaining("is missing and cannot be loaded"));

@@ -89,7 +89,9 @@ TEST(MenuScreensTest, TheLevelSelectShowsTheLevelsCapturedPicture) {
     ASSERT_NE(pageSprite(1), nullptr);
     EXPECT_EQ(pageSprite(1)->GetTexture(),
               Platform::Resources::Load<Platform::Texture>("LevelScreenshots/FrozenZone/frozenzone_level1"));
-    EXPECT_EQ(pageSprite(2), nullptr) << "a level without a scene has no picture";
+    ASSERT_NE(pageSprite(2), nullptr);
+    EXPECT_EQ(pageSprite(2)->GetTexture(),
+              Platform::Resources::Load<Platform::Texture>("LevelScreenshots/FrozenZone/frozenzone_level2"));
 
     // The tabs sit side by side, one slot each.
     std::vector<float> x;

@@ -68,7 +68,10 @@ TEST(MenusTest, AFreshGameStartsOnTheSaveSlotsAndAChosenSlotLeadsToTheMainMenu) 
 }
 
 TEST(MenusTest, TheGalaxyMapLeadsThroughTheLevelPagesIntoTestLevel) {
-    World w;
+    const TestSupport::ContentWithout pack({"frozenzone_level1"});
+    World::Options options;
+    options.contentPath = pack.Path();
+    World w(options);
     UnlockEverything(1);
     Platform::Preferences::SetInt("SaveManager.SelectedSlot", 1);
     StartGame(w);
@@ -178,9 +181,13 @@ TEST(MenusTest, ALevelWithoutASceneIsShownAsNotYetAvailableWithNothingToStart) {
 }
 
 TEST(MenusTest, ContinueAndTheGalaxyMapOfferOnlyLevelsThatCanBePlayed) {
-    World w;
+    const TestSupport::ContentWithout pack({"frozenzone_level1", "frozenzone_level2", "frozenzone_level3", "frozenzone_level4", "frozenzone_boss",
+                                              "stationx_level1"});
+    World::Options options;
+    options.contentPath = pack.Path();
+    World w(options);
     // The whole first world and the first level of the second are unlocked; of them only
-    // TestLevel has a scene.
+    // TestLevel has a scene in this pack.
     auto slot = SaveManager::GetSlotAt(1);
     for (const auto& level : WorldLevelManager::GetAllLevelInfos()) {
         if (level->WorldName() != "FrozenZone" && level->LevelName() != "stationx_level1") continue;

@@ -97,7 +97,8 @@ TEST(Services, AWrongKindInThePlayersSettingsSpoilsOnlyThatValue) {
         "purchasing": {"products": {"com.velkoria.game.smallgempack": {"price": 5, "title": "Tiny"}}}})";
     ServiceSettings::Reload();
     for (int read = 0; read < 2; ++read) {
-        EXPECT_FALSE(ServiceSettings::Bool({"gamesService", "signInSucceeds"}, true));
+        // The game's own file signs in; the call's fallback says otherwise.
+        EXPECT_TRUE(ServiceSettings::Bool({"gamesService", "signInSucceeds"}, false));
         EXPECT_FALSE(ServiceSettings::Bool({"gamesService", "reportSucceeds"}, true));
         EXPECT_EQ(ServiceSettings::Number({"gamesService", "delaySeconds"}, 9.0f), 0.5f);
         EXPECT_EQ(ServiceSettings::Count({"popups", "button"}, 9), 1);
