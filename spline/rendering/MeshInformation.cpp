@@ -65,7 +65,7 @@ std::vector<MeshInformation> SplineMeshInformationCalculator::GetMeshInformation
         MeshInformation info;
         info.MeshName = renderer->Name();
         info.MeshRenderer = renderer;
-        info.MeshFilter = filter;
+        info.MeshSource = filter;
         info.VerticesWorldSpace = TransformLocalVerticesToWorldSpaceVertices(filter->SharedMesh()->Vertices());
         info.MeshDepthInformation = MeshDepthInformationCalculator.Caluclate(info.VerticesWorldSpace, axis);
         info.Axis = axis;

@@ -26,7 +26,7 @@ struct MeshDepthInformation {
 struct MeshInformation {
     std::string MeshName;
     Platform::Ref<Platform::MeshRenderer> MeshRenderer;
-    Platform::Ref<Platform::MeshSource> MeshFilter;  // the field keeps its given name
+    Platform::Ref<Platform::MeshSource> MeshSource;
     ::Orvane::Rendering::Behaviours::SplineMesh::MeshDepthInformation MeshDepthInformation;
     std::vector<Platform::Vector3> VerticesWorldSpace;
     ::Orvane::Rendering::Behaviours::SplineMesh::Axis Axis = ::Orvane::Rendering::Behaviours::SplineMesh::Axis::XAxis;

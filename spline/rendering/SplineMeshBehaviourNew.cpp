@@ -72,7 +72,7 @@ Platform::SceneObject* SplineMeshSceneObjectsCreator::CreateMesh(const SingleMes
     o->GetTransform()->SetLocalPosition(Vector3(0.0f));
     o->GetTransform()->SetLocalRotation(Platform::QuatIdentity());
 
-    const Platform::Mesh& src = *meshInformation.MeshFilter->SharedMesh();
+    const Platform::Mesh& src = *meshInformation.MeshSource->SharedMesh();
     const int v = src.VertexCount();
     // Texture coordinates short of the vertex count are filled with zeros, so every copy lines up.
     std::vector<Platform::Vector2> uvOfCopy(src.Uv());
@@ -113,7 +113,7 @@ std::vector<SingleMeshPartOnSplineData> SplineMeshesCreator::CreateSingleMeshDat
     if (!(calculateAdjustedLength > 0.0f)) return copies;
     const int n = Platform::Math::RoundToInt(totalLength / calculateAdjustedLength);
     static const std::vector<Vector3> s_noNormals;
-    const auto& mesh = meshInformation.MeshFilter ? meshInformation.MeshFilter->SharedMesh() : nullptr;
+    const auto& mesh = meshInformation.MeshSource ? meshInformation.MeshSource->SharedMesh() : nullptr;
     const std::vector<Vector3>& normals = mesh ? mesh->Normals() : s_noNormals;
     copies.reserve(static_cast<size_t>(std::max(n, 0)));
     for (int i = 0; i < n; ++i)

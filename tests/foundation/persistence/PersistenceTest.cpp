@@ -225,15 +225,15 @@ TEST_F(PersistenceTest, PreferenceExtensionsEncodeLikeThePersistentValues) {
 }
 
 TEST_F(PersistenceTest, PersistNowFlushesTheStore) {
-    const std::string folder = TestSupport::MakeTempFolder("velkoria-persistence").string();
-    ASSERT_FALSE(folder.empty());
+    const TestSupport::TempFolder temp("velkoria-persistence");
+    ASSERT_FALSE(temp.path.empty());
+    const std::string folder = temp.path.string();
     Preferences::LoadFrom(folder);
     Persistence::Load<float>("volume", 1.0f)->SetValue(0.3f);
     Persistence::PersistNow();
     Preferences::Reset();
     Preferences::LoadFrom(folder);
     EXPECT_EQ(Persistence::Load<float>("volume", 1.0f)->Value(), 0.3f);
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

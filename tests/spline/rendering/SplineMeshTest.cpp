@@ -164,7 +164,7 @@ TEST_F(BentFixture, LargeCopiesAreCutIntoObjectsAndSubMeshesRepeatPerCopy) {
     SceneObject* model = Model(Span(0, 1), nullptr, 2);
     MeshInformation info;
     info.MeshName = "Plank";
-    info.MeshFilter = model->GetComponent<Platform::MeshSource>();
+    info.MeshSource = model->GetComponent<Platform::MeshSource>();
     info.MeshRenderer = model->GetComponent<Platform::MeshRenderer>();
     auto copiesOf = [](int count, int vertices) {
         return std::vector<SingleMeshPartOnSplineData>(
