@@ -50,7 +50,10 @@ fi
 BUILD=${VELKORIA_TEST_BUILD:-build-test}
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELKORIA_SANITIZE=ON -DVELKORIA_TESTS=ON
 cmake --build "$BUILD" -j"$(nproc)"
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+# Mesa's drivers are loaded with dlopen and keep dynamic TLS whose bounds the sanitizer's
+# __tls_get_addr tracking misreads; LeakSanitizer's tracer then crashes at exit after a test
+# passed. Our own thread-locals are static TLS, which is still scanned.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LP_NUM_THREADS=2  # Mesa's software renderer otherwise starts dozens of threads per test process
 # Mesa's shader cache writes from a thread of its own that LeakSanitizer trips over at exit
