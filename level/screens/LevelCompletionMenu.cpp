@@ -118,7 +118,8 @@ void LevelCompletionMenu::Show(std::function<void()> reloadAction) {
     GetSceneObject()->SetActive(true);
 
     const std::string levelName = ActiveSceneName();
-    auto info = WorldLevelManager::GetLevelInfo(levelName);
+    // A developer scene outside the table has no count and keeps no record.
+    auto info = WorldLevelManager::FindLevelInfo(levelName);
     SetText(_titleText, LocalizationManager::GetStaticText(levelName) + " " +
                             LocalizationManager::GetStaticText(StaticResources::level_completed));
 

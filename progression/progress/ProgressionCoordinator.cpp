@@ -17,7 +17,7 @@ using Zephon::MenuLogic::Achievements::AchievementManager;
 
 std::optional<UnlockedLevel> ProgressionCoordinator::UnlockNextLevel(GalaxySaveSlot& saveSlot, bool isUltraHard) {
     Platform::Scene* scene = Platform::SceneManager::GetActiveScene();
-    auto currentLevel = WorldLevelManager::GetLevelInfo(scene ? scene->Name() : std::string());
+    auto currentLevel = WorldLevelManager::FindLevelInfo(scene ? scene->Name() : std::string());
     if (!currentLevel) return std::nullopt;
 
     CheckLevelAchievements(*currentLevel, isUltraHard);

@@ -14,8 +14,8 @@ class ProgressionCoordinator {
 public:
     ProgressionCoordinator() = delete;
 
-    // For the level whose scene is active. Nothing, with the level table's error, when the active
-    // scene is not a level of the table; then nothing is unlocked or reported.
+    // For the level whose scene is active. Nothing when the active scene is not a level of the
+    // table; then nothing is unlocked or reported.
     static std::optional<UnlockedLevel> UnlockNextLevel(GalaxySaveSlot& saveSlot, bool isUltraHard);
     static void CheckLevelAchievements(const LevelInfo& currentLevel, bool isUltraHard);
     // The single level of the galaxy centre completed in the current slot.

@@ -17,7 +17,7 @@ std::shared_ptr<LevelSave> LevelSaveSlot::GetLevelSaveFor(const std::string& wor
 
 std::shared_ptr<LevelSave> LevelSaveSlot::GetCurrentLevelSave() {
     Platform::Scene* scene = Platform::SceneManager::GetActiveScene();
-    auto info = WorldLevelManager::GetLevelInfo(scene ? scene->Name() : std::string());
+    auto info = WorldLevelManager::FindLevelInfo(scene ? scene->Name() : std::string());
     if (!info) return nullptr;
     return GetLevelSaveFor(info->WorldName(), info->LevelName());
 }

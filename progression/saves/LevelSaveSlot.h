@@ -21,8 +21,8 @@ public:
 
     // The cached record, else a new one bound to the level's keys; never empty.
     std::shared_ptr<LevelSave> GetLevelSaveFor(const std::string& worldName, const std::string& levelName);
-    // The record of the level whose scene is active; nothing, with the level table's error,
-    // when the active scene is not a level of the table.
+    // The record of the level whose scene is active; nothing when the active scene is not a level
+    // of the table (a developer scene keeps no progress).
     std::shared_ptr<LevelSave> GetCurrentLevelSave();
     // Removes the level's five keys. This object forgets its record of the level, so its next
     // lookup reads the store again; records already handed out keep what they cached.

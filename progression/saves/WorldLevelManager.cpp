@@ -46,10 +46,15 @@ void WorldLevelManager::EnsureLoaded() {
 }
 
 std::shared_ptr<const LevelInfo> WorldLevelManager::GetLevelInfo(std::string_view levelName) {
-    EnsureLoaded();
-    if (auto it = s_nameToLevelMapping.find(levelName); it != s_nameToLevelMapping.end()) return it->second;
+    if (auto info = FindLevelInfo(levelName)) return info;
     Platform::Debug::LogError("Level info for scene " + std::string(levelName) + " could not be found");
     return nullptr;
+}
+
+std::shared_ptr<const LevelInfo> WorldLevelManager::FindLevelInfo(std::string_view levelName) {
+    EnsureLoaded();
+    auto it = s_nameToLevelMapping.find(levelName);
+    return it != s_nameToLevelMapping.end() ? it->second : nullptr;
 }
 
 const WorldLevelManager::LevelInfoList* WorldLevelManager::GetLevelInfos(std::string_view worldKey) {

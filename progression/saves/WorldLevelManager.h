@@ -26,6 +26,9 @@ public:
 
     // Nothing (logged) when the name or world is not in the table.
     static std::shared_ptr<const LevelInfo> GetLevelInfo(std::string_view levelName);
+    // The same lookup without a word, for callers that only ask whether a scene is a level of the
+    // table: a developer scene played on purpose is not one, and that is no fault.
+    static std::shared_ptr<const LevelInfo> FindLevelInfo(std::string_view levelName);
     static const LevelInfoList* GetLevelInfos(std::string_view worldKey);
     static const LevelInfoList& GetAllLevelInfos();
     // The first level of the first world, where a new game begins; nothing when it lists none.

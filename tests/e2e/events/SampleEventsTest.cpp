@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "level/behaviours/CustomFollowers.h"
+#include "level/ship/PlayerParts.h"
 #include "level/controllers/ReloadController.h"
 #include "level/controllers/ZephonLevel.h"
 #include "level/rail/MainFollower.h"
@@ -92,12 +93,15 @@ protected:
         auto sky = Platform::RenderSettings::Skybox();
         return sky && sky->Name() == material;
     }
-    // A sample scene has no row in the level table, which the graphics controller reports.
-    std::vector<std::string> UnexpectedErrors() const {
-        std::vector<std::string> out;
-        for (const auto& e : world.Errors())
-            if (e.find("Level info for scene sample_events") == std::string::npos) out.push_back(e);
-        return out;
+    // The escort's wobbling pivot once it has shown; it lies in the dynamic part, rebuilt at a reload.
+    static Platform::Transform* EscortPivot() {
+        auto* wobble = Platform::FindFirstOfType<Zephon::Logic::Behaviours::PlayerWobbleBehaviour>(false);
+        return wobble ? wobble->GetTransform() : nullptr;
+    }
+    static Platform::AudioSource* Engine() {
+        auto* pivot = EscortPivot();
+        auto* engine = pivot ? pivot->Find("Model/Engine") : nullptr;
+        return engine ? engine->GetSceneObject()->GetComponent<Platform::AudioSource>() : nullptr;
     }
     static const Platform::ScreenOverlay* Overlay() {
         return Platform::Camera::Main() ? Platform::Camera::Main()->GetComponent<Platform::ScreenOverlay>() : nullptr;
@@ -175,6 +179,9 @@ TEST_F(SampleEventsTest, EachEventChangesTheSceneAtItsRailTime) {
          }},
         {14.9f, "no chime yet", [&] { return !chime()->IsPlaying(); }},
         {15.05f, "the chime", [&] { return chime()->IsPlaying(); }},
+        {15.2f, "no escort yet", [] { return !EscortPivot(); }},
+        {15.8f, "the escort, its engine begun by its animator's state at that state's pitch",
+         [] { return Engine() && Engine()->IsPlaying() && Engine()->Pitch() == 0.8f; }},
         {18.25f, "the music at half pitch", [] { return std::abs(Music()->Pitch() - 0.5f) < 0.03f; }},
         {19.6f, "the music stands still", [] { return Music()->Pitch() == 0.0f; }},
     };
@@ -185,7 +192,7 @@ TEST_F(SampleEventsTest, EachEventChangesTheSceneAtItsRailTime) {
     EXPECT_NE(ambient, Platform::RenderSettings::AmbientSkyColor());
     EXPECT_TRUE(world.HasLog("Searching: SampleEventsTheme"));
     EXPECT_TRUE(world.HasLog("Found: SampleEventsTheme"));
-    EXPECT_TRUE(UnexpectedErrors().empty()) << ::testing::PrintToString(UnexpectedErrors());
+    EXPECT_TRUE(world.Errors().empty()) << ::testing::PrintToString(world.Errors());
 }
 
 TEST_F(SampleEventsTest, TheMusicIsHeardOnTheMixerUntilItsDropStandsItStill) {
@@ -232,6 +239,44 @@ TEST_F(SampleEventsTest, TheSampleWorldSwapsTheRockAndItsLampAndFlareTakeTheGlow
     EXPECT_GT(high, low) << "it flickers on real time";
 }
 
+// The escort that shows at 15.5 s hovers as the ship does: a bob along its own up axis of at most
+// 0.1 and a roll of at most 20 degrees, both moving; slow motion lowers its engine's pitch.
+TEST_F(SampleEventsTest, TheEscortBobsAndRollsAndItsEngineSinksInSlowMotion) {
+    ASSERT_TRUE(c);
+    ASSERT_TRUE(RideTo(15.8f));
+    auto* pivot = EscortPivot();
+    ASSERT_NE(pivot, nullptr);
+    auto* model = pivot->Find("Model");
+    float lowest = 1.0f, highest = -1.0f, leftmost = 90.0f, rightmost = -90.0f;
+    for (int i = 0; i < 90; ++i) {
+        world.Step();
+        const Platform::Vector3 p = pivot->LocalPosition();
+        EXPECT_LT(std::abs(p.x) + std::abs(p.z), 1e-4f);
+        EXPECT_LE(std::abs(p.y), 0.1f + 1e-4f);
+        const Platform::Vector3 euler = Platform::EulerAngles(model->LocalRotation());
+        const float roll = euler.z > 180.0f ? euler.z - 360.0f : euler.z;
+        EXPECT_LE(std::abs(roll), 20.0f + 1e-3f);
+        lowest = std::min(lowest, p.y);
+        highest = std::max(highest, p.y);
+        leftmost = std::min(leftmost, roll);
+        rightmost = std::max(rightmost, roll);
+    }
+    EXPECT_GT(highest - lowest, 1e-3f) << "it bobs";
+    EXPECT_GT(rightmost - leftmost, 0.1f) << "it rolls";
+    EXPECT_TRUE(world.Errors().empty()) << ::testing::PrintToString(world.Errors());
+
+    // A fresh arrival after a reload, then slow motion: the pitch falls with the time scale.
+    Reload();
+    ASSERT_TRUE(RideTo(15.8f));
+    ASSERT_TRUE(Engine() && Engine()->IsPlaying());
+    Platform::Time::SetTimeScale(0.25f);
+    world.Step(2);
+    EXPECT_FLOAT_EQ(Engine()->Pitch(), 0.5f * 0.8f);
+    Platform::Time::SetTimeScale(1.0f);
+    world.Step(2);
+    EXPECT_FLOAT_EQ(Engine()->Pitch(), 0.5f * 0.8f) << "normal time leaves the pitch as it is";
+}
+
 // Whenever it comes, a reload puts back the fog and the sky of the level's start, and the
 // events then happen again.
 TEST_F(SampleEventsTest, AReloadRestoresTheFogAndTheSkyAlsoDuringTheFade) {
@@ -255,7 +300,7 @@ TEST_F(SampleEventsTest, AReloadRestoresTheFogAndTheSkyAlsoDuringTheFade) {
         ASSERT_TRUE(RideTo(5.2f));
         EXPECT_EQ(Platform::RenderSettings::FogDensity(), 0.0f);
     }
-    EXPECT_TRUE(UnexpectedErrors().empty()) << ::testing::PrintToString(UnexpectedErrors());
+    EXPECT_TRUE(world.Errors().empty()) << ::testing::PrintToString(world.Errors());
 }
 
 // The props the custom followers move stand where the timeline says, however the rail got there.

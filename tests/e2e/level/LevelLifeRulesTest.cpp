@@ -24,6 +24,7 @@
 #include "platform/testing/World.h"
 #include "spline/curves/FollowerController.h"
 #include "tests/support/StoryTelling.h"
+#include "tests/support/Tapping.h"
 
 using Platform::Vector3;
 using Platform::Testing::World;
@@ -85,11 +86,12 @@ struct Watch {
             }
         playing = sounding;
     }
-    // Steps and watches until the condition holds, for at most the given seconds of frames.
+    // Steps and watches until the condition holds, for at most the given seconds of frames; the
+    // lesson's targets are tapped on the way.
     bool StepUntil(const std::function<bool()>& condition, float seconds) {
         for (int i = 0; i < static_cast<int>(seconds * 60.0f) + 1; ++i) {
             if (condition()) return true;
-            w.Step();
+            Tapping::Step(w);
             Look();
         }
         return condition();

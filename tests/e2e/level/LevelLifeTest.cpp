@@ -27,7 +27,6 @@
 #include "platform/render/Light.h"
 #include "platform/render/Renderer.h"
 #include "platform/runtime/Time.h"
-#include "platform/scene/Content.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/services/Analytics.h"
 #include "platform/testing/World.h"
@@ -44,6 +43,8 @@
 #include "spline/curves/FollowerController.h"
 #include "spline/curves/MainContainer.h"
 #include "tests/support/StoryTelling.h"
+#include "tests/support/Tapping.h"
+#include "tests/support/TestLevelContent.h"
 
 using namespace Zephon::Logic::Controllers;
 using Platform::SceneObject;
@@ -79,13 +80,10 @@ struct Level {
     float RailTime() const { return c->FollowerController()->GlobalTime(); }
     ReloadController& Reload() const { return *c->ReloadController(); }
     CollectibleController& Collectibles() const { return *c->CollectibleController(); }
-    // Steps frames until the condition holds, at most the given seconds of frames.
+    // Steps frames until the condition holds, at most the given seconds of frames, tapping the
+    // targets of the lesson's zone on the way.
     bool StepUntil(const std::function<bool()>& condition, float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60.0f) + 1; ++i) {
-            if (condition()) return true;
-            w.Step();
-        }
-        return condition();
+        return Tapping::StepUntil(w, condition, seconds);
     }
     void SwipeUp() { level->OnAsyncShape({Thornquill::StageCore::Input::Shapes::ShapeKind::LineUp}, {}); }
     static SceneObject* Find(std::string_view path) { return SceneObject::Find(path); }
@@ -239,16 +237,9 @@ std::shared_ptr<Zephon::Logic::SaveSystem::LevelSave> SaveOf(const std::string& 
     return Zephon::Logic::SaveSystem::SaveManager::CurrentSaveSlot()->GetLevelSaveFor(world, level);
 }
 
-// A level of the table played on TestLevel's content.
-void RegisterOnTestLevelContent(const std::string& level) {
-    Platform::SceneManager::RegisterSceneBuilder(level, [](Platform::Scene& scene) {
-        Platform::Content::LoadSceneFile(std::string(VELKORIA_SOURCE_DIR) + "/content/scenes/TestLevel.json", scene);
-    });
-}
-
 // A level of the table with a level after it.
 constexpr const char* c_firstLevel = "frozenzone_level1";
-void RegisterFirstLevel() { RegisterOnTestLevelContent(c_firstLevel); }
+void RegisterFirstLevel() { TestLevelContent::RegisterAs(c_firstLevel); }
 
 // The last level of the game's table.
 std::shared_ptr<const Zephon::Logic::SaveSystem::LevelInfo> LastLevel() {
@@ -260,7 +251,7 @@ std::shared_ptr<const Zephon::Logic::SaveSystem::LevelInfo> LastLevel() {
 TEST(LevelLifeTest, TheEndOfTheRailWarpsOutAndTheLastLevelOnlyContinuesToTheCredits) {
     RegisterMenuStandIn();
     const auto last = LastLevel();
-    RegisterOnTestLevelContent(last->LevelName());
+    TestLevelContent::RegisterAs(last->LevelName());
     World w;
     Level l(w, last->LevelName());
     ASSERT_TRUE(l.c);
@@ -474,9 +465,10 @@ TEST(LevelLifeTest, AReloadIsRefusedDuringTheIntroAndWhileAnotherRuns) {
 }
 
 TEST(LevelLifeTest, AnUltraHardRunTintsTheTunnelsOpensTheGateInItsColourAndRecordsItsOwnCompletion) {
+    RegisterFirstLevel();
     World w;
     Thornquill::StageCore::SaveSystem::Persistence::Load<bool>("Zephon.UltraHardMode", false)->SetValue(true);
-    w.LoadScene("TestLevel");
+    w.LoadScene(c_firstLevel);
     w.Step(3);
     auto* intro = Platform::FindFirstOfType<ZephonLevel>()->ScriptContainer()->TransitionController()->IntroTransition();
     ASSERT_NE(intro, nullptr);
@@ -496,7 +488,7 @@ TEST(LevelLifeTest, AnUltraHardRunTintsTheTunnelsOpensTheGateInItsColourAndRecor
     EXPECT_FALSE(gate->Find("OpenEffect")->GetSceneObject()->ActiveSelf());
     auto* menu = l.Completion();
     ASSERT_TRUE(l.StepUntil([&] { return menu->IsShown(); }, 5.0f));
-    auto save = SaveOf("FrozenZone", "TestLevel");
+    auto save = SaveOf("FrozenZone", c_firstLevel);
     EXPECT_EQ(save->CompletionPercentageUltraHard(), 100);
     const auto& events = Platform::Services::Analytics::Events();
     ASSERT_GE(events.size(), 2u);

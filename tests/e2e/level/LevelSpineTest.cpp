@@ -29,6 +29,8 @@
 #include "spline/curves/FollowerController.h"
 #include "spline/curves/MainContainer.h"
 #include "tests/support/StoryTelling.h"
+#include "tests/support/Tapping.h"
+#include "tests/support/TestLevelContent.h"
 
 using namespace Zephon::Logic::Controllers;
 using Platform::SceneObject;
@@ -142,27 +144,32 @@ TEST(LevelSpineTest, TestLevelLoadsPlaysItsIntroAndSwipesBetweenCells) {
     EXPECT_EQ(ship->GetPlayerData().TargetGridIndex(), 2);
     w.StepSeconds(0.4f);
     EXPECT_EQ(Zephon::Logic::Grid::GridCalculator().GetGridIndex(movement->CurrentRailPosition), 2);
+    // A developer scene outside the level table plays without a fault and keeps no record.
     EXPECT_TRUE(w.Errors().empty()) << ::testing::PrintToString(w.Errors());
-    // The level table lists the test level, so its save records how far the rail has come.
-    auto save = Zephon::Logic::SaveSystem::SaveManager::CurrentSaveSlot()->GetCurrentLevelSave();
-    ASSERT_NE(save, nullptr);
-    EXPECT_GT(save->CompletionPercentage(), 0);
-    EXPECT_LT(save->CompletionPercentage(), 100);
+    EXPECT_EQ(Zephon::Logic::SaveSystem::SaveManager::CurrentSaveSlot()->GetCurrentLevelSave(), nullptr);
 }
 
-TEST(LevelSpineTest, TheRailRunsToItsEndAndStartsTheExitOnce) {
+TEST(LevelSpineTest, TheRailRunsToItsEndStartsTheExitOnceAndRecordsHowFarItCame) {
+    // A level of the table on TestLevel's content, so that its record keeps the percentage.
+    TestLevelContent::RegisterAs("frozenzone_level2");
     World w;
-    w.LoadScene("TestLevel");
+    w.LoadScene("frozenzone_level2");
     Level l = Find();
     ASSERT_TRUE(l.container);
     StoryTelling::PlayIntro(w);
     // Out of the block's way before the rail reaches it.
     l.level->OnAsyncShape({Thornquill::StageCore::Input::Shapes::ShapeKind::LineUp}, {});
-    float speed = l.container->DifficultyController()->SpeedFactor();
-    w.StepSeconds(20.0f / speed + 1.0f);
-    EXPECT_FLOAT_EQ(l.container->FollowerController()->GlobalTime(), l.container->FollowerController()->GlobalEndTime());
+    auto* timeline = l.container->FollowerController();
+    auto save = Zephon::Logic::SaveSystem::SaveManager::CurrentSaveSlot()->GetCurrentLevelSave();
+    ASSERT_NE(save, nullptr);
+    ASSERT_TRUE(Tapping::StepUntil(w, [&] { return timeline->GlobalTime() > 9.0f; }, 20.0f));
+    EXPECT_GE(save->CompletionPercentage(), 44);
+    EXPECT_LT(save->CompletionPercentage(), 100);
+    ASSERT_TRUE(Tapping::StepUntil(w, [&] { return w.HasLog("Transition to next level"); }, 30.0f))
+        << timeline->GlobalTime() << " " << ::testing::PrintToString(w.Errors());
+    w.StepSeconds(1.0f);
+    EXPECT_FLOAT_EQ(timeline->GlobalTime(), timeline->GlobalEndTime());
     EXPECT_EQ(w.CountLogs("Transition to next level"), 1);
-    EXPECT_EQ(Zephon::Logic::SaveSystem::SaveManager::CurrentSaveSlot()->GetCurrentLevelSave()->CompletionPercentage(),
-              100);
+    EXPECT_EQ(save->CompletionPercentage(), 100);
     EXPECT_FALSE(w.HasLog("Kill player"));
 }

@@ -20,6 +20,7 @@
 #include "spline/curves/FollowerController.h"
 #include "spline/curves/MainContainer.h"
 #include "tests/support/StoryTelling.h"
+#include "tests/support/Tapping.h"
 
 using Platform::Testing::World;
 using Zephon::Localization::LocalizationManager;
@@ -66,8 +67,7 @@ TEST(LevelStoryTest, TheExitStoryIsToldAfterTheWarpOutBeforeTheCompletionScreen)
     ASSERT_TRUE(StoryTelling::PlayIntro(w));
     // Out of the block's way, to the end of the rail.
     level->OnAsyncShape({Thornquill::StageCore::Input::Shapes::ShapeKind::LineUp}, {});
-    for (int i = 0; i < 40 * 60 && !w.HasLog("Transition to next level"); ++i) w.Step();
-    ASSERT_TRUE(w.HasLog("Transition to next level"));
+    ASSERT_TRUE(Tapping::StepUntil(w, [&] { return w.HasLog("Transition to next level"); }, 40.0f));
     auto* warp = c->TransitionController()->ExitTransition()->GetComponent<Zephon::Logic::Behaviours::WarpExitLevelBehaviour>();
     auto* menu = warp->CompletionMenu();
     ASSERT_NE(menu, nullptr);

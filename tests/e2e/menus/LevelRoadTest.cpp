@@ -20,7 +20,6 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/runtime/Time.h"
-#include "platform/scene/Content.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/testing/World.h"
 #include "platform/ui/Graphic.h"
@@ -28,6 +27,8 @@
 #include "tests/e2e/menus/MenusFixture.h"
 #include "tests/support/ContentWithout.h"
 #include "tests/support/StoryTelling.h"
+#include "tests/support/Tapping.h"
+#include "tests/support/TestLevelContent.h"
 
 using namespace MenusTest;
 using Zephon::Logic::Controllers::ZephonLevel;
@@ -37,11 +38,7 @@ using Zephon::MenuLogic::LoadingScreen::LoadingScreenMenu;
 namespace {
 
 bool StepUntil(World& w, const std::function<bool()>& condition, float seconds) {
-    for (int i = 0; i < static_cast<int>(seconds * 60.0f) + 1; ++i) {
-        if (condition()) return true;
-        w.Step();
-    }
-    return condition();
+    return Tapping::StepUntil(w, condition, seconds);
 }
 
 // The completion screen of the level that is loaded.
@@ -59,8 +56,10 @@ std::string PathOf(SceneObject* o) {
 }
 
 // A new game from slot 1 as the player starts it: the main menu's New game opens the intro,
-// whose skip control loads the table's first level, TestLevel.
-void StartTestLevelFromANewSlot(World& w) {
+// whose skip control loads the table's first level, here on TestLevel's content.
+void StartTheFirstLevelFromANewSlot(World& w) {
+    const std::string first = WorldLevelManager::GetFirstLevel()->LevelName();
+    TestLevelContent::RegisterAs(first);
     StartGame(w);
     ASSERT_TRUE(w.Press("MenuRoot/SaveSlotSelection/Slot1/SelectButton"));
     ASSERT_TRUE(w.Press("MenuRoot/MainMenu/ContinueButton"));
@@ -68,14 +67,7 @@ void StartTestLevelFromANewSlot(World& w) {
     ASSERT_EQ(Platform::SceneManager::GetActiveScene()->Name(), "intro_cinematic");
     ASSERT_TRUE(w.Press("Intro/Skip/SkipButton"));
     w.Step(2);
-    ASSERT_EQ(Platform::SceneManager::GetActiveScene()->Name(), "TestLevel");
-}
-
-// A level of the table played on TestLevel's content.
-void RegisterOnTestLevelContent(const std::string& level) {
-    Platform::SceneManager::RegisterSceneBuilder(level, [](Platform::Scene& scene) {
-        Platform::Content::LoadSceneFile(std::string(VELKORIA_SOURCE_DIR) + "/content/scenes/TestLevel.json", scene);
-    });
+    ASSERT_EQ(Platform::SceneManager::GetActiveScene()->Name(), first);
 }
 
 float AlphaAt(const std::string& path) {
@@ -88,7 +80,7 @@ float AlphaAt(const std::string& path) {
 
 TEST(LevelRoadTest, ContinuingToALevelWithoutASceneLeadsToTheGalaxyMapInsteadOfTheDarkEndOfTheRail) {
     // A level whose successor in the table has no scene, reached by Continue from the main menu.
-    RegisterOnTestLevelContent("mysterygoo_level1");
+    TestLevelContent::RegisterAs("mysterygoo_level1");
     const TestSupport::ContentWithout pack({"mysterygoo_level2"});
     World::Options options;
     options.contentPath = pack.Path();
@@ -179,7 +171,7 @@ TEST(LevelRoadTest, TheCompletionBarTakesTheUltraHardColourOnlyInAnUltraHardRun)
 
 TEST(LevelRoadTest, TheMenuAfterALevelLeftThroughThePauseMenuHasNoneOfItsFog) {
     World w;
-    ASSERT_NO_FATAL_FAILURE(StartTestLevelFromANewSlot(w));
+    ASSERT_NO_FATAL_FAILURE(StartTheFirstLevelFromANewSlot(w));
     StoryTelling::PlayIntro(w);
     w.StepSeconds(1.0f);
     ASSERT_TRUE(Platform::RenderSettings::Fog()) << "the level's haze";

@@ -16,6 +16,7 @@
 #include "platform/testing/World.h"
 #include "platform/ui/Canvas.h"
 #include "tests/support/ContentWithout.h"
+#include "tests/support/TestLevelContent.h"
 #include "tests/e2e/menus/MenusFixture.h"
 
 using namespace MenusTest;
@@ -34,29 +35,35 @@ MenuBehaviour* StartInSlot1(World& w) {
 
 }  // namespace
 
+// The first level of the table, unlocked in a new slot, on TestLevel's short content.
+const std::string c_first = "frozenzone_level1";
+
 TEST(MenuRulesTest, TheLoadingScreenRefusesLockedAndUnknownLevelsAndLoadsUltraHardOnlyAfterANormalCompletion) {
     const int untouched = 7;  // no flag written
     const struct {
         std::string level;
-        int completion;  // normal completion of TestLevel
+        int completion;  // normal completion of the first level
         bool ultraHard;
         bool loads;
         int flag;
         std::string log;
     } cases[] = {
-        {"sample_pickups", -1, false, false, untouched, "Level sample_pickups is not unlocked but tried to load!"},
+        {"frozenzone_level2", -1, false, false, untouched, "Level frozenzone_level2 is not unlocked but tried to load!"},
         {"no_such_level", -1, false, false, untouched, "Level info for scene no_such_level could not be found"},
-        {"TestLevel", 99, true, true, 0,
-         "Tried to load level TestLevel in ultra hard mode but was not completed in normal mode - loading normal mode!"},
-        {"TestLevel", 100, true, true, 1, "Loading scene: TestLevel"},
-        {"TestLevel", -1, false, true, 0, "Loading scene: TestLevel"},
+        // A developer scene is no level of the table: the menus do not load it.
+        {"TestLevel", -1, false, false, untouched, "Level info for scene TestLevel could not be found"},
+        {c_first, 99, true, true, 0,
+         "Tried to load level " + c_first + " in ultra hard mode but was not completed in normal mode - loading normal mode!"},
+        {c_first, 100, true, true, 1, "Loading scene: " + c_first},
+        {c_first, -1, false, true, 0, "Loading scene: " + c_first},
     };
+    TestLevelContent::RegisterAs(c_first);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.level + " " + std::to_string(c.completion) + (c.ultraHard ? " ultra hard" : ""));
         World w;
         auto* root = StartInSlot1(w);
         ASSERT_NE(root, nullptr);
-        SaveManager::CurrentSaveSlot()->GetLevelSaveFor("FrozenZone", "TestLevel")->SetCompletionPercentage(c.completion);
+        SaveManager::CurrentSaveSlot()->GetLevelSaveFor("FrozenZone", c_first)->SetCompletionPercentage(c.completion);
         Platform::Preferences::SetInt(LoadingScreenMenu::c_ultraHardModeKey, untouched);
         EXPECT_EQ(root->ShowAndLoad(c.level, c.ultraHard), c.loads);
         EXPECT_TRUE(w.HasLog(c.log));
@@ -68,15 +75,16 @@ TEST(MenuRulesTest, TheLoadingScreenRefusesLockedAndUnknownLevelsAndLoadsUltraHa
 }
 
 TEST(MenuRulesTest, ASecondLoadWhileOneRunsIsRefusedAndTheFirstGoesOn) {
+    TestLevelContent::RegisterAs(c_first);
     World w;
     auto* root = StartInSlot1(w);
     ASSERT_NE(root, nullptr);
-    EXPECT_TRUE(root->ShowAndLoad("TestLevel", false));
-    EXPECT_FALSE(root->ShowAndLoad("TestLevel", false));
+    EXPECT_TRUE(root->ShowAndLoad(c_first, false));
+    EXPECT_FALSE(root->ShowAndLoad(c_first, false));
     EXPECT_TRUE(w.HasLog("Tried to show 2 loading screens at the same time."));
-    EXPECT_EQ(w.CountLogs("Loading scene: TestLevel"), 1);
+    EXPECT_EQ(w.CountLogs("Loading scene: " + c_first), 1);
     w.Step(2);
-    EXPECT_EQ(Platform::SceneManager::GetActiveScene()->Name(), "TestLevel");
+    EXPECT_EQ(Platform::SceneManager::GetActiveScene()->Name(), c_first);
 }
 
 TEST(MenuRulesTest, TheSpinnerTurnsOnRealTimeWhileTheGameIsStopped) {
@@ -91,19 +99,19 @@ TEST(MenuRulesTest, TheSpinnerTurnsOnRealTimeWhileTheGameIsStopped) {
 
 TEST(MenuRulesTest, ContinueTakesTheLastPlayableLevelBeforeTheFirstLockedOneOrTheMapInTheLastWorlds) {
     {
-        const TestSupport::ContentWithout pack({"frozenzone_level1"});
+        const TestSupport::ContentWithout pack({"frozenzone_level2"});
         World::Options options;
         options.contentPath = pack.Path();
         World w(options);
         StartInSlot1(w);
         auto slot = SaveManager::CurrentSaveSlot();
-        slot->GetLevelSaveFor("FrozenZone", "TestLevel")->SetCompletionPercentage(100);
-        slot->GetLevelSaveFor("FrozenZone", "frozenzone_level1")->SetIsUnlocked(true);
-        slot->GetLevelSaveFor("FrozenZone", "frozenzone_level3")->SetIsUnlocked(true);  // out of order
+        slot->GetLevelSaveFor("FrozenZone", "frozenzone_level1")->SetCompletionPercentage(100);
+        slot->GetLevelSaveFor("FrozenZone", "frozenzone_level2")->SetIsUnlocked(true);
+        slot->GetLevelSaveFor("FrozenZone", "frozenzone_level4")->SetIsUnlocked(true);  // out of order
         ASSERT_TRUE(w.Press("MenuRoot/MainMenu/ContinueButton"));
-        // frozenzone_level1 has no scene in this pack: the last one that can be played.
-        EXPECT_TRUE(w.HasLog("Try load level @ TestLevel")) << "at once, without the galaxy zoom";
-        EXPECT_FALSE(w.HasLog("Try load level @ frozenzone_level3"));
+        // frozenzone_level2 has no scene in this pack: the last one that can be played.
+        EXPECT_TRUE(w.HasLog("Try load level @ frozenzone_level1")) << "at once, without the galaxy zoom";
+        EXPECT_FALSE(w.HasLog("Try load level @ frozenzone_level4"));
         EXPECT_FALSE(w.HasLogContaining("is missing and cannot be loaded"));
     }
     {
@@ -114,7 +122,6 @@ TEST(MenuRulesTest, ContinueTakesTheLastPlayableLevelBeforeTheFirstLockedOneOrTh
             auto save = slot->GetLevelSaveFor(level->WorldName(), level->LevelName());
             save->SetIsUnlocked(true);
             save->SetCompletionPercentage(100);
-            if (level->LevelName() == "sample_encounters") break;  // a scene of the last world
         }
         ASSERT_TRUE(w.Press("MenuRoot/MainMenu/ContinueButton"));
         EXPECT_FALSE(w.HasLogContaining("Try load level @"));

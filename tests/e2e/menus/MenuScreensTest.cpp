@@ -81,25 +81,25 @@ TEST(MenuScreensTest, TheLevelSelectShowsTheLevelsCapturedPicture) {
     auto* picture = Find(pages + "Content/Page/Screenshot")->GetComponent<Platform::UI::Image>();
     ASSERT_NE(picture->sprite, nullptr);
     EXPECT_EQ(picture->sprite->GetTexture(),
-              Platform::Resources::Load<Platform::Texture>("LevelScreenshots/FrozenZone/TestLevel"));
+              Platform::Resources::Load<Platform::Texture>("LevelScreenshots/FrozenZone/frozenzone_level1"));
     auto pageSprite = [&](int page) {
         SceneObject* o = Find(pages + "Content")->GetTransform()->GetChild(page)->GetSceneObject();
         return o->GetTransform()->Find("Screenshot")->GetSceneObject()->GetComponent<Platform::UI::Image>()->sprite;
     };
     ASSERT_NE(pageSprite(1), nullptr);
     EXPECT_EQ(pageSprite(1)->GetTexture(),
-              Platform::Resources::Load<Platform::Texture>("LevelScreenshots/FrozenZone/frozenzone_level1"));
+              Platform::Resources::Load<Platform::Texture>("LevelScreenshots/FrozenZone/frozenzone_level2"));
     ASSERT_NE(pageSprite(2), nullptr);
     EXPECT_EQ(pageSprite(2)->GetTexture(),
-              Platform::Resources::Load<Platform::Texture>("LevelScreenshots/FrozenZone/frozenzone_level2"));
+              Platform::Resources::Load<Platform::Texture>("LevelScreenshots/FrozenZone/frozenzone_level3"));
 
     // The tabs sit side by side, one slot each.
     std::vector<float> x;
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 5; ++i)
         x.push_back(Find(pages + "Header/Tab" + std::to_string(i))
                         ->GetComponent<Platform::UI::RectTransform>()
                         ->anchoredPosition.x);
-    EXPECT_EQ(x, (std::vector<float>{33, 99, 165, 231, 297, 363}));
+    EXPECT_EQ(x, (std::vector<float>{33, 99, 165, 231, 297}));
 }
 
 // Each screen as the player meets it, for looking at: set VELKORIA_MENU_CAPTURE to a folder.

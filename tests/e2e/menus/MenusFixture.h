@@ -55,7 +55,7 @@ inline void StartGame(World& w) {
 }
 
 // Every level of the table unlocked in the slot, with every shard and nova collected so that
-// the special worlds open.
+// the special worlds open; all completed but the first, which was never played.
 inline void UnlockEverything(int slotIndex) {
     auto slot = SaveManager::GetSlotAt(slotIndex);
     for (const auto& level : WorldLevelManager::GetAllLevelInfos()) {
@@ -63,7 +63,7 @@ inline void UnlockEverything(int slotIndex) {
         save->SetIsUnlocked(true);
         save->SetShardsCollected(level->ShardletCount());
         save->SetNovasCollected(level->ShardletCount());
-        save->SetCompletionPercentage(level->LevelName() == "TestLevel" ? -1 : 100);
+        save->SetCompletionPercentage(level == WorldLevelManager::GetFirstLevel() ? -1 : 100);
     }
     SaveManager::SaveNow();
 }

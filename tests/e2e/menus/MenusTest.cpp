@@ -28,6 +28,7 @@
 #include "progression/saves/SaveManager.h"
 #include "progression/saves/WorldLevelManager.h"
 #include "tests/support/ContentWithout.h"
+#include "tests/support/TestLevelContent.h"
 #include "tests/e2e/menus/MenusFixture.h"
 
 using namespace MenusTest;
@@ -52,8 +53,10 @@ TEST(MenusTest, AFreshGameStartsOnTheSaveSlotsAndAChosenSlotLeadsToTheMainMenu) 
     EXPECT_EQ(ShownScreens(), std::vector<std::string>{"MainMenu"});
     EXPECT_EQ(TextAt("MenuRoot/MainMenu/ContinueButton/Label"), "New game");
     // A brand-new slot: the first level is unlocked at once; map and store wait for the second.
-    EXPECT_TRUE(SaveManager::CurrentSaveSlot()->GetLevelSaveFor("FrozenZone", "TestLevel")->IsUnlocked());
-    EXPECT_FALSE(SaveManager::CurrentSaveSlot()->GetLevelSaveFor("FrozenZone", "frozenzone_level1")->IsUnlocked());
+    EXPECT_TRUE(SaveManager::CurrentSaveSlot()->GetLevelSaveFor("FrozenZone", "frozenzone_level1")->IsUnlocked());
+    EXPECT_FALSE(SaveManager::CurrentSaveSlot()->GetLevelSaveFor("FrozenZone", "frozenzone_level2")->IsUnlocked());
+    EXPECT_FALSE(SaveManager::CurrentSaveSlot()->GetLevelSaveFor("FrozenZone", "TestLevel")->IsUnlocked())
+        << "the developer scene is no level of the table";
     EXPECT_FALSE(Shown("MenuRoot/MainMenu/GalaxyMapButton"));
     EXPECT_FALSE(Shown("MenuRoot/MainMenu/StoreButton"));
     EXPECT_TRUE(w.Errors().empty()) << ::testing::PrintToString(w.Errors());
@@ -67,8 +70,9 @@ TEST(MenusTest, AFreshGameStartsOnTheSaveSlotsAndAChosenSlotLeadsToTheMainMenu) 
     EXPECT_TRUE(w.Errors().empty()) << ::testing::PrintToString(w.Errors());
 }
 
-TEST(MenusTest, TheGalaxyMapLeadsThroughTheLevelPagesIntoTestLevel) {
-    const TestSupport::ContentWithout pack({"frozenzone_level1"});
+TEST(MenusTest, TheGalaxyMapLeadsThroughTheLevelPagesIntoTheFirstLevel) {
+    TestLevelContent::RegisterAs("frozenzone_level1");
+    const TestSupport::ContentWithout pack({"frozenzone_level2"});
     World::Options options;
     options.contentPath = pack.Path();
     World w(options);
@@ -95,26 +99,27 @@ TEST(MenusTest, TheGalaxyMapLeadsThroughTheLevelPagesIntoTestLevel) {
         SceneObject* page = Find(pages + "Content")->GetTransform()->GetChild(index)->GetSceneObject();
         return page->GetTransform()->Find("Title")->GetSceneObject()->GetComponent<Platform::UI::Text>()->GetText();
     };
-    EXPECT_EQ(title(0), "Test Level");
-    EXPECT_EQ(Find(pages + "Header")->GetComponent<Platform::UI::RectTransform>()->sizeDelta, Platform::Vector2(6 * 66, 66))
+    EXPECT_EQ(title(0), "First Contact");
+    EXPECT_EQ(Find(pages + "Header")->GetComponent<Platform::UI::RectTransform>()->sizeDelta,
+              Platform::Vector2(static_cast<float>(WorldLevelManager::GetLevelInfos("FrozenZone")->size()) * 66, 66))
         << "one tab per level";
     EXPECT_EQ(TextAt(pages + "Content/Page/Progress"), "Progress: <#961A00>0%") << "never completed shows 0";
     EXPECT_FALSE(Shown("MenuRoot/LevelSelect/StartUltraHardButton")) << "not completed in normal mode";
     EXPECT_FALSE(Shown("MenuRoot/LevelSelect/PreviousButton"));
     ASSERT_TRUE(w.Press("MenuRoot/LevelSelect/NextButton"));
     EXPECT_TRUE(Shown("MenuRoot/LevelSelect/PreviousButton"));
-    EXPECT_EQ(title(1), "First Contact");
+    EXPECT_EQ(title(1), "Glacier Run");
     EXPECT_FALSE(Shown("MenuRoot/LevelSelect/StartUltraHardButton")) << "completed, but the content has no scene for it";
     ASSERT_TRUE(w.Press("MenuRoot/LevelSelect/PreviousButton"));
     EXPECT_FALSE(Shown("MenuRoot/LevelSelect/PreviousButton"));
 
     ASSERT_TRUE(w.Press("MenuRoot/LevelSelect/StartButton"));
-    EXPECT_TRUE(w.HasLog("Try load level @ TestLevel") == false) << "the galaxy zoom plays first";
+    EXPECT_TRUE(w.HasLog("Try load level @ frozenzone_level1") == false) << "the galaxy zoom plays first";
     w.StepSeconds(2.1f);
-    EXPECT_TRUE(w.HasLog("Try load level @ TestLevel"));
-    EXPECT_TRUE(w.HasLog("Loading scene: TestLevel"));
+    EXPECT_TRUE(w.HasLog("Try load level @ frozenzone_level1"));
+    EXPECT_TRUE(w.HasLog("Loading scene: frozenzone_level1"));
     w.Step(2);
-    EXPECT_EQ(Platform::SceneManager::GetActiveScene()->Name(), "TestLevel");
+    EXPECT_EQ(Platform::SceneManager::GetActiveScene()->Name(), "frozenzone_level1");
     EXPECT_NE(Platform::FindFirstOfType<Zephon::Logic::Controllers::ZephonLevel>(), nullptr);
     ASSERT_NE(Zephon::RailRuntime::MainFollower::Instance(), nullptr);
     EXPECT_NE(Zephon::RailRuntime::MainFollower::Instance()->Player(), nullptr);
@@ -154,7 +159,7 @@ PageView SelectedPage() {
 }  // namespace
 
 TEST(MenusTest, ALevelWithoutASceneIsShownAsNotYetAvailableWithNothingToStart) {
-    const TestSupport::ContentWithout pack({"stationx_level1", "farouterspace_level1"});
+    const TestSupport::ContentWithout pack({"stationx_level1", "meltingpoint_level1"});
     World::Options options;
     options.contentPath = pack.Path();
     World w(options);
@@ -166,10 +171,10 @@ TEST(MenusTest, ALevelWithoutASceneIsShownAsNotYetAvailableWithNothingToStart) {
 
     // A world that has both: its levels with a scene can be started in either mode.
     ASSERT_TRUE(w.Press("MenuRoot/LevelSelect/BackButton"));
-    ASSERT_TRUE(w.Press("MenuRoot/GalaxyMap/Worlds/FarOuterSpace/Button"));
+    ASSERT_TRUE(w.Press("MenuRoot/GalaxyMap/Worlds/MeltingPoint/Button"));
     EXPECT_EQ(SelectedPage(), unavailable);
     ASSERT_TRUE(w.Press("MenuRoot/LevelSelect/NextButton"));
-    EXPECT_EQ(SelectedPage(), (PageView{"Progress: <#961A00>100%", false, true, true})) << "sample_encounters";
+    EXPECT_EQ(SelectedPage(), (PageView{"Progress: <#961A00>100%", false, true, true})) << "meltingpoint_level2";
 
     // A start asked for by other means is still refused and leads back to the level select.
     Platform::FindFirstOfType<MenuBehaviour>()->StartLevelDirectly("stationx_level1", false, true);
@@ -181,13 +186,14 @@ TEST(MenusTest, ALevelWithoutASceneIsShownAsNotYetAvailableWithNothingToStart) {
 }
 
 TEST(MenusTest, ContinueAndTheGalaxyMapOfferOnlyLevelsThatCanBePlayed) {
-    const TestSupport::ContentWithout pack({"frozenzone_level1", "frozenzone_level2", "frozenzone_level3", "frozenzone_level4", "frozenzone_boss",
-                                              "stationx_level1"});
+    TestLevelContent::RegisterAs("frozenzone_level1");
+    const TestSupport::ContentWithout pack({"frozenzone_level2", "frozenzone_level3", "frozenzone_level4", "frozenzone_boss",
+                                            "stationx_level1"});
     World::Options options;
     options.contentPath = pack.Path();
     World w(options);
-    // The whole first world and the first level of the second are unlocked; of them only
-    // TestLevel has a scene in this pack.
+    // The whole first world and the first level of the second are unlocked; of them only the
+    // first level has a scene in this pack.
     auto slot = SaveManager::GetSlotAt(1);
     for (const auto& level : WorldLevelManager::GetAllLevelInfos()) {
         if (level->WorldName() != "FrozenZone" && level->LevelName() != "stationx_level1") continue;
@@ -214,20 +220,18 @@ TEST(MenusTest, ContinueAndTheGalaxyMapOfferOnlyLevelsThatCanBePlayed) {
     ASSERT_TRUE(w.Press("MenuRoot/LevelSelect/BackButton"));
     ASSERT_TRUE(w.Press("MenuRoot/GalaxyMap/BackButton"));
     ASSERT_TRUE(w.Press("MenuRoot/MainMenu/ContinueButton"));
-    EXPECT_TRUE(w.HasLog("Try load level @ TestLevel"));
+    EXPECT_TRUE(w.HasLog("Try load level @ frozenzone_level1"));
     EXPECT_FALSE(w.HasLogContaining("is missing and cannot be loaded"));
     w.Step(2);
-    EXPECT_EQ(Platform::SceneManager::GetActiveScene()->Name(), "TestLevel");
+    EXPECT_EQ(Platform::SceneManager::GetActiveScene()->Name(), "frozenzone_level1");
 }
 
 TEST(MenusTest, QuittingAndStartingAgainKeepsTheSlotItsProgressAndTheOptions) {
     World w;
     StartGame(w);
     ASSERT_TRUE(w.Press("MenuRoot/SaveSlotSelection/Slot3/SelectButton"));
-    auto save = SaveManager::CurrentSaveSlot()->GetLevelSaveFor("FrozenZone", "frozenzone_level1");
-    save->SetIsUnlocked(true);
-    save->SetCompletionPercentage(100);
-    SaveManager::CurrentSaveSlot()->GetLevelSaveFor("FrozenZone", "TestLevel")->SetCompletionPercentage(100);
+    SaveManager::CurrentSaveSlot()->GetLevelSaveFor("FrozenZone", "frozenzone_level1")->SetCompletionPercentage(100);
+    SaveManager::CurrentSaveSlot()->GetLevelSaveFor("FrozenZone", "frozenzone_level2")->SetIsUnlocked(true);
     Zephon::MenuLogic::Options::OptionsPersistence::Options().SetMusicVolume(0.25f);
     SaveManager::SaveNow();
 

@@ -81,14 +81,7 @@ const Case c_cases[] = {
     {"outerspace_level1", false, LevelUnlockType::NewLevel, "OuterSpace", "outerspace_boss", {"outerspace_boss"}, {}},
     {"outerspace_boss", true, LevelUnlockType::FinishedNormal, "", "", {}, {"EpicWin"}},
     {"galaxycenter_level1", false, LevelUnlockType::NewWorld, "", "", {}, {"SuperweaponDiscovered"}},
-    // The development level opens the table, ahead of the first world's own levels; the sample
-    // encounters close it, so far outer space ends with them.
-    {"TestLevel", false, LevelUnlockType::NewLevel, "FrozenZone", "frozenzone_level1", {"frozenzone_level1"}, {}},
-    {"farouterspace_level1", true, LevelUnlockType::NewLevel, "FarOuterSpace", "sample_encounters", {"sample_encounters"}, {}},
-    {"sample_encounters", true, LevelUnlockType::NewLevel, "FarOuterSpace", "sample_defense", {"sample_defense"}, {}},
-    {"sample_defense", true, LevelUnlockType::NewLevel, "FarOuterSpace", "sample_enemy_fire", {"sample_enemy_fire"}, {}},
-    {"sample_enemy_fire", true, LevelUnlockType::NewLevel, "FarOuterSpace", "sample_pickups", {"sample_pickups"}, {}},
-    {"sample_pickups", true, LevelUnlockType::FinsihedUltraHard, "", "", {}, {"ASuprsingEnemy"}},
+    {"farouterspace_level1", true, LevelUnlockType::FinsihedUltraHard, "", "", {}, {"ASuprsingEnemy"}},
 };
 
 class UnlockTable : public ProgressionTest, public ::testing::WithParamInterface<Case> {};
@@ -128,7 +121,7 @@ TEST_F(ProgressionTest, ASceneOutsideTheLevelTableUnlocksAndReportsNothing) {
     Play("mainmenu");
     auto slot = GalaxySaveSlot::At(1);
     EXPECT_FALSE(ProgressionCoordinator::UnlockNextLevel(*slot, true));
-    EXPECT_EQ(world.Errors(), std::vector<std::string>{"Level info for scene mainmenu could not be found"});
+    EXPECT_TRUE(world.Errors().empty()) << ::testing::PrintToString(world.Errors());
     world.Step();
     EXPECT_TRUE(GamesService::Reports().empty());
     EXPECT_TRUE(Unlocked(1).empty());

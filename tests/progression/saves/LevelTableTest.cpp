@@ -167,6 +167,10 @@ TEST_F(WorldLevelManagerTest, WorldsKeepTableOrderAndALevelNameUsedTwiceFindsThe
 
 TEST_F(WorldLevelManagerTest, UnknownNamesAreLoggedAndTheTableStaysLoaded) {
     WriteTable(c_table);
+    // The quiet lookup finds the same rows and says nothing of a name outside the table.
+    EXPECT_EQ(WorldLevelManager::FindLevelInfo("fz_1"), WorldLevelManager::GetAllLevelInfos().front());
+    EXPECT_EQ(WorldLevelManager::FindLevelInfo("nowhere_level"), nullptr);
+    EXPECT_TRUE(Errors().empty());
     EXPECT_EQ(WorldLevelManager::GetLevelInfo("nowhere_level"), nullptr);
     EXPECT_EQ(WorldLevelManager::GetLevelInfos("Nowhere"), nullptr);
     EXPECT_EQ(Errors(), (std::vector<std::string>{"Level info for scene nowhere_level could not be found",

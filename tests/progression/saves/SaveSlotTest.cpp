@@ -139,12 +139,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         WorldCase{"Untouched", "FrozenZone", {}, false, 0, 0, 0, 0, 0, true},
         WorldCase{"UnlockedButNeverPlayed", "FrozenZone", {{.unlocked = true}}, true, 0, 0, 0, 0, 0, true},
-        // 10 / 6 levels = 1; 1 / 5 worlds = 0.2, shown as 1 %.
+        // The Frozen Zone has five levels: 10 / 5 levels = 2; 2 / 5 worlds = 0.4, shown as 1 %.
         WorldCase{"TenPercentOfTheFirstLevel",
                   "FrozenZone",
                   {{.completion = 10, .unlocked = true}},
                   true,
-                  1,
+                  2,
                   0,
                   0,
                   0,
@@ -155,11 +155,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "FrozenZone",
                   {{100, 18, 2, 20, true}, {50, 3, -1, -1, false}, {}, {-1, -1, 7, 45, false}},
                   true,
-                  25,
-                  10,
+                  30,
+                  13,
                   21,
                   9,
-                  5,
+                  6,
                   false},
         WorldCase{"OutOfRangeValuesEnterTheSums", "StationX", {{250, 500, 0, 0, true}}, true, 62, 0, 500, 0, 12, false},
         WorldCase{"NoShardletsInTheFinalWorld",
@@ -192,15 +192,22 @@ TEST_F(SaveSlotTest, GalaxyProgressCountsFiveWorldsSoTheSpecialOnesGoPastOneHund
     complete("FarOuterSpace");
     GalaxySave galaxy = slot->GetGalaxySave();
     EXPECT_EQ(galaxy.Progress(), 140);
-    // Eighteen levels in the four worlds with Shardlets.
-    EXPECT_EQ(galaxy.ShardsCollected(), 18);
-    EXPECT_EQ(galaxy.NovasCollected(), 36);
+    // One Shard and two Novas from each level of the four worlds with Shardlets.
+    std::vector<int> expected;
+    int levels = 0;
+    for (const auto& world : WorldLevelManager::GetWorldNames()) {
+        const int count = WorldLevelManager::HasShardlets(world) ? static_cast<int>(LevelNames(world).size()) : 0;
+        expected.push_back(count);
+        levels += count;
+    }
+    EXPECT_EQ(galaxy.ShardsCollected(), levels);
+    EXPECT_EQ(galaxy.NovasCollected(), 2 * levels);
 
     auto worlds = slot->GetWorldSaves();
     ASSERT_EQ(worlds.size(), 7u);
     std::vector<int> shards;
     for (auto& w : worlds) shards.push_back(w.ShardsCollected());
-    EXPECT_EQ(shards, (std::vector<int>{6, 4, 5, 3, 0, 0, 0}));
+    EXPECT_EQ(shards, expected);
 }
 
 TEST_F(SaveSlotTest, AWorldOutsideTheTableIsEmptyAndReportedByTheTable) {
@@ -227,9 +234,10 @@ TEST_F(SaveSlotTest, TheCurrentLevelIsTheActiveScene) {
     save->SetCompletionPercentage(40);
     EXPECT_EQ(Preferences::GetInt("2_StationX_stationx_level2_Completion"), 40);
 
+    // A developer scene keeps no record, and asking is no fault.
     _world.LoadScene("not_a_level");
     EXPECT_EQ(slot->GetCurrentLevelSave(), nullptr);
-    EXPECT_EQ(_world.Errors(), std::vector<std::string>{"Level info for scene not_a_level could not be found"});
+    EXPECT_TRUE(_world.Errors().empty()) << ::testing::PrintToString(_world.Errors());
 }
 
 // What is stored under "SaveManager.SelectedSlot" and in the slots before LoadLastSaveSlot.
