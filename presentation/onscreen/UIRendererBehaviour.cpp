@@ -44,7 +44,7 @@ constexpr float c_degreesToRadians = 0.017453292f;
 constexpr float c_cardReleaseDelay = 0.2f;
 // How far beside its target a shape stack sits, in units of the cards' scale factor: clear of the
 // plate's half width and of the enemy's own outline.
-constexpr float c_stackBesideTarget = 1.1f;
+constexpr float c_stackBesideTarget = 1.3f;
 
 Platform::Camera* MainCamera() {
     if (auto* camera = Platform::Camera::Main()) return camera;

@@ -5,6 +5,7 @@
 #include "foundation/stagecore/pooling/ObjectPool.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/TextMesh.h"
 #include "platform/runtime/Time.h"
@@ -193,7 +194,7 @@ TEST(OnScreenRendererTest, ShapeStackShowsThreeCardsAndMovesDownWhenTheFirstIsDr
     auto* countdown = background->GetComponent<CountdownProbe>();
     const float distance = Platform::Magnitude(at);
     float factor = ScaleAt(distance, 7.0f);
-    const Vector3 beside = at + Vector3(1.1f * factor, 0.0f, 0.0f);
+    const Vector3 beside = at + Vector3(1.3f * factor, 0.0f, 0.0f);
     EXPECT_NEAR(background->GetTransform()->LocalScale().x, ScaleAt(distance, 4.5f), 1e-4f);
     EXPECT_NEAR(countdown->time, 5.0f, 1e-4f);  // the intro shows the full time
 
@@ -276,6 +277,29 @@ TEST(OnScreenRendererTest, TheShapeStackStandsBesideItsTargetTowardTheCentre) {
             EXPECT_LT(std::fabs(centre - target.x) * cam->Aspect(), 0.3f);  // under a third of the view's height away
         }
         for (auto& h : handles) h->Destroy();
+    }
+}
+
+// Every picture and label of the in-level markers is drawn over the scenery, so that no rock
+// between the camera and an enemy hides its marker or its countdown.
+TEST(OnScreenRendererTest, EveryMarkersPicturesAndLabelsDrawOverTheScene) {
+    Stage s;
+    s.graphics->DrawDot(Vector3(0, 0, 20), 3.0f, 1.0f, false);
+    s.graphics->DrawDangerDot(Vector3(1, 0, 20), 2.0f);
+    s.graphics->DrawDynamicDot(Vector3(2, 0, 20));
+    s.graphics->DrawShapes(Vector3(-2, 0, 20), {ShapeKind::Circle, ShapeKind::Flash}, 5.0f, 1.0f, 0.5f, false);
+    s.graphics->DrawText(Vector3(0, 2, 20), "90%", Platform::Color::White(), 1.0f);
+    for (const char* name : {"DotTarget", "DangerDotTarget", "DynamicDotTarget", "Shapes/MainBackground", "Shapes/Circle",
+                             "Shapes/Flash", "TextTemplate"}) {
+        SCOPED_TRACE(name);
+        auto shown = s.Shown(name);
+        ASSERT_FALSE(shown.empty());
+        auto renderers = shown.front()->GetComponentsInChildren<Platform::Renderer>(true);
+        ASSERT_FALSE(renderers.empty());
+        for (auto* r : renderers) {
+            auto material = r->SharedMaterial();
+            EXPECT_TRUE(material && material->ForDrawing().overScene) << r->GetSceneObject()->Name();
+        }
     }
 }
 
