@@ -12,6 +12,7 @@ namespace Platform {
 class Camera;
 class Material;
 class Mesh;
+class Renderer;
 class RenderTarget;
 class Texture;
 }  // namespace Platform
@@ -93,5 +94,7 @@ void DrawImageEffects(const Camera& camera);
 // Triangles of position, uv and colour (9 floats a vertex) taking coverage from a glyph atlas,
 // blended over the scene with the material's tint; within DrawWorldEffects only.
 void DrawGlyphTriangles(std::vector<float>& vertices, const Material* material, const Texture& atlas);
+// Whether the renderer's material asks to be drawn over the scene (no depth test).
+bool DrawnOverScene(const Platform::Renderer& r);
 
 }  // namespace Platform::Gl::Detail

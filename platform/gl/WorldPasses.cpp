@@ -456,6 +456,11 @@ void DrawFlares(const Camera& camera, Passes& x) {
 
 }  // namespace
 
+bool DrawnOverScene(const Platform::Renderer& r) {
+    const Material* m = r.SharedMaterial().get();
+    return m && m->ForDrawing().overScene;
+}
+
 void DrawGlyphTriangles(std::vector<float>& vertices, const Material* material, const Texture& atlas) {
     if (vertices.empty()) return;
     if (!SetSurface(false, material, Color::White(), BlendOf(material, ShaderBlend::AlphaBlend), Shape::Glyph)) return;
@@ -615,13 +620,17 @@ void DrawWorldEffects(const Camera& camera, const Matrix4x4& viewProjection, boo
     std::stable_sort(x.items.begin(), x.items.end(), [](const Passes::Item& a, const Passes::Item& b) {
         return a.distance > b.distance;
     });
+    // Those drawn over the scene last, still farthest first among themselves.
+    const auto overFrom = std::stable_partition(x.items.begin(), x.items.end(),
+                                                [](const Passes::Item& i) { return !DrawnOverScene(*i.renderer); });
     if (hasDepth) glEnable(GL_DEPTH_TEST);
     else glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glActiveTexture(GL_TEXTURE0);
     BeginEffect(viewProjection, eye, true);
-    for (const Passes::Item& item : x.items) {
-        const Platform::Renderer* r = item.renderer;
+    for (auto it = x.items.begin(); it != x.items.end(); ++it) {
+        if (it == overFrom) glDisable(GL_DEPTH_TEST);
+        const Platform::Renderer* r = it->renderer;
         if (auto* sprite = dynamic_cast<const SpriteRenderer*>(r)) {
             DrawSprite(*sprite, x);
         } else if (auto* line = dynamic_cast<const LineRenderer*>(r)) {
@@ -634,11 +643,12 @@ void DrawWorldEffects(const Camera& camera, const Matrix4x4& viewProjection, boo
             DrawParticles(*particles, camera, viewProjection, hasDepth, x);
         }
     }
+    if (hasDepth) glEnable(GL_DEPTH_TEST);
     for (const VolumetricLightBeam* beam : VolumetricLightBeam::Enabled()) {
         if (!beam->IsActiveAndEnabled() || !camera.cullingMask.Contains(beam->GetSceneObject()->Layer())) continue;
         DrawBeam(*beam, x);
     }
-    DrawWorldTexts(camera, viewProjection, eye);
+    DrawWorldTexts(camera, viewProjection, hasDepth);
     DrawFlares(camera, x);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

@@ -6,17 +6,22 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/TextMesh.h"
+#include "platform/gl/Gl.h"
 #include "platform/gl/Internal.h"
 #include "platform/scene/text/Font.h"
 
 namespace Platform::Gl::Detail {
 
-void DrawWorldTexts(const Camera& camera, const Matrix4x4& viewProjection, const Vector3&) {
+void DrawWorldTexts(const Camera& camera, const Matrix4x4& viewProjection, bool hasDepth) {
     static std::vector<float>* scratch = new std::vector<float>;  // kept: no allocation once warm
     for (const Platform::Renderer* r : Platform::Renderer::All()) {
         auto* text = dynamic_cast<const TextMesh*>(r);
         if (!text || !text->IsShown() || text->Text().empty()) continue;
         if (!camera.CanSee(text->GetBounds(), text->GetSceneObject()->Layer(), viewProjection)) continue;
+        if (hasDepth) {
+            if (DrawnOverScene(*text)) glDisable(GL_DEPTH_TEST);
+            else glEnable(GL_DEPTH_TEST);
+        }
         const Matrix4x4 model = text->GetTransform()->LocalToWorldMatrix();
         const auto& glyphs = text->Glyphs();
         auto& v = *scratch;
@@ -41,6 +46,7 @@ void DrawWorldTexts(const Camera& camera, const Matrix4x4& viewProjection, const
             from = to;
         }
     }
+    if (hasDepth) glEnable(GL_DEPTH_TEST);
 }
 
 }  // namespace Platform::Gl::Detail

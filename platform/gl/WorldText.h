@@ -6,6 +6,7 @@ class Camera;
 }
 
 namespace Platform::Gl::Detail {
-// Every shown world-space text the camera sees, blended over the scene.
-void DrawWorldTexts(const Camera& camera, const Matrix4x4& viewProjection, const Vector3& eye);
+// Every shown world-space text the camera sees, blended over the scene; those whose material
+// asks for it without the depth test.
+void DrawWorldTexts(const Camera& camera, const Matrix4x4& viewProjection, bool hasDepth);
 }  // namespace Platform::Gl::Detail

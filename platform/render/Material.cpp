@@ -114,6 +114,7 @@ const Material::DrawState& Material::ForDrawing() const {
         _drawState.meshColor = tintIsMain ? _drawState.tint : _drawState.color;
         _drawState.mainTexture = MainTexture().get();
         _drawState.mainScaleOffset = ScaleOffset(_scaleOffsets, MainTextureProperty);
+        _drawState.overScene = GetFloat(DrawOverSceneProperty) != 0.0f;
         _drawStateValid = true;
     }
     return _drawState;

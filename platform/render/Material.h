@@ -20,6 +20,9 @@ public:
     static constexpr const char* MainColorProperty = "_Color";
     static constexpr const char* EmissionColorProperty = "_EmissionColor";
     static constexpr const char* MainTextureProperty = "_MainTex";
+    // A float that, when not 0, draws the material over the scene: no depth test, after the
+    // rest of its pass (in-level markers and their labels, which no rock may hide).
+    static constexpr const char* DrawOverSceneProperty = "_DrawOverScene";
 
     Material();
     explicit Material(std::string shaderName);
@@ -66,6 +69,7 @@ public:
         Platform::Color meshColor;
         const Texture* mainTexture = nullptr;
         Vector4 mainScaleOffset{1, 1, 0, 0};
+        bool overScene = false;
     };
     const DrawState& ForDrawing() const;
 

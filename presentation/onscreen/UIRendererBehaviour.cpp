@@ -42,6 +42,9 @@ namespace {
 
 constexpr float c_degreesToRadians = 0.017453292f;
 constexpr float c_cardReleaseDelay = 0.2f;
+// How far beside its target a shape stack sits, in units of the cards' scale factor: clear of the
+// plate's half width and of the enemy's own outline.
+constexpr float c_stackBesideTarget = 1.3f;
 
 Platform::Camera* MainCamera() {
     if (auto* camera = Platform::Camera::Main()) return camera;
@@ -59,6 +62,16 @@ void FaceCamera(Platform::Transform* t) {
 
 void TakeCameraRotation(Platform::Transform* t) {
     if (auto* camera = MainCamera()) t->SetRotation(camera->GetTransform()->Rotation());
+}
+
+// Where a stack beside its target stands: to the side of the screen's centre, so that it never
+// hides the enemy it marks and stays on screen.
+Vector3 BesideTarget(Vector3 target, float scaleFactor) {
+    Platform::Camera* camera = MainCamera();
+    if (!camera) return target;
+    const bool rightHalf = camera->WorldToViewportPoint(target).x > 0.5f;
+    const Vector3 right = camera->GetTransform()->Right();
+    return target + right * ((rightHalf ? -1.0f : 1.0f) * c_stackBesideTarget * scaleFactor);
 }
 
 void ReleaseIfReserved(const Platform::Ref<UIRendererBehaviour::ObjectPool>& pool,
@@ -280,6 +293,8 @@ std::vector<UIRendererBehaviour::GraphicsObjectPtr> UIRendererBehaviour::DrawSha
     stack->introDuration = introDuration;
     stack->overlapDuration = overlapDuration;
     stack->scaleFactor = GetDistanceBasedScale(targetPosition, 7.0f);
+    // The cards and their plate slide out from the enemy to stand beside it.
+    stack->targetPosition = BesideTarget(targetPosition, stack->scaleFactor);
 
     std::vector<GraphicsObjectPtr> result;
     stack->background = Take("Shapes/MainBackground");

@@ -2,6 +2,7 @@
 
 #include "foundation/stagecore/pooling/ObjectPool.h"
 #include "level/ship/PlayerData.h"
+#include "platform/core/SceneObject.h"
 #include "platform/render/TextMesh.h"
 
 namespace Zephon::Logic::Weapons::Projectiles {
@@ -62,6 +63,12 @@ RocketProjectile::RocketProjectile(ObjectPool* objectPool, ReservedObjectPtr roc
       _objectPool(objectPool) {}
 
 void RocketProjectile::Destroy() {
+    // The pooled read-out goes back as it came, without the cue.
+    if (SwipeWindowOpen) {
+        if (auto* text = DistanceTextMesh.Get()) text->color = ReadoutColor;
+        if (auto* cue = MoveNowCue.Get()) cue->SetActive(false);
+        SwipeWindowOpen = false;
+    }
     ObjectPool* pool = _objectPool.Get();
     ReleaseIfReserved(pool, Rocket);
     ReleaseIfReserved(pool, DistanceIndicator);

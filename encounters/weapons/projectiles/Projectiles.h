@@ -10,6 +10,7 @@
 #include "presentation/audio/AudioObject.h"
 
 namespace Platform {
+class SceneObject;
 class TextMesh;
 class Transform;
 }  // namespace Platform
@@ -85,6 +86,16 @@ public:
     Platform::Vector2 CurrentRailTarget;
     float TimeSinceRailPositionChange = 0.0f;
     float TimeSinceInTarget = 0.0f;
+    // The "move now" cue: set once a swipe could no longer be followed, kept until the rocket goes.
+    bool SwipeWindowOpen = false;
+    // The previous frame's fire fraction (-1 before the first) and follower position, for the
+    // rates the cue extrapolates.
+    float PreviousFire = -1.0f;
+    Platform::Vector3 PreviousFollowerPosition{0.0f};
+    // The read-out's own colour, given back when the rocket goes, and the indicator's optional
+    // "MoveNow" child, shown while the cue is on.
+    Platform::Color ReadoutColor = Platform::Color::White();
+    Platform::Ref<Platform::SceneObject> MoveNowCue;
 
 private:
     Platform::Ref<ObjectPool> _objectPool;

@@ -1,6 +1,7 @@
 #include "encounters/zones/defensive/AntiPlayerRocketWeaponExecutor.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "encounters/enemy/SwipeHint.h"
 #include "encounters/weapons/projectiles/Projectiles.h"
@@ -106,6 +107,13 @@ AntiPlayerRocketWeaponExecutor::IProjectilePtr AntiPlayerRocketWeaponExecutor::S
                                                          initialDistance, follower->FollowerTransform(),
                                                          std::move(indicator), text, std::move(sound));
     projectile->TargetPosition = start;
+    if (text) projectile->ReadoutColor = text->color;
+    if (Platform::Transform* cue = projectile->DistanceIndicator && projectile->DistanceIndicator->Instance()
+                                       ? projectile->DistanceIndicator->Instance()->GetTransform()->Find(c_moveNowCue)
+                                       : nullptr) {
+        projectile->MoveNowCue = cue->GetSceneObject();
+        cue->GetSceneObject()->SetActive(false);
+    }
     return projectile;
 }
 
@@ -154,16 +162,57 @@ void AntiPlayerRocketWeaponExecutor::UpdateProjectile(const IProjectilePtr& proj
                                                 : bulletRotation;
         body->SetRotation(Platform::Slerp(body->Rotation(), wanted, dt * _rocketSpeed / 5.0f));
     }
+    const Vector3 followerAt = follower->Position();
+    if (!rocket->SwipeWindowOpen && SwipeNowEscapes(*rocket, ship->GetTransform()->Position(), fire, dt)) {
+        rocket->SwipeWindowOpen = true;
+        if (auto* cue = rocket->MoveNowCue.Get()) cue->SetActive(true);
+    }
+    rocket->PreviousFire = fire;
+    rocket->PreviousFollowerPosition = followerAt;
     if (!IsGone(rocket->DistanceIndicator) && rocket->DistanceIndicator->Instance()) {
         if (Platform::TextMesh* text = rocket->DistanceTextMesh.Get()) {
             std::string shown =
                 std::to_string(Platform::Math::RoundToInt(Platform::Distance(follower->Position(), body->Position()))) + "m";
             if (text->Text() != shown) text->SetText(std::move(shown));
+            if (rocket->SwipeWindowOpen) text->color = CuePulse();
         }
         Platform::Transform* readOut = rocket->DistanceIndicator->Instance()->GetTransform();
         readOut->SetPositionAndRotation(body->Position(), bulletRotation);
         readOut->SetLocalScale(Vector3(1.0f));
     }
+}
+
+// Whether a swipe made now escapes: the rocket re-aims only while it is more than
+// c_minDistanceToPlayer from the ship once c_chaseWaitTime has passed since the swipe. Its own
+// motion is run ahead over that wait (and the frames until the check) at this frame's pace of
+// the flight and of the rail, and the ship taken one cell aside; a margin keeps the cue off the
+// frames where the outcome still hangs on rounding.
+bool AntiPlayerRocketWeaponExecutor::SwipeNowEscapes(const RocketProjectile& rocket, const Vector3& ship, float fire,
+                                                     float dt) const {
+    Platform::Transform* follower = rocket.MainFollowerTransform.Get();
+    if (!follower || !rocket.Rocket || !rocket.Rocket->Instance()) return false;
+    Vector3 at = rocket.Rocket->Instance()->GetTransform()->Position();
+    if (rocket.PreviousFire < 0.0f || !(dt > 0.0f)) return Platform::Distance(at, ship) <= c_minDistanceToPlayer;
+    const float fireRate = (fire - rocket.PreviousFire) / dt;
+    const Vector3 railVelocity = (follower->Position() - rocket.PreviousFollowerPosition) / dt;
+    const Vector3 forward = follower->Forward();
+    const Vector3 cellOffset = follower->Right() * rocket.CurrentRailTarget.x + follower->Up() * rocket.CurrentRailTarget.y;
+    const float step = std::clamp(dt, 1.0f / 240.0f, 1.0f / 20.0f);
+    const float horizon = c_chaseWaitTime + 2.0f * step;
+    for (float t = step; t <= horizon + 1e-4f; t += step) {
+        const Vector3 rail = follower->Position() + railVelocity * t;
+        const float ahead = rocket.InitialDistance * std::clamp(1.0f - (fire + fireRate * t), 0.0f, 1.0f) - 10.0f;
+        at = Platform::Lerp(at, rail + cellOffset + forward * ahead, step * 5.0f);
+    }
+    const float d = Platform::Distance(at, ship + railVelocity * horizon);
+    const float reach = c_minDistanceToPlayer - c_cueMargin;
+    return d * d + c_cellAside * c_cellAside <= reach * reach;
+}
+
+// The read-out's colour while the cue is on: a quick beat between amber and red on real time.
+Platform::Color AntiPlayerRocketWeaponExecutor::CuePulse() {
+    const float beat = 0.5f + 0.5f * std::sin(Platform::Time::UnscaledTime() * c_cueBeatsPerSecond * 6.2831853f);
+    return Platform::Color::Lerp(Platform::Color(1.0f, 0.95f, 0.2f, 1.0f), Platform::Color(1.0f, 0.1f, 0.05f, 1.0f), beat);
 }
 
 void AntiPlayerRocketWeaponExecutor::StopProjectile(const IProjectilePtr& projectile) {

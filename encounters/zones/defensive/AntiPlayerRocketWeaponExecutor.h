@@ -6,6 +6,10 @@
 #include "encounters/zones/defensive/DefensiveActionZone.h"
 #include "level/grid/GridCalculator.h"
 
+namespace Zephon::Logic::Weapons::Projectiles {
+class RocketProjectile;
+}
+
 namespace Zephon::Logic::Weapons::AntiPlayer {
 
 // An enemy rocket of a defensive zone that homes on the ship's cell instead of a compiled one:
@@ -21,6 +25,13 @@ public:
     static constexpr float c_tutorialDelay = 1.0f;
     static constexpr float c_hitDistance = 0.3f;
     static constexpr float c_hitDwellTime = 0.3f;
+    // The read-out's "move now" cue: its optional child, the ship's sideways step to the next
+    // cell (world units, the wider of the two), the margin (world units, a few frames of the
+    // rocket's approach) and the beats a second of its pulse.
+    static constexpr const char* c_moveNowCue = "MoveNow";
+    static constexpr float c_cellAside = 1.34f;
+    static constexpr float c_cueMargin = 0.5f;
+    static constexpr float c_cueBeatsPerSecond = 4.0f;
 
     void Fields(Platform::FieldVisitor& v) override;
     void Start() override;
@@ -51,6 +62,9 @@ public:
     float _rocketSpeed = 25.0f;
 
 private:
+    bool SwipeNowEscapes(const Projectiles::RocketProjectile& rocket, const Platform::Vector3& ship, float fire,
+                         float dt) const;
+    static Platform::Color CuePulse();
     void CheckEnableTutorial(Platform::Vector2 target);
     void CheckDisableTutorial(Platform::Vector2 target);
     void ShowTutorial(int cell);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "encounters/enemy/SwipeHint.h"
 #include "encounters/zones/defensive/SweptContact.h"
@@ -313,7 +314,26 @@ void DefensiveActionZone::DrawBorder(const CompiledShootingPattern& shot) {
     const Vector3 position = Platform::LerpUnclamped(shot.SourceCenter, shot.TargetCenter, fireFraction) +
                              rotation * Platform::Vec::Up * c_borderRaise;
     border->GetTransform()->SetPositionAndRotation(position, rotation);
+    if (_borderShot != &shot) {
+        _borderShot = &shot;
+        LightThreatenedCells(*border, shot);
+    }
     if (!border->ActiveSelf()) border->SetActive(true);
+}
+
+// The border's cells "Cells/Cell<i>" light up where the shot's volley lands, so that the frame
+// says which cells to leave and not only that a volley comes.
+void DefensiveActionZone::LightThreatenedCells(Platform::SceneObject& border, const CompiledShootingPattern& shot) {
+    Platform::Transform* cells = border.GetTransform()->Find("Cells");
+    if (!cells) return;
+    bool threatened[::Zephon::Logic::Grid::GridCalculator::GridCells] = {};
+    if (shot.SourcePattern)
+        for (const WeaponTrail& trail : shot.SourcePattern->WeaponTrails())
+            if (trail.TargetGridIndex() >= 0 && trail.TargetGridIndex() < ::Zephon::Logic::Grid::GridCalculator::GridCells)
+                threatened[trail.TargetGridIndex()] = true;
+    for (int i = 0; i < ::Zephon::Logic::Grid::GridCalculator::GridCells; ++i)
+        if (Platform::Transform* cell = cells->Find("Cell" + std::to_string(i)))
+            cell->GetSceneObject()->SetActive(threatened[i]);
 }
 
 void DefensiveActionZone::DrawTutorial(const CompiledShootingPattern& shot) {
@@ -358,6 +378,7 @@ void DefensiveActionZone::ReleaseBorder() {
         if (_objectPool) _objectPool->Release(_patternBorderReserved);
     }
     _patternBorderReserved.reset();
+    _borderShot = nullptr;
 }
 
 void DefensiveActionZone::EndAllPatterns() {

@@ -118,6 +118,7 @@ private:
     void SetRailForZone();
     void ExecutePattern(CompiledShootingPattern& shot, float zoneTime, float zoneSeconds);
     void DrawBorder(const CompiledShootingPattern& shot);
+    void LightThreatenedCells(Platform::SceneObject& border, const CompiledShootingPattern& shot);
     void DrawTutorial(const CompiledShootingPattern& shot);
     void RemoveSwipeTutorial();
     void ReleaseBorder();
@@ -152,6 +153,8 @@ private:
     std::shared_ptr<::Thornquill::StageCore::Timers::SchedulerTask> _startTutorialTask;
     std::vector<std::shared_ptr<::Thornquill::StageCore::Timers::SchedulerTask>> _warpTasks;
     ::Thornquill::StageCore::ObjectPooling::ReservedObjectPtr _patternBorderReserved;
+    // The shot whose threatened cells the held border lights.
+    const CompiledShootingPattern* _borderShot = nullptr;
     // Where the ship's collider stood at the end of the previous frame.
     std::optional<Platform::Vector3> _lastShipCenter;
 };

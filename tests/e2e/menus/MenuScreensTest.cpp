@@ -19,6 +19,7 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Canvas.h"
 #include "tests/e2e/menus/MenusFixture.h"
+#include "tests/support/ScreenCapture.h"
 
 using namespace MenusTest;
 using Zephon::MenuLogic::MenuBehaviour;
@@ -27,38 +28,9 @@ using Zephon::MenuLogic::TargetScene;
 namespace {
 
 // The screen as the player sees it after the last frame; written to
-// $VELKORIA_MENU_CAPTURE/<name>.png when that folder is given. Overlays are drawn on the
-// screen only, so for the capture every overlay canvas is drawn through the main camera.
+// $VELKORIA_MENU_CAPTURE/<name>.png when that folder is given.
 std::unique_ptr<Platform::Texture> ReadScreen(const std::string& name) {
-    Platform::Camera* camera = Platform::Camera::Main();
-    if (!camera) return nullptr;
-    std::vector<Platform::UI::Canvas*> overlays;
-    for (auto* canvas : Platform::UI::Canvas::RootCanvasesInOrder())
-        if (canvas->renderMode == Platform::UI::RenderMode::ScreenSpaceOverlay) overlays.push_back(canvas);
-    for (auto* canvas : overlays) {
-        canvas->renderMode = Platform::UI::RenderMode::ScreenSpaceCamera;
-        canvas->worldCamera = Platform::Ref<Platform::Camera>(camera);
-    }
-    const int width = Platform::Screen::Width(), height = Platform::Screen::Height();
-    auto capture = std::make_shared<Platform::RenderTarget>(width, height, 24);
-    camera->targetTexture = capture;
-    camera->Render();
-    camera->targetTexture = nullptr;
-    for (auto* canvas : overlays) {
-        canvas->renderMode = Platform::UI::RenderMode::ScreenSpaceOverlay;
-        canvas->worldCamera = nullptr;
-    }
-    auto active = Platform::RenderTarget::Active();
-    Platform::RenderTarget::SetActive(capture);
-    auto image = std::make_unique<Platform::Texture>(width, height, Platform::TextureFormat::RGB24, false);
-    image->ReadPixels(Platform::Rect(0.0f, 0.0f, float(width), float(height)), 0, 0, false);
-    Platform::RenderTarget::SetActive(active);
-    if (const char* dir = std::getenv("VELKORIA_MENU_CAPTURE")) {
-        const auto png = image->EncodeToPNG();
-        std::ofstream(std::string(dir) + "/" + name + ".png", std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.data()), long(png.size()));
-    }
-    return image;
+    return ScreenCapture::Read(name, "VELKORIA_MENU_CAPTURE");
 }
 
 }  // namespace

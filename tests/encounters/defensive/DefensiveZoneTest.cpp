@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "encounters/weapons/BulletWeapon.h"
 #include "encounters/weapons/projectiles/Projectiles.h"
@@ -20,6 +22,7 @@
 #include "platform/core/Transform.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/TextMesh.h"
 #include "platform/runtime/Time.h"
 #include "platform/testing/World.h"
 #include "presentation/controllers/DifficultyController.h"
@@ -629,4 +632,109 @@ TEST(DefensiveZoneTest, TheZonesGunshipsWarpInOneAfterAnother) {
     EXPECT_LT(Platform::Distance(a->GetTransform()->Position(), placeA), 1e-3f);
     EXPECT_LT(Platform::Distance(b->GetTransform()->Position(), placeB), 1e-3f);
     EXPECT_TRUE(w.Errors().empty()) << ::testing::PrintToString(w.Errors());
+}
+
+namespace {
+
+// The rocket in flight of the sample's rocket zone; null while none flies.
+std::shared_ptr<Zephon::Logic::Weapons::Projectiles::RocketProjectile> FlyingRocket(const Sample& s) {
+    auto rocket = std::dynamic_pointer_cast<Zephon::Logic::Weapons::Projectiles::RocketProjectile>(
+        s.rocket->CompiledShootingPatterns().front()->CurrentProjectile);
+    return rocket && rocket->Rocket && !rocket->Rocket->IsReleased() ? rocket : nullptr;
+}
+
+// The pooled border the zone holds, if one shows.
+SceneObject* ShownBorder() {
+    for (auto* t : Platform::FindAllOfType<Platform::Transform>())
+        if (t->GetSceneObject()->Name().rfind("PatternBorder", 0) == 0 && t->GetSceneObject()->ActiveInHierarchy() &&
+            t->Find("Cells"))
+            return t->GetSceneObject();
+    return nullptr;
+}
+
+}  // namespace
+
+// The border of a volley lights exactly the cells it lands on, from far enough ahead of the
+// arrival for a player to see it, react and swipe.
+TEST(DefensiveZoneTest, TheBorderLightsTheThreatenedCellsWellBeforeTheVolleyArrives) {
+    World w;
+    Sample s = Load(w, true);
+    ASSERT_TRUE(s.moving);
+    SwipeRight(w);  // out of the volley's cells beforehand
+    ASSERT_TRUE(StepUntil(w, [&] { return ShownBorder() != nullptr; }, 10.0f));
+    const float shown = Platform::Time::UnscaledTime();
+    SceneObject* border = ShownBorder();
+    std::vector<int> lit;
+    for (int i = 0; i < 6; ++i)
+        if (border->GetTransform()->Find("Cells/Cell" + std::to_string(i))->GetSceneObject()->ActiveSelf()) lit.push_back(i);
+    EXPECT_EQ(lit, (std::vector<int>{1, 4}));  // the sample's volley: the rest cell and the one above it
+    const CompiledShootingPattern& shot = RestCellShot(*s.moving);
+    ASSERT_TRUE(StepUntil(w, [&] { return s.moving->FireFraction(shot) >= 1.0f; }, 10.0f));
+    EXPECT_GT(Platform::Time::UnscaledTime() - shown, 1.0f);
+    ASSERT_TRUE(StepUntil(w, [&] { return !s.moving->IsActive(); }, 15.0f));
+    EXPECT_EQ(ShownBorder(), nullptr);
+}
+
+// On normal difficulty the rocket's read-out turns into its "move now" cue while a swipe still
+// escapes, early enough for a 0.6 s reaction and not so early that a swipe at the cue is followed;
+// the pooled read-out goes back without the cue.
+TEST(DefensiveZoneTest, TheRocketsMoveNowCueOpensWhenASwipeCanNoLongerBeFollowed) {
+    // Played alike up to the swipe (a fixed step and the same input), runs meet the cue at the
+    // same moment after the launch.
+    float opensAfterLaunch = 0.0f;
+    {
+        World w;
+        Sample s = Load(w, true);
+        ASSERT_TRUE(s.rocket);
+        SurviveMoving(w, s);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(StepUntil(w, [&] { return FlyingRocket(s) != nullptr; }, 15.0f));
+        const float launch = Platform::Time::UnscaledTime();
+        auto rocket = FlyingRocket(s);
+        Platform::TextMesh* readout = rocket->DistanceTextMesh.Get();
+        SceneObject* cue = rocket->MoveNowCue.Get();
+        ASSERT_TRUE(readout && cue);
+        const Platform::Color idle = readout->color;
+        EXPECT_FALSE(cue->ActiveSelf());
+        ASSERT_TRUE(StepUntil(w, [&] { return rocket->SwipeWindowOpen || s.ship->GetPlayerData().IsDead; }, 15.0f));
+        ASSERT_FALSE(s.ship->GetPlayerData().IsDead);
+        const float opened = Platform::Time::UnscaledTime();
+        opensAfterLaunch = opened - launch;
+        w.Step();
+        EXPECT_TRUE(cue->ActiveSelf());
+        EXPECT_NE(readout->color, idle);
+        ASSERT_TRUE(StepUntil(w, [&] { return s.ship->GetPlayerData().IsDead; }, 10.0f));
+        const float cueToHit = Platform::Time::UnscaledTime() - opened;
+        EXPECT_GE(cueToHit, 0.65f) << "opened " << opensAfterLaunch << " s after the launch";
+        EXPECT_LE(cueToHit, 1.6f);
+        EXPECT_FALSE(cue->ActiveSelf());
+        EXPECT_EQ(readout->color, idle);
+    }
+    struct Row {
+        const char* what;
+        float afterCue;  // seconds from the cue to the registered swipe
+        bool killed;
+    };
+    const Row rows[] = {
+        {"a swipe well before the cue is followed", -0.5f, true},
+        {"a swipe at the cue escapes", 0.0f, false},
+        {"a swipe after a 0.6 s reaction escapes", 0.6f, false},
+    };
+    constexpr float c_strokeLead = 4.0f / 60.0f;  // a stroke registers on its fifth frame
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        World w;
+        Sample s = Load(w, true);
+        SurviveMoving(w, s);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(StepUntil(w, [&] { return FlyingRocket(s) != nullptr; }, 15.0f));
+        const float launch = Platform::Time::UnscaledTime();
+        ASSERT_TRUE(StepUntil(w, [&] {
+            return Platform::Time::UnscaledTime() - launch >= opensAfterLaunch + row.afterCue - c_strokeLead - 1e-4f;
+        }, 15.0f));
+        SwipeLeft(w);
+        EXPECT_EQ(s.Cell(), 4);
+        ASSERT_TRUE(StepUntil(w, [&] { return !s.rocket->IsActive() || s.ship->GetPlayerData().IsDead; }, 20.0f));
+        EXPECT_EQ(s.ship->GetPlayerData().IsDead, row.killed);
+    }
 }

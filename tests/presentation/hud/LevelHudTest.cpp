@@ -1,13 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/stagecore/pooling/ObjectPool.h"
 #include "platform/core/SceneObject.h"
 #include "platform/media/Animator.h"
 #include "platform/media/AudioClip.h"
 #include "platform/media/AudioSource.h"
+#include "platform/render/Camera.h"
 #include "platform/render/TextMesh.h"
+#include "platform/scene/RenderTarget.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
 #include "platform/scene/Content.h"
 #include "platform/scene/Instantiate.h"
 #include "platform/scene/SceneManager.h"
@@ -77,6 +84,43 @@ TEST(LevelProgressViewTest, ShowsThePercentageAndFadesTheBarInOverTheFirstPercen
         EXPECT_NEAR(hud.background->color.a, c.barAlpha, 1e-5f) << c.progress;
         // The bar shows the rail's share, not a share of one of its many steps.
         EXPECT_NEAR(hud.bar->Shown(), c.progress, 1e-4f);
+    }
+}
+
+// Over the brightest sky the percentage and the shard count still stand on a dark ground: most
+// of each label's rect is dark, while its letters stay bright.
+TEST(LevelProgressViewTest, TheHudTextsReadOverAWhiteSky) {
+    World w;
+    Hud hud;
+    ASSERT_TRUE(hud.view && hud.text);
+    hud.view->SetProgress(0.99f);
+    auto* shards = hud.root->GetTransform()->Find("ShardletCount")->GetSceneObject()->GetComponent<Platform::UI::Text>();
+    shards->SetText("12 Shards");
+    auto* camera = SceneObject::Create("Camera")->AddComponent<Platform::Camera>();
+    camera->clearFlags = Platform::CameraClearFlags::SolidColor;
+    camera->backgroundColor = Platform::Color::White();
+    auto target = std::make_shared<Platform::RenderTarget>(1280, 720, 24);
+    camera->targetTexture = target;
+    auto* canvas = hud.root->GetComponent<Platform::UI::Canvas>();
+    canvas->renderMode = Platform::UI::RenderMode::ScreenSpaceCamera;
+    canvas->worldCamera = Platform::Ref<Platform::Camera>(camera);
+    camera->Render();
+    for (Platform::UI::Text* label : {hud.text, shards}) {
+        SCOPED_TRACE(label->GetSceneObject()->Name());
+        const auto corners = label->GetSceneObject()->GetComponent<Platform::UI::RectTransform>()->GetWorldCorners();
+        const Platform::Vector3 a = camera->WorldToScreenPoint(corners[0]), b = camera->WorldToScreenPoint(corners[2]);
+        std::vector<int> luminances;
+        for (int y = static_cast<int>(std::min(a.y, b.y)); y < static_cast<int>(std::max(a.y, b.y)); ++y)
+            for (int x = static_cast<int>(std::min(a.x, b.x)); x < static_cast<int>(std::max(a.x, b.x)); ++x) {
+                const Platform::Color32 p = target->GetPixel(x, y);
+                luminances.push_back((p.r * 3 + p.g * 6 + p.b) / 10);
+            }
+        ASSERT_GT(luminances.size(), 1000u);
+        const int ground = *std::min_element(luminances.begin(), luminances.end());
+        const auto dark = std::count_if(luminances.begin(), luminances.end(), [](int l) { return l < 128; });
+        const auto letters = std::count_if(luminances.begin(), luminances.end(), [ground](int l) { return l > ground + 40; });
+        EXPECT_GT(dark, static_cast<long>(luminances.size() / 2));
+        EXPECT_GT(letters, 20);  // the letters stand well clear of the ground
     }
 }
 

@@ -5,6 +5,7 @@
 #include "foundation/stagecore/pooling/ObjectPool.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/TextMesh.h"
 #include "platform/runtime/Time.h"
@@ -182,7 +183,7 @@ TEST(OnScreenRendererTest, AnExhaustedPoolGivesAHandleThatDrawsNothing) {
 TEST(OnScreenRendererTest, ShapeStackShowsThreeCardsAndMovesDownWhenTheFirstIsDrawn) {
     Stage s;
     s.ProbeCountdowns("Shapes/MainBackground");
-    Vector3 at(0.0f, 0.0f, 20.0f);
+    Vector3 at(-1.0f, 0.0f, 20.0f);  // left of the centre: the stack stands to its right
     auto handles = s.graphics->DrawShapes(at, {ShapeKind::HorizontalLine, ShapeKind::Circle, ShapeKind::TriangleUp,
                                                ShapeKind::Flash},
                                           5.0f, 1.0f, 0.5f, false);
@@ -191,8 +192,10 @@ TEST(OnScreenRendererTest, ShapeStackShowsThreeCardsAndMovesDownWhenTheFirstIsDr
                             s.Shown("Shapes/TriangleUp").at(0), s.Shown("Shapes/Flash").at(0)};
     SceneObject* background = s.Shown("Shapes/MainBackground").at(0);
     auto* countdown = background->GetComponent<CountdownProbe>();
-    float factor = ScaleAt(20.0f, 7.0f);
-    EXPECT_NEAR(background->GetTransform()->LocalScale().x, ScaleAt(20.0f, 4.5f), 1e-4f);
+    const float distance = Platform::Magnitude(at);
+    float factor = ScaleAt(distance, 7.0f);
+    const Vector3 beside = at + Vector3(1.3f * factor, 0.0f, 0.0f);
+    EXPECT_NEAR(background->GetTransform()->LocalScale().x, ScaleAt(distance, 4.5f), 1e-4f);
     EXPECT_NEAR(countdown->time, 5.0f, 1e-4f);  // the intro shows the full time
 
     s.w.StepSeconds(2.0f);  // cards settle; 1 second past the intro
@@ -203,7 +206,7 @@ TEST(OnScreenRendererTest, ShapeStackShowsThreeCardsAndMovesDownWhenTheFirstIsDr
         EXPECT_NEAR(s.Alpha(cards[i]), alphas[i], 1e-3f) << i;
         if (i == 3) break;
         EXPECT_NEAR(cards[i]->GetTransform()->LocalScale().x, sizes[i] * factor, 0.01f * factor) << i;
-        Vector3 goal = at + Vector3(0.0f, offset, 0.1f * static_cast<float>(i));
+        Vector3 goal = beside + Vector3(0.0f, offset, 0.1f * static_cast<float>(i));
         EXPECT_LT(Platform::Distance(cards[i]->GetTransform()->Position(), goal), 0.01f * factor) << i;
         offset += sizes[i] * factor;
     }
@@ -248,6 +251,56 @@ TEST(OnScreenRendererTest, TheCardToDrawNextSpansOverAHundredPixelsOfA720PixelVi
     EXPECT_GT(card * 720.0f, 100.0f);
     EXPECT_GT(plate, card);
     for (auto& h : handles) h->Destroy();
+}
+
+// The stack stands beside its target, toward the screen's centre, so that neither the card nor
+// its plate hides the enemy, yet it stays close enough to read as that enemy's.
+TEST(OnScreenRendererTest, TheShapeStackStandsBesideItsTargetTowardTheCentre) {
+    const Vector3 targets[] = {{-6.0f, 2.0f, 30.0f}, {6.0f, -2.0f, 30.0f}, {0.5f, 0.0f, 60.0f}};
+    for (const Vector3& at : targets) {
+        SCOPED_TRACE(::testing::PrintToString(std::vector<float>{at.x, at.y, at.z}));
+        Stage s;
+        auto handles = s.graphics->DrawShapes(at, {ShapeKind::Circle}, 5.0f, 1.0f, 0.5f, false);
+        s.w.StepSeconds(2.0f);
+        Platform::Camera* cam = Platform::Camera::Main();
+        const Vector3 target = cam->WorldToViewportPoint(at);
+        for (const char* name : {"Shapes/Circle", "Shapes/MainBackground"}) {
+            SCOPED_TRACE(name);
+            auto* r = s.Shown(name).at(0)->GetComponentInChildren<Platform::Renderer>(true);
+            const Platform::Bounds b = r->GetBounds();
+            const Vector3 lo = cam->WorldToViewportPoint(b.center - Vector3(b.extents.x, b.extents.y, 0.0f));
+            const Vector3 hi = cam->WorldToViewportPoint(b.center + Vector3(b.extents.x, b.extents.y, 0.0f));
+            const bool covers = target.x > lo.x && target.x < hi.x && target.y > lo.y && target.y < hi.y;
+            EXPECT_FALSE(covers) << "the target at " << target.x << " lies within " << lo.x << ".." << hi.x;
+            const float centre = 0.5f * (lo.x + hi.x);
+            EXPECT_EQ(centre > target.x, target.x < 0.5f);  // toward the middle of the screen
+            EXPECT_LT(std::fabs(centre - target.x) * cam->Aspect(), 0.3f);  // under a third of the view's height away
+        }
+        for (auto& h : handles) h->Destroy();
+    }
+}
+
+// Every picture and label of the in-level markers is drawn over the scenery, so that no rock
+// between the camera and an enemy hides its marker or its countdown.
+TEST(OnScreenRendererTest, EveryMarkersPicturesAndLabelsDrawOverTheScene) {
+    Stage s;
+    s.graphics->DrawDot(Vector3(0, 0, 20), 3.0f, 1.0f, false);
+    s.graphics->DrawDangerDot(Vector3(1, 0, 20), 2.0f);
+    s.graphics->DrawDynamicDot(Vector3(2, 0, 20));
+    s.graphics->DrawShapes(Vector3(-2, 0, 20), {ShapeKind::Circle, ShapeKind::Flash}, 5.0f, 1.0f, 0.5f, false);
+    s.graphics->DrawText(Vector3(0, 2, 20), "90%", Platform::Color::White(), 1.0f);
+    for (const char* name : {"DotTarget", "DangerDotTarget", "DynamicDotTarget", "Shapes/MainBackground", "Shapes/Circle",
+                             "Shapes/Flash", "TextTemplate"}) {
+        SCOPED_TRACE(name);
+        auto shown = s.Shown(name);
+        ASSERT_FALSE(shown.empty());
+        auto renderers = shown.front()->GetComponentsInChildren<Platform::Renderer>(true);
+        ASSERT_FALSE(renderers.empty());
+        for (auto* r : renderers) {
+            auto material = r->SharedMaterial();
+            EXPECT_TRUE(material && material->ForDrawing().overScene) << r->GetSceneObject()->Name();
+        }
+    }
 }
 
 TEST(OnScreenRendererTest, ShapeStackWithoutTimerKeepsItsCountdownHidden) {
