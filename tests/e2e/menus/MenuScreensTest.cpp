@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 
+#include "level/screens/PauseMenu.h"
 #include "menus/screens/CreditsScreen.h"
 #include "menus/screens/LoadingScreenMenu.h"
 #include "menus/screens/MenuBehaviour.h"
@@ -23,45 +24,6 @@
 using namespace MenusTest;
 using Zephon::MenuLogic::MenuBehaviour;
 using Zephon::MenuLogic::TargetScene;
-
-namespace {
-
-// The screen as the player sees it after the last frame; written to
-// $VELKORIA_MENU_CAPTURE/<name>.png when that folder is given. Overlays are drawn on the
-// screen only, so for the capture every overlay canvas is drawn through the main camera.
-std::unique_ptr<Platform::Texture> ReadScreen(const std::string& name) {
-    Platform::Camera* camera = Platform::Camera::Main();
-    if (!camera) return nullptr;
-    std::vector<Platform::UI::Canvas*> overlays;
-    for (auto* canvas : Platform::UI::Canvas::RootCanvasesInOrder())
-        if (canvas->renderMode == Platform::UI::RenderMode::ScreenSpaceOverlay) overlays.push_back(canvas);
-    for (auto* canvas : overlays) {
-        canvas->renderMode = Platform::UI::RenderMode::ScreenSpaceCamera;
-        canvas->worldCamera = Platform::Ref<Platform::Camera>(camera);
-    }
-    const int width = Platform::Screen::Width(), height = Platform::Screen::Height();
-    auto capture = std::make_shared<Platform::RenderTarget>(width, height, 24);
-    camera->targetTexture = capture;
-    camera->Render();
-    camera->targetTexture = nullptr;
-    for (auto* canvas : overlays) {
-        canvas->renderMode = Platform::UI::RenderMode::ScreenSpaceOverlay;
-        canvas->worldCamera = nullptr;
-    }
-    auto active = Platform::RenderTarget::Active();
-    Platform::RenderTarget::SetActive(capture);
-    auto image = std::make_unique<Platform::Texture>(width, height, Platform::TextureFormat::RGB24, false);
-    image->ReadPixels(Platform::Rect(0.0f, 0.0f, float(width), float(height)), 0, 0, false);
-    Platform::RenderTarget::SetActive(active);
-    if (const char* dir = std::getenv("VELKORIA_MENU_CAPTURE")) {
-        const auto png = image->EncodeToPNG();
-        std::ofstream(std::string(dir) + "/" + name + ".png", std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.data()), long(png.size()));
-    }
-    return image;
-}
-
-}  // namespace
 
 // Every level of the table with a scene has its captured picture, and its page shows it.
 TEST(MenuScreensTest, TheLevelSelectShowsTheLevelsCapturedPicture) {
@@ -110,10 +72,10 @@ TEST(MenuScreensTest, CaptureEveryScreen) {
         World w;
         StartGame(w);
         w.Step(2);
-        ReadScreen("saveslots");
+        CaptureScreen("saveslots");
         ASSERT_TRUE(w.Press("MenuRoot/SaveSlotSelection/Slot1/SelectButton"));
         w.Step(2);
-        ReadScreen("mainmenu_new");
+        CaptureScreen("mainmenu_new");
     }
     World w;
     UnlockEverything(1);
@@ -124,36 +86,57 @@ TEST(MenuScreensTest, CaptureEveryScreen) {
     Platform::Preferences::SetInt("SaveManager.SelectedSlot", 1);
     StartGame(w);
     w.Step(2);
-    ReadScreen("mainmenu");
+    CaptureScreen("mainmenu");
+    // The screens the main menu opens and their way back to it.
+    for (const auto& [button, screen] : {std::pair{"StoreButton", "StoreScreen"}, std::pair{"OptionsButton", "OptionsMenu"}}) {
+        ASSERT_TRUE(w.Press(std::string("MenuRoot/MainMenu/") + button));
+        w.Step(2);
+        CaptureScreen(screen);
+        ASSERT_TRUE(w.Press(std::string("MenuRoot/") + screen + "/BackButton"));
+        w.Step(2);
+    }
     ASSERT_TRUE(w.Press("MenuRoot/MainMenu/GalaxyMapButton"));
     w.StepSeconds(0.8f);
-    ReadScreen("galaxymap_fading");
+    CaptureScreen("galaxymap_fading");
     w.StepSeconds(3.5f);
-    ReadScreen("galaxymap");
+    CaptureScreen("galaxymap");
     ASSERT_TRUE(w.Press("MenuRoot/GalaxyMap/Worlds/FrozenZone/Button"));
     w.Step(2);
-    ReadScreen("levelselect");
+    CaptureScreen("levelselect");
     ASSERT_TRUE(w.Press("MenuRoot/LevelSelect/NextButton"));
     w.Step(2);
-    ReadScreen("levelselect_page2");
+    CaptureScreen("levelselect_page2");
     ASSERT_TRUE(w.Press("MenuRoot/LevelSelect/PreviousButton"));
     ASSERT_TRUE(w.Press("MenuRoot/LevelSelect/StartButton"));
     w.StepSeconds(1.0f);
-    ReadScreen("galaxyzoom");
+    CaptureScreen("galaxyzoom");
     w.StepSeconds(1.1f);
-    ReadScreen("loading");
+    CaptureScreen("loading");
     // The level takes its loading screen down once loaded; here the credits come next.
     if (auto* loading = Zephon::MenuLogic::LoadingScreen::LoadingScreenMenu::CurrentLoadingScreen()) loading->Hide();
     for (auto target : {TargetScene::CreditsForSuccess}) {
         MenuBehaviour::SetTargetScene(target);
         w.LoadScene("mainmenu");
         w.StepSeconds(3.0f);
-        ReadScreen("credits_story");
+        CaptureScreen("credits_story");
         ToldParts(w);
         w.StepSeconds(4.0f);
-        ReadScreen("credits");
+        CaptureScreen("credits");
         ASSERT_TRUE(w.Press("MenuRoot/CreditsScreen/SkipButton"));
         w.Step(2);
-        ReadScreen("thanks");
+        CaptureScreen("thanks");
     }
+    // In a level: the pause window during the intro (restart disabled), and the result.
+    auto* completion = LoadTestLevel(w, false);
+    ASSERT_NE(completion, nullptr);
+    auto* pause = Platform::FindFirstOfType<Zephon::MenuLogic::Pause::PauseMenu>();
+    ASSERT_NE(pause, nullptr);
+    CaptureScreen("level_pausebutton");
+    pause->Show();
+    w.StepSeconds(0.5f);
+    CaptureScreen("pause");
+    pause->Hide();
+    ShowCompletion(*completion);
+    w.Step(2);
+    CaptureScreen("completion");
 }
