@@ -23,6 +23,9 @@ struct State {
     Ref<SceneObject> lastClicked;
     uint64_t clicks = 0;
     int lastClickedId = 0;
+    Ref<Component> hovered;
+    Vector2 lastMouse{0.0f};
+    bool mouseMoved = false;  // a mouse is there: hover follows it from then on
 };
 State& S() {
     static State s;
@@ -96,8 +99,28 @@ void EventSystem::Install(Engine& engine) {
     engine.AddPhaseHook(EnginePhase::Input, [] { ProcessFrame(); });
 }
 
+namespace {
+// The handler under the mouse hears it come and go; a finger never hovers.
+void UpdateHover(State& s) {
+    const Vector3 m = Input::MousePosition();
+    const Vector2 mouse(m.x, m.y);
+    if (mouse != s.lastMouse) s.mouseMoved = true;
+    s.lastMouse = mouse;
+    Component* now = nullptr;
+    if (s.mouseMoved && Input::TouchCount() == 0 &&
+        !GuiSystem::ControlAt(Vector2(mouse.x, static_cast<float>(Screen::Height()) - mouse.y)))
+        now = EventSystem::HandlerAt(mouse);
+    if (now == s.hovered.Get()) return;
+    const Ref<Component> left = s.hovered;
+    s.hovered = Ref<Component>(now);
+    Send(left, [](IPointerHandler& h) { h.OnPointerExit(); });
+    Send(s.hovered, [](IPointerHandler& h) { h.OnPointerEnter(); });
+}
+}  // namespace
+
 void EventSystem::ProcessFrame() {
     State& s = S();
+    UpdateHover(s);
     const PrimaryPointer& p = Input::Pointer();
     if (!p.present) {
         if (s.down) Send(s.handler, [&](IPointerHandler& h) { h.OnPointerUp(PointerEvent{s.position, s.pressPosition, s.pointerId}); });

@@ -14,7 +14,7 @@ namespace Platform::UI {
 // ---- Sprite
 
 std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, const Rect& rect, Vector2 pivot,
-                                       float pixelsPerUnit) {
+                                       float pixelsPerUnit, Vector4 border) {
     if (!texture) {
         Debug::LogError("Sprite: no texture");
         return nullptr;
@@ -31,6 +31,11 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, const R
     s->_rect = rect;
     s->_pivot = pivot;
     s->_pixelsPerUnit = pixelsPerUnit > 0.0f && std::isfinite(pixelsPerUnit) ? pixelsPerUnit : 100.0f;
+    const bool borderFits = std::isfinite(border.x + border.y + border.z + border.w) && border.x >= 0 && border.y >= 0 &&
+                            border.z >= 0 && border.w >= 0 && border.x + border.z <= rect.width &&
+                            border.y + border.w <= rect.height;
+    if (borderFits) s->_border = border;
+    else Debug::LogError("Sprite: the border does not fit the rect of '" + s->Name() + "'");
     return s;
 }
 
@@ -60,6 +65,7 @@ std::shared_ptr<Object> LoadSprite(const std::string& resourcePath, const std::s
     }
     Rect rect(0, 0, static_cast<float>(texture->Width()), static_cast<float>(texture->Height()));
     Vector2 pivot(0.5f);
+    Vector4 border(0.0f);
     float ppu = 100.0f;
     if (doc.contains("rect") && !ReadVector(doc["rect"], &rect.x, 4)) {
         Debug::LogError(file + ": 'rect' must be [x, y, width, height]");
@@ -67,7 +73,11 @@ std::shared_ptr<Object> LoadSprite(const std::string& resourcePath, const std::s
     }
     if (doc.contains("pivot") && !ReadVector(doc["pivot"], &pivot.x, 2)) Debug::LogError(file + ": 'pivot' must be two numbers");
     if (doc.contains("pixelsPerUnit") && !ReadFloat(doc["pixelsPerUnit"], ppu)) Debug::LogError(file + ": 'pixelsPerUnit' must be a number");
-    auto s = Sprite::Create(texture, rect, pivot, ppu);
+    if (doc.contains("border") && !ReadVector(doc["border"], &border.x, 4)) {
+        Debug::LogError(file + ": 'border' must be [left, bottom, right, top]");
+        border = Vector4(0.0f);
+    }
+    auto s = Sprite::Create(texture, rect, pivot, ppu, border);
     if (!s) Debug::LogError(file + ": sprite skipped");
     return s;
 }
@@ -171,10 +181,15 @@ void Image::Populate(UIMesh& mesh, float groupAlpha) {
     auto* rt = GetComponent<RectTransform>();
     if (!rt) return;
     Rect r = rt->GetRect();
-    const Texture* tex = sprite ? sprite->GetTexture().get() : nullptr;
-    Rect uv = sprite ? sprite->UvRect() : Rect(0, 0, 1, 1);
-    if (preserveAspect && sprite && sprite->GetRect().height > 0 && r.height > 0) {
-        const float want = sprite->GetRect().width / sprite->GetRect().height;
+    const SpritePtr& shown = ShownSprite();
+    if (type == ImageType::Sliced && shown) {
+        PopulateSliced(mesh, *rt, r, Shown(groupAlpha));
+        return;
+    }
+    const Texture* tex = shown ? shown->GetTexture().get() : nullptr;
+    Rect uv = shown ? shown->UvRect() : Rect(0, 0, 1, 1);
+    if (preserveAspect && shown && shown->GetRect().height > 0 && r.height > 0) {
+        const float want = shown->GetRect().width / shown->GetRect().height;
         if (r.width / r.height > want) {
             const float w = r.height * want;
             r.x += (r.width - w) * 0.5f;
@@ -208,6 +223,34 @@ void Image::Populate(UIMesh& mesh, float groupAlpha) {
         }
     }
     RectQuad(mesh, *rt, r, tex, uv, Shown(groupAlpha));
+}
+
+void Image::PopulateSliced(UIMesh& mesh, const RectTransform& rt, const Rect& r, const Color& c) {
+    const Sprite& s = *ShownSprite();
+    const Vector4 border = s.Border();
+    const Rect uv = s.UvRect();
+    const Rect px = s.GetRect();
+    // The border in canvas units; a rect too small for it shrinks both sides alike.
+    const float unit = 100.0f / s.PixelsPerUnit();
+    Vector4 b = border * unit;
+    const float kx = b.x + b.z > r.width && b.x + b.z > 0.0f ? std::max(r.width, 0.0f) / (b.x + b.z) : 1.0f;
+    const float ky = b.y + b.w > r.height && b.y + b.w > 0.0f ? std::max(r.height, 0.0f) / (b.y + b.w) : 1.0f;
+    b.x *= kx;
+    b.z *= kx;
+    b.y *= ky;
+    b.w *= ky;
+    const float xs[4] = {r.x, r.x + b.x, r.xMax() - b.z, r.xMax()};
+    const float ys[4] = {r.y, r.y + b.y, r.yMax() - b.w, r.yMax()};
+    const float us[4] = {uv.x, uv.x + uv.width * border.x / px.width, uv.xMax() - uv.width * border.z / px.width, uv.xMax()};
+    const float vs[4] = {uv.y, uv.y + uv.height * border.y / px.height, uv.yMax() - uv.height * border.w / px.height,
+                         uv.yMax()};
+    const Texture* tex = s.GetTexture().get();
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            if (!(xs[i + 1] > xs[i]) || !(ys[j + 1] > ys[j])) continue;
+            RectQuad(mesh, rt, Rect::MinMaxRect(xs[i], ys[j], xs[i + 1], ys[j + 1]), tex,
+                     Rect::MinMaxRect(us[i], vs[j], us[i + 1], vs[j + 1]), c);
+        }
 }
 
 // ---- Text

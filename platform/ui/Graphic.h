@@ -16,17 +16,22 @@ class Texture;
 namespace Platform::UI {
 
 // A part of an image texture to draw: rect in pixels, pivot (0..1 of the rect), pixels per
-// unit. Content: <path>.sprite.json {"texture": "UI/Atlas", "rect": [x, y, w, h], "pivot": [0.5,
-// 0.5], "pixelsPerUnit": 100}; a plain <path>.png loads as a sprite of the whole texture.
+// unit, and the border that a sliced image keeps unstretched (pixels from the left, bottom,
+// right and top edges). Content: <path>.sprite.json {"texture": "UI/Atlas", "rect": [x, y, w,
+// h], "pivot": [0.5, 0.5], "pixelsPerUnit": 100, "border": [l, b, r, t]}; a plain <path>.png
+// loads as a sprite of the whole texture.
 class Sprite : public Object {
 public:
-    // A rect reaching outside the texture, or a missing texture, is logged and gives nothing.
+    // A rect reaching outside the texture, or a missing texture, is logged and gives nothing. A
+    // border that is negative or wider than the rect is logged and dropped.
     static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture> texture, const Rect& rect,
-                                          Vector2 pivot = Vector2(0.5f), float pixelsPerUnit = 100.0f);
+                                          Vector2 pivot = Vector2(0.5f), float pixelsPerUnit = 100.0f,
+                                          Vector4 border = Vector4(0.0f));
     const std::shared_ptr<Texture>& GetTexture() const { return _texture; }
     const Rect& GetRect() const { return _rect; }
     Vector2 Pivot() const { return _pivot; }
     float PixelsPerUnit() const { return _pixelsPerUnit; }
+    Vector4 Border() const { return _border; }
     Rect UvRect() const;
 
 private:
@@ -35,6 +40,7 @@ private:
     Rect _rect;
     Vector2 _pivot{0.5f};
     float _pixelsPerUnit = 100.0f;
+    Vector4 _border{0.0f};
 };
 using SpritePtr = std::shared_ptr<Sprite>;
 
@@ -81,13 +87,17 @@ protected:
     Color Shown(float groupAlpha) const;
 };
 
-enum class ImageType { Simple, Filled };
+// Sliced: the sprite's border stays at its size (one canvas unit per pixel at 100 pixels per
+// unit) and only the middle stretches, so a rounded panel keeps its corners at any size.
+enum class ImageType { Simple, Filled, Sliced };
 enum class FillMethod { Horizontal, Vertical };
 
 // A sprite (or plain colour) over the rect; filled images show only a share of it (bars).
 class Image : public Graphic {
 public:
     SpritePtr sprite;
+    // Drawn in place of sprite while set (a widget's state picture); not stored.
+    SpritePtr overrideSprite;
     ImageType type = ImageType::Simple;
     FillMethod fillMethod = FillMethod::Horizontal;
     int fillOrigin = 0;  // 0 left/bottom, 1 right/top
@@ -96,6 +106,10 @@ public:
 
     void Fields(FieldVisitor& v) override;
     void Populate(UIMesh& mesh, float groupAlpha) override;
+    const SpritePtr& ShownSprite() const { return overrideSprite ? overrideSprite : sprite; }
+
+private:
+    void PopulateSliced(UIMesh& mesh, const RectTransform& rt, const Rect& r, const Color& c);
 };
 
 // Rich text set into the rect on the shared text engine. Changes are set again before the next
@@ -167,7 +181,8 @@ private:
 }  // namespace Platform::UI
 
 VELKORIA_ENUM_NAMES(Platform::UI::ImageType, {Platform::UI::ImageType::Simple, "Simple"},
-                    {Platform::UI::ImageType::Filled, "Filled"});
+                    {Platform::UI::ImageType::Filled, "Filled"},
+                    {Platform::UI::ImageType::Sliced, "Sliced"});
 VELKORIA_ENUM_NAMES(Platform::UI::FillMethod, {Platform::UI::FillMethod::Horizontal, "Horizontal"},
                     {Platform::UI::FillMethod::Vertical, "Vertical"});
 VELKORIA_ENUM_NAMES(Platform::FontStyle, {Platform::FontStyle::Normal, "Normal"}, {Platform::FontStyle::Bold, "Bold"},

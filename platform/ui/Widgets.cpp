@@ -78,10 +78,17 @@ void ColorBlock::Fields(FieldVisitor& v) {
     v("disabledColor", disabledColor);
 }
 
+void SpriteState::Fields(FieldVisitor& v) {
+    v("highlightedSprite", highlightedSprite);
+    v("pressedSprite", pressedSprite);
+    v("disabledSprite", disabledSprite);
+}
+
 void Selectable::Fields(FieldVisitor& v) {
     v("interactable", _interactable);
     v("targetGraphic", targetGraphic);
     v("colors", colors);
+    v("spriteState", spriteState);
 }
 
 void Selectable::Awake() {
@@ -96,9 +103,25 @@ void Selectable::SetInteractable(bool value) {
 
 bool Selectable::IsInteractable() const { return _interactable && CanvasGroup::InteractableFor(*GetSceneObject()); }
 
+SelectionState Selectable::CurrentSelectionState() const {
+    if (!IsInteractable()) return SelectionState::Disabled;
+    if (_pressed) return SelectionState::Pressed;
+    if (_hovered) return SelectionState::Highlighted;
+    return SelectionState::Normal;
+}
+
 void Selectable::ApplyTransition() {
-    if (Graphic* g = targetGraphic.Get())
-        g->CrossFadeColor(!IsInteractable() ? colors.disabledColor : _pressed ? colors.pressedColor : colors.normalColor);
+    Graphic* g = targetGraphic.Get();
+    if (!g) return;
+    const SelectionState state = CurrentSelectionState();
+    const Color* tints[] = {&colors.normalColor, &colors.highlightedColor, &colors.pressedColor, &colors.disabledColor};
+    g->CrossFadeColor(*tints[static_cast<int>(state)]);
+    if (auto* image = dynamic_cast<Image*>(g)) {
+        const SpritePtr* pictures[] = {nullptr, &spriteState.highlightedSprite, &spriteState.pressedSprite,
+                                       &spriteState.disabledSprite};
+        const SpritePtr* picture = pictures[static_cast<int>(state)];
+        image->overrideSprite = picture ? *picture : nullptr;
+    }
 }
 
 void Selectable::OnPointerDown(const PointerEvent&) {
@@ -109,6 +132,22 @@ void Selectable::OnPointerDown(const PointerEvent&) {
 
 void Selectable::OnPointerUp(const PointerEvent&) {
     _pressed = false;
+    ApplyTransition();
+}
+
+void Selectable::OnPointerEnter() {
+    _hovered = true;
+    ApplyTransition();
+}
+
+void Selectable::OnPointerExit() {
+    _hovered = false;
+    ApplyTransition();
+}
+
+// A widget hidden mid-press or under the mouse comes back in its normal state.
+void Selectable::OnDisable() {
+    _pressed = _hovered = false;
     ApplyTransition();
 }
 

@@ -23,6 +23,9 @@ public:
     // Released over the object it was pressed on.
     virtual void OnPointerClick(const PointerEvent&) {}
     virtual void OnDrag(const PointerEvent&) {}
+    // A mouse came over the object or left it (touches never hover).
+    virtual void OnPointerEnter() {}
+    virtual void OnPointerExit() {}
 };
 
 struct ColorBlock {
@@ -33,12 +36,24 @@ struct ColorBlock {
     void Fields(FieldVisitor& v);
 };
 
+// Pictures of a widget's states, drawn in place of its image's own sprite (the normal state)
+// when set.
+struct SpriteState {
+    SpritePtr highlightedSprite;
+    SpritePtr pressedSprite;
+    SpritePtr disabledSprite;
+    void Fields(FieldVisitor& v);
+};
+
+enum class SelectionState { Normal, Highlighted, Pressed, Disabled };
+
 // A widget the player can use: interactable (and so are its canvas groups), with a colour
-// transition on its target graphic.
+// transition on its target graphic (and a picture for each state, when its target is an image).
 class Selectable : public Behaviour, public IPointerHandler {
 public:
     Ref<Graphic> targetGraphic;
     ColorBlock colors;
+    SpriteState spriteState;
 
     void Fields(FieldVisitor& v) override;
     void Awake() override;
@@ -50,14 +65,21 @@ public:
     // Its own flag and those of the canvas groups above it.
     bool IsInteractable() const;
     bool IsPressed() const { return _pressed; }
+    bool IsHovered() const { return _hovered; }
+    // Disabled before pressed before highlighted (hovered) before normal.
+    SelectionState CurrentSelectionState() const;
 
     void OnPointerDown(const PointerEvent&) override;
     void OnPointerUp(const PointerEvent&) override;
+    void OnPointerEnter() override;
+    void OnPointerExit() override;
+    void OnDisable() override;
 
 protected:
     void ApplyTransition();
     bool _interactable = true;
     bool _pressed = false;
+    bool _hovered = false;
 };
 
 class Button : public Selectable {
@@ -238,6 +260,10 @@ public:
 
 }  // namespace Platform::UI
 
+VELKORIA_ENUM_NAMES(Platform::UI::SelectionState, {Platform::UI::SelectionState::Normal, "Normal"},
+                    {Platform::UI::SelectionState::Highlighted, "Highlighted"},
+                    {Platform::UI::SelectionState::Pressed, "Pressed"},
+                    {Platform::UI::SelectionState::Disabled, "Disabled"});
 VELKORIA_ENUM_NAMES(Platform::UI::SliderDirection, {Platform::UI::SliderDirection::LeftToRight, "LeftToRight"},
                     {Platform::UI::SliderDirection::RightToLeft, "RightToLeft"},
                     {Platform::UI::SliderDirection::BottomToTop, "BottomToTop"},

@@ -52,14 +52,16 @@ void StoreScreen::ShowForAndroid() {
         StaticResources title;
         StoreSlotButton::MetadataRoutine metadata;
         GemPurchase purchase;
+        int gems;  // what a purchase of the pack grants
     };
     const Pack packs[] = {
         {_smallGemsPackButton.Get(), StaticResources::storemenu_smallgempacktext, &PurchaseManager::GetSmallGemPackMetadata,
-         &PurchaseManager::RequestSmallGemPackPurchase},
+         &PurchaseManager::RequestSmallGemPackPurchase, PurchaseManager::c_smallGemPackGems},
         {_mediumGemsPackButton.Get(), StaticResources::storemenu_mediumgempacktext,
-         &PurchaseManager::GetMediumGemPackMetadata, &PurchaseManager::RequestMediumGemPackPurchase},
+         &PurchaseManager::GetMediumGemPackMetadata, &PurchaseManager::RequestMediumGemPackPurchase,
+         PurchaseManager::c_mediumGemPackGems},
         {_largeGemsPackButton.Get(), StaticResources::storemenu_largegempacktext, &PurchaseManager::GetLargeGemPackMetadata,
-         &PurchaseManager::RequestLargeGemPackPurchase},
+         &PurchaseManager::RequestLargeGemPackPurchase, PurchaseManager::c_largeGemPackGems},
     };
     Platform::Ref<StoreScreen> self(this);
     for (const Pack& pack : packs) {
@@ -67,6 +69,7 @@ void StoreScreen::ShowForAndroid() {
             Debug::LogWarning("StoreScreen: a gem pack button is not set on '" + Name() + "'", GetSceneObject());
             continue;
         }
+        pack.button->ShowGemCount(pack.gems);
         pack.button->Render(pack.metadata, LocalizationManager::GetStaticText(pack.title),
                             [self, purchase = pack.purchase] {
                                 if (auto* screen = self.Get()) screen->WaitForGems(purchase);

@@ -1,5 +1,7 @@
 #include "progression/store/StoreSlotButton.h"
 
+#include <string>
+
 #include "foundation/stagecore/timers/StaticRoutine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/scene/ComponentRegistry.h"
@@ -14,6 +16,11 @@ using Thornquill::StageCore::Timers::StaticRoutine;
 void StoreSlotButton::Fields(Platform::FieldVisitor& v) {
     v("_titleText", _titleText);
     v("_priceText", _priceText);
+    v("_gemCountText", _gemCountText);
+}
+
+void StoreSlotButton::ShowGemCount(int gems) {
+    if (auto* text = _gemCountText.Get()) text->SetText(std::to_string(gems));
 }
 
 void StoreSlotButton::Render(const MetadataRoutine& getProductMetadata, const std::string& title,

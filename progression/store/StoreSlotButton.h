@@ -28,8 +28,11 @@ public:
     void Render(const MetadataRoutine& getProductMetadata, const std::string& title, Platform::Action selectAction);
     // Bound to the button's press.
     void OnSelect();
+    // How many gems the pack holds, on its card (skipped when the card has no such text).
+    void ShowGemCount(int gems);
 
     Platform::UI::Text* PriceText() const { return _priceText.Get(); }
+    Platform::UI::Text* GemCountText() const { return _gemCountText.Get(); }
     bool IsRequestingPrice() const { return _priceRequest.IsRunning(); }
 
 private:
@@ -37,6 +40,7 @@ private:
 
     Platform::Ref<Platform::UI::Text> _titleText;
     Platform::Ref<Platform::UI::Text> _priceText;
+    Platform::Ref<Platform::UI::Text> _gemCountText;  // may be absent
     Platform::Action _selectAction;
     Platform::RoutineHandle _priceRequest;
 };

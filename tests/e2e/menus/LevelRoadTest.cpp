@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "foundation/stagecore/gestures/ShapeKind.h"
-#include "foundation/stagecore/persistence/Persistence.h"
 #include "level/controllers/LevelControllers.h"
 #include "level/controllers/TransitionController.h"
 #include "level/controllers/WarpBehaviours.h"
@@ -39,20 +38,6 @@ namespace {
 
 bool StepUntil(World& w, const std::function<bool()>& condition, float seconds) {
     return Tapping::StepUntil(w, condition, seconds);
-}
-
-// The completion screen of the level that is loaded.
-LevelCompletionMenu* Completion() {
-    auto* level = Platform::FindFirstOfType<ZephonLevel>();
-    auto* exit = level ? level->ScriptContainer()->TransitionController()->ExitTransition() : nullptr;
-    auto* warp = exit ? exit->GetComponent<Zephon::Logic::Behaviours::WarpExitLevelBehaviour>() : nullptr;
-    return warp ? warp->CompletionMenu() : nullptr;
-}
-
-std::string PathOf(SceneObject* o) {
-    std::string path = o->Name();
-    for (auto* t = o->GetTransform()->Parent(); t; t = t->Parent()) path = t->GetSceneObject()->Name() + "/" + path;
-    return path;
 }
 
 // A new game from slot 1 as the player starts it: the main menu's New game opens the intro,
@@ -155,10 +140,7 @@ TEST(LevelRoadTest, ARefusedStartAfterTheZoomPutsTheCameraAndTheMapBackAsTheyWer
 TEST(LevelRoadTest, TheCompletionBarTakesTheUltraHardColourOnlyInAnUltraHardRun) {
     for (const bool ultraHard : {false, true}) {
         World w;
-        Thornquill::StageCore::SaveSystem::Persistence::Load<bool>("Zephon.UltraHardMode", false)->SetValue(ultraHard);
-        w.LoadScene("TestLevel");
-        w.Step(3);
-        auto* menu = Completion();
+        auto* menu = LoadTestLevel(w, ultraHard);
         ASSERT_NE(menu, nullptr);
         auto pickers = menu->GetSceneObject()
                            ->GetComponentsInChildren<Zephon::Graphics::Behaviours::LevelCompleteProgressBarColorPicker>(true);

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 
+#include "level/screens/PauseMenu.h"
 #include "menus/screens/CreditsScreen.h"
 #include "menus/screens/LoadingScreenMenu.h"
 #include "menus/screens/MenuBehaviour.h"
@@ -24,16 +25,6 @@
 using namespace MenusTest;
 using Zephon::MenuLogic::MenuBehaviour;
 using Zephon::MenuLogic::TargetScene;
-
-namespace {
-
-// The screen as the player sees it after the last frame; written to
-// $VELKORIA_MENU_CAPTURE/<name>.png when that folder is given.
-std::unique_ptr<Platform::Texture> ReadScreen(const std::string& name) {
-    return ScreenCapture::Read(name, "VELKORIA_MENU_CAPTURE");
-}
-
-}  // namespace
 
 // Every level of the table with a scene has its captured picture, and its page shows it.
 TEST(MenuScreensTest, TheLevelSelectShowsTheLevelsCapturedPicture) {
@@ -82,10 +73,10 @@ TEST(MenuScreensTest, CaptureEveryScreen) {
         World w;
         StartGame(w);
         w.Step(2);
-        ReadScreen("saveslots");
+        CaptureScreen("saveslots");
         ASSERT_TRUE(w.Press("MenuRoot/SaveSlotSelection/Slot1/SelectButton"));
         w.Step(2);
-        ReadScreen("mainmenu_new");
+        CaptureScreen("mainmenu_new");
     }
     World w;
     UnlockEverything(1);
@@ -96,36 +87,57 @@ TEST(MenuScreensTest, CaptureEveryScreen) {
     Platform::Preferences::SetInt("SaveManager.SelectedSlot", 1);
     StartGame(w);
     w.Step(2);
-    ReadScreen("mainmenu");
+    CaptureScreen("mainmenu");
+    // The screens the main menu opens and their way back to it.
+    for (const auto& [button, screen] : {std::pair{"StoreButton", "StoreScreen"}, std::pair{"OptionsButton", "OptionsMenu"}}) {
+        ASSERT_TRUE(w.Press(std::string("MenuRoot/MainMenu/") + button));
+        w.Step(2);
+        CaptureScreen(screen);
+        ASSERT_TRUE(w.Press(std::string("MenuRoot/") + screen + "/BackButton"));
+        w.Step(2);
+    }
     ASSERT_TRUE(w.Press("MenuRoot/MainMenu/GalaxyMapButton"));
     w.StepSeconds(0.8f);
-    ReadScreen("galaxymap_fading");
+    CaptureScreen("galaxymap_fading");
     w.StepSeconds(3.5f);
-    ReadScreen("galaxymap");
+    CaptureScreen("galaxymap");
     ASSERT_TRUE(w.Press("MenuRoot/GalaxyMap/Worlds/FrozenZone/Button"));
     w.Step(2);
-    ReadScreen("levelselect");
+    CaptureScreen("levelselect");
     ASSERT_TRUE(w.Press("MenuRoot/LevelSelect/NextButton"));
     w.Step(2);
-    ReadScreen("levelselect_page2");
+    CaptureScreen("levelselect_page2");
     ASSERT_TRUE(w.Press("MenuRoot/LevelSelect/PreviousButton"));
     ASSERT_TRUE(w.Press("MenuRoot/LevelSelect/StartButton"));
     w.StepSeconds(1.0f);
-    ReadScreen("galaxyzoom");
+    CaptureScreen("galaxyzoom");
     w.StepSeconds(1.1f);
-    ReadScreen("loading");
+    CaptureScreen("loading");
     // The level takes its loading screen down once loaded; here the credits come next.
     if (auto* loading = Zephon::MenuLogic::LoadingScreen::LoadingScreenMenu::CurrentLoadingScreen()) loading->Hide();
     for (auto target : {TargetScene::CreditsForSuccess}) {
         MenuBehaviour::SetTargetScene(target);
         w.LoadScene("mainmenu");
         w.StepSeconds(3.0f);
-        ReadScreen("credits_story");
+        CaptureScreen("credits_story");
         ToldParts(w);
         w.StepSeconds(4.0f);
-        ReadScreen("credits");
+        CaptureScreen("credits");
         ASSERT_TRUE(w.Press("MenuRoot/CreditsScreen/SkipButton"));
         w.Step(2);
-        ReadScreen("thanks");
+        CaptureScreen("thanks");
     }
+    // In a level: the pause window during the intro (restart disabled), and the result.
+    auto* completion = LoadTestLevel(w, false);
+    ASSERT_NE(completion, nullptr);
+    auto* pause = Platform::FindFirstOfType<Zephon::MenuLogic::Pause::PauseMenu>();
+    ASSERT_NE(pause, nullptr);
+    CaptureScreen("level_pausebutton");
+    pause->Show();
+    w.StepSeconds(0.5f);
+    CaptureScreen("pause");
+    pause->Hide();
+    ShowCompletion(*completion);
+    w.Step(2);
+    CaptureScreen("completion");
 }

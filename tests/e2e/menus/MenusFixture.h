@@ -1,16 +1,31 @@
 #pragma once
 // The menus as a player meets them: screens found by path below the menu root, a game started
 // as the app starts it, and slots with progress.
+#include <cstdlib>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "foundation/stagecore/persistence/Persistence.h"
+#include "level/controllers/LevelControllers.h"
+#include "level/controllers/TransitionController.h"
+#include "level/controllers/WarpBehaviours.h"
+#include "level/controllers/ZephonLevel.h"
+#include "level/screens/LevelCompletionMenu.h"
 #include "level/story/StoryCanvas.h"
 #include "menus/screens/MenuBehaviour.h"
 #include "menus/story/MenuStoryHandler.h"
 #include "progression/localization/LocalizationManager.h"
 #include "platform/core/SceneObject.h"
 #include "platform/prefs/Preferences.h"
+#include "platform/render/Camera.h"
+#include "platform/runtime/Screen.h"
+#include "platform/scene/RenderTarget.h"
+#include "platform/scene/Texture.h"
+#include "platform/ui/Canvas.h"
 #include "platform/testing/World.h"
+#include "tests/support/ScreenCapture.h"
 #include "platform/ui/Graphic.h"
 #include "progression/saves/SaveManager.h"
 #include "progression/saves/WorldLevelManager.h"
@@ -24,6 +39,12 @@ using Zephon::Logic::SaveSystem::SaveManager;
 using Zephon::Logic::SaveSystem::WorldLevelManager;
 
 inline SceneObject* Find(const std::string& path) { return SceneObject::Find(path); }
+
+inline std::string PathOf(SceneObject* o) {
+    std::string path = o->Name();
+    for (auto* t = o->GetTransform()->Parent(); t; t = t->Parent()) path = t->GetSceneObject()->Name() + "/" + path;
+    return path;
+}
 
 inline bool Shown(const std::string& path) {
     SceneObject* o = Find(path);
@@ -98,5 +119,34 @@ inline std::vector<std::string> ToldParts(World& w, float limit = 120.0f) {
 }
 
 using StoryTelling::StoryParts;
+
+// The completion screen of the level that is loaded.
+inline Zephon::MenuLogic::LevelCompletion::LevelCompletionMenu* Completion() {
+    auto* level = Platform::FindFirstOfType<Zephon::Logic::Controllers::ZephonLevel>();
+    auto* exit = level ? level->ScriptContainer()->TransitionController()->ExitTransition() : nullptr;
+    auto* warp = exit ? exit->GetComponent<Zephon::Logic::Behaviours::WarpExitLevelBehaviour>() : nullptr;
+    return warp ? warp->CompletionMenu() : nullptr;
+}
+
+// TestLevel loaded in a normal or an ultra-hard run, and its completion screen.
+inline Zephon::MenuLogic::LevelCompletion::LevelCompletionMenu* LoadTestLevel(World& w, bool ultraHard) {
+    Thornquill::StageCore::SaveSystem::Persistence::Load<bool>("Zephon.UltraHardMode", false)->SetValue(ultraHard);
+    w.LoadScene("TestLevel");
+    w.Step(3);
+    return Completion();
+}
+
+// The result shown as the warp exit shows it at the end of the rail: its canvas first.
+inline void ShowCompletion(Zephon::MenuLogic::LevelCompletion::LevelCompletionMenu& menu) {
+    menu.GetTransform()->Parent()->GetSceneObject()->SetActive(true);
+    menu.Show([] {});
+}
+
+// The screen as the player sees it after the last frame; written to
+// $VELKORIA_MENU_CAPTURE/<name>.png when that folder is given.
+inline std::unique_ptr<Platform::Texture> CaptureScreen(const std::string& name) {
+    return ScreenCapture::Read(name, "VELKORIA_MENU_CAPTURE");
+}
+
 
 }  // namespace MenusTest

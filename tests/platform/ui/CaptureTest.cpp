@@ -31,16 +31,7 @@ struct Scene {
         camera->targetTexture = target;
         RenderTestScenes::AddQuad("Wall", {0, 0, 5}, 50, 50, Color(0, 1, 0, 1));
     }
-    // A canvas drawn by the camera, one canvas unit a pixel.
-    SceneObject* CameraCanvas() {
-        SceneObject* o = SceneObject::Create("Hud");
-        o->AddComponent<RectTransform>();
-        auto* canvas = o->AddComponent<Canvas>();
-        canvas->renderMode = RenderMode::ScreenSpaceCamera;
-        canvas->worldCamera = Ref<Camera>(camera);
-        o->AddComponent<CanvasScaler>()->uiScaleMode = ScaleMode::ConstantPixelSize;
-        return o;
-    }
+    SceneObject* CameraCanvas() { return UiTest::CameraCanvas(camera); }
 };
 
 TEST(CanvasCaptureTest, ACameraCanvasDrawsImagesAndTextOverTheScene) {

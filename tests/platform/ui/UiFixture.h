@@ -2,6 +2,7 @@
 #include <string>
 
 #include "platform/core/SceneObject.h"
+#include "platform/render/Camera.h"
 #include "platform/runtime/Screen.h"
 #include "platform/testing/World.h"
 #include "platform/ui/Canvas.h"
@@ -44,6 +45,17 @@ inline Button* MakeButton(const std::string& name, SceneObject* parent, Vector2 
     Element(name, parent, Vector2(0.5f), Vector2(0.5f), Vector2(0.5f), position, size, &o);
     o->AddComponent<Image>();
     return o->AddComponent<Button>();
+}
+
+// A canvas drawn by the camera, one canvas unit a pixel.
+inline SceneObject* CameraCanvas(Camera* camera, const std::string& name = "Hud") {
+    SceneObject* o = SceneObject::Create(name);
+    o->AddComponent<RectTransform>();
+    auto* canvas = o->AddComponent<Canvas>();
+    canvas->renderMode = RenderMode::ScreenSpaceCamera;
+    canvas->worldCamera = Ref<Camera>(camera);
+    o->AddComponent<CanvasScaler>()->uiScaleMode = ScaleMode::ConstantPixelSize;
+    return o;
 }
 
 inline Rect ScreenRect(const RectTransform& rt) {
