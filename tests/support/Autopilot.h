@@ -27,14 +27,18 @@
 #include "level/collision/MineBehaviour.h"
 #include "level/collision/Obstacles.h"
 #include "level/rail/MainFollower.h"
+#include "level/story/StoryCanvas.h"
+#include "level/story/StoryController.h"
 #include "level/ship/PlayerBehaviour.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
 #include "platform/runtime/Time.h"
 #include "platform/testing/World.h"
+#include "presentation/reload/ReloadManager.h"
+#include "progression/store/RevivalScreen.h"
+#include "tests/support/ActiveObjects.h"
 #include "tests/support/FingerPath.h"
-#include "tests/support/StoryPlayer.h"
 
 namespace Autopilot {
 
@@ -115,13 +119,13 @@ private:
         s.hitAt.fill(c_never);
         s.dodgeFrom.fill(0.0f);
         s.shardAhead.fill(c_never);
-        s.story = StoryTelling::Playing();
+        Refresh(now);
+        s.story = StoryPlaying();
         auto* follower = Zephon::RailRuntime::MainFollower::Instance();
         Platform::Transform* rail = follower ? follower->FollowerTransform() : nullptr;
         if (!rail || !follower->Player()) return s;
         s.shipCell = follower->Player()->GetPlayerData().TargetGridIndex();
         const Frame frame{rail->Position(), rail->Rotation()};
-        Refresh(now);
         LookAtTargets(s);
         LookAtObstacles(s, frame, now);
         LookAtProjectiles(s, frame, now);
@@ -130,23 +134,40 @@ private:
     }
 
     // What lies in the level changes with loads and reloads; the lists are gathered again
-    // twice a second, as a player takes in a new scene.
+    // twice a second, as a player takes in a new scene, in one walk over the active objects.
     void Refresh(float now) {
         if (now < _refreshAt) return;
         _refreshAt = now + 0.5f;
         _zones.clear();
-        for (auto* z : Platform::FindAllOfType<Zephon::Logic::ActionZones::OffensiveAction::OffensiveActionZone>(false))
-            _zones.emplace_back(z);
         _mines.clear();
-        for (auto* m : Platform::FindAllOfType<Zephon::Logic::Behaviours::MineBehaviour>(false)) _mines.emplace_back(m);
         _blocks.clear();
-        for (auto* b : Platform::FindAllOfType<Zephon::Logic::Behaviours::LevelHelpers::BlockObjectDescriptor>(false))
-            _blocks.emplace_back(b->GetTransform());
         _shards.clear();
-        for (auto* c : Platform::FindAllOfType<Zephon::Logic::Behaviours::CollectibleToPlayer>(false)) _shards.emplace_back(c);
         _pools.clear();
-        auto* pool = Platform::FindFirstOfType<Thornquill::StageCore::ObjectPooling::ObjectPool>();
-        Platform::Transform* pools = pool ? pool->GetTransform() : nullptr;
+        _story = nullptr;
+        _revival = nullptr;
+        Platform::Transform* pools = nullptr;
+        ActiveObjects::Walk([&](const Platform::SceneObject& o) {
+            for (const auto& c : o.Components()) {
+                Platform::Component* component = c.get();
+                if (!component->IsAlive()) continue;
+                if (auto* z = dynamic_cast<Zephon::Logic::ActionZones::OffensiveAction::OffensiveActionZone*>(component))
+                    _zones.emplace_back(z);
+                else if (auto* m = dynamic_cast<Zephon::Logic::Behaviours::MineBehaviour*>(component))
+                    _mines.emplace_back(m);
+                else if (auto* b = dynamic_cast<Zephon::Logic::Behaviours::LevelHelpers::BlockObjectDescriptor*>(component))
+                    _blocks.emplace_back(b->GetTransform());
+                else if (auto* shard = dynamic_cast<Zephon::Logic::Behaviours::CollectibleToPlayer*>(component))
+                    _shards.push_back({shard, shard->GetTransform()->Position()});
+                else if (auto* pool = dynamic_cast<Thornquill::StageCore::ObjectPooling::ObjectPool*>(component)) {
+                    if (!pools) pools = pool->GetTransform();
+                } else if (auto* story = dynamic_cast<Zephon::Logic::Controllers::StoryController*>(component)) {
+                    if (!_story) _story = story;
+                } else if (auto* reload = dynamic_cast<Zephon::Graphics::Behaviours::ReloadManager*>(component)) {
+                    if (!_revival) _revival = reload->GetRevivalScreen();
+                }
+            }
+            return true;
+        });
         for (int i = 0; pools && i < pools->ChildCount(); ++i) {
             Platform::Transform* o = pools->GetChild(i);
             const std::string& name = o->GetSceneObject()->Name();
@@ -156,6 +177,12 @@ private:
         // A railgun's warning travels with the rail.
         if (auto* follower = Zephon::RailRuntime::MainFollower::Instance(); follower && follower->FollowerTransform())
             _pools.push_back({Platform::Ref<Platform::Transform>(follower->FollowerTransform()), false, true});
+    }
+
+    bool StoryPlaying() const {
+        auto* story = _story.Get();
+        auto* canvas = story ? story->Canvas() : nullptr;
+        return canvas && canvas->IsPlaying();
     }
 
     void LookAtTargets(Sight& s) {
@@ -231,11 +258,13 @@ private:
         _seen = std::move(seenNow);
     }
 
+    // A shard lies still until it flies to the ship: where it lay at the last gathering is where
+    // it lies.
     void LookAtShards(Sight& s, const Frame& frame) {
-        for (auto& ref : _shards) {
-            auto* shard = ref.Get();
+        for (auto& lying : _shards) {
+            auto* shard = lying.shard.Get();
             if (!shard || shard->IsCollected() || shard->IsFlying() || !shard->GetSceneObject()->ActiveInHierarchy()) continue;
-            const Platform::Vector3 local = frame.Local(shard->GetTransform()->Position());
+            const Platform::Vector3 local = frame.Local(lying.position);
             if (local.z < 0.0f || local.z > _o.lookAhead) continue;
             auto& nearest = s.shardAhead[static_cast<size_t>(CellAt(local.x, local.y))];
             nearest = std::min(nearest, local.z);
@@ -247,8 +276,7 @@ private:
     void Decide(const Sight& seen, float now) {
         if (_frame < _busyUntil) return;
         // Shot down: the revival screen offers a paid second chance; the player skips it.
-        if (auto* revival = Platform::SceneObject::Find("ReloadManager(Clone)/RevivalScreen");
-            revival && revival->ActiveInHierarchy()) {
+        if (auto* revival = _revival.Get(); revival && revival->GetSceneObject()->ActiveInHierarchy()) {
             if (now >= _nextTap) {
                 _w.Press("ReloadManager(Clone)/RevivalScreen/SkipButton");
                 _nextTap = now + 0.5f;
@@ -411,8 +439,14 @@ private:
     std::vector<Platform::Ref<Zephon::Logic::ActionZones::OffensiveAction::OffensiveActionZone>> _zones;
     std::vector<Platform::Ref<Zephon::Logic::Behaviours::MineBehaviour>> _mines;
     std::vector<Platform::Ref<Platform::Transform>> _blocks;
-    std::vector<Platform::Ref<Zephon::Logic::Behaviours::CollectibleToPlayer>> _shards;
+    struct Shard {
+        Platform::Ref<Zephon::Logic::Behaviours::CollectibleToPlayer> shard;
+        Platform::Vector3 position;
+    };
+    std::vector<Shard> _shards;
     std::vector<Pool> _pools;
+    Platform::Ref<Zephon::Logic::Controllers::StoryController> _story;
+    Platform::Ref<Zephon::MenuLogic::Store::RevivalScreen> _revival;
     std::map<int, Seen> _seen;
     std::map<const void*, size_t> _shapesDrawn;
     float _refreshAt = 0.0f, _nextTap = 0.0f, _nextSwipe = 0.0f;

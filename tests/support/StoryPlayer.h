@@ -9,12 +9,13 @@
 #include "level/story/StoryController.h"
 #include "platform/core/SceneObject.h"
 #include "platform/testing/World.h"
+#include "tests/support/ActiveObjects.h"
 
 namespace StoryTelling {
 
 // The level's story canvas, or nothing before the level has built it.
 inline Zephon::Story::StoryCanvas* Canvas() {
-    auto* story = Platform::FindFirstOfType<Zephon::Logic::Controllers::StoryController>();
+    auto* story = ActiveObjects::First<Zephon::Logic::Controllers::StoryController>();
     return story ? story->Canvas() : nullptr;
 }
 

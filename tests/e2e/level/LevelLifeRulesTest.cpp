@@ -23,6 +23,7 @@
 #include "platform/render/TextMesh.h"
 #include "platform/testing/World.h"
 #include "spline/curves/FollowerController.h"
+#include "tests/support/ActiveObjects.h"
 #include "tests/support/StoryTelling.h"
 #include "tests/support/Tapping.h"
 
@@ -65,25 +66,30 @@ struct Watch {
         auto* timeline = c->FollowerController();
         return timeline->GlobalTime() / timeline->GlobalEndTime();
     }
+    // One walk over the active objects a frame: a pooled sound or text is active while in use.
     void Look() {
         std::set<Platform::TextMesh*> now;
-        auto* rail = Zephon::RailRuntime::MainFollower::Instance()->FollowerTransform();
-        for (auto* mesh : Platform::FindAllOfType<Platform::TextMesh>(false)) {
-            if (!EndsWithPercent(mesh->Text())) continue;
-            now.insert(mesh);
-            if (!shownTexts.count(mesh))
-                texts.push_back({mesh->Text(), Progress(),
-                                 Platform::Magnitude(mesh->GetTransform()->Position() -
-                                                     (rail->Position() + rail->Forward() * 20.0f)),
-                                 mesh->color.a, mesh});
-        }
-        shownTexts = now;
         std::set<Platform::AudioSource*> sounding;
-        for (auto* source : Platform::FindAllOfType<Platform::AudioSource>(true))
-            if (source->IsPlaying() && source->Clip() && source->Clip()->Name() == "LevelProgression") {
-                sounding.insert(source);
-                if (!playing.count(source)) ++sounds;
+        auto* rail = Zephon::RailRuntime::MainFollower::Instance()->FollowerTransform();
+        ActiveObjects::Walk([&](const Platform::SceneObject& o) {
+            for (const auto& component : o.Components()) {
+                if (!component->IsAlive()) continue;
+                if (auto* mesh = dynamic_cast<Platform::TextMesh*>(component.get()); mesh && EndsWithPercent(mesh->Text())) {
+                    now.insert(mesh);
+                    if (!shownTexts.count(mesh))
+                        texts.push_back({mesh->Text(), Progress(),
+                                         Platform::Magnitude(mesh->GetTransform()->Position() -
+                                                             (rail->Position() + rail->Forward() * 20.0f)),
+                                         mesh->color.a, mesh});
+                } else if (auto* source = dynamic_cast<Platform::AudioSource*>(component.get());
+                           source && source->IsPlaying() && source->Clip() && source->Clip()->Name() == "LevelProgression") {
+                    sounding.insert(source);
+                    if (!playing.count(source)) ++sounds;
+                }
             }
+            return true;
+        });
+        shownTexts = now;
         playing = sounding;
     }
     // Steps and watches until the condition holds, for at most the given seconds of frames; the

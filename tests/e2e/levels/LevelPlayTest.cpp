@@ -80,7 +80,7 @@ TEST_P(AutopilotTest, CompletesTheLevel) {
     World w(Thirty());
     ASSERT_NE(TableLevels::Load(w, c.row.level, c.difficulty), nullptr) << ::testing::PrintToString(w.Errors());
     Autopilot::Pilot pilot(w);
-    const bool done = pilot.PlayUntil(TableLevels::CompletionShown, c_playLimit);
+    const bool done = pilot.PlayUntil(TableLevels::CompletionWatch{}, c_playLimit);
     const int deaths = w.CountLogs("Kill player");
     ASSERT_TRUE(done) << "taps " << pilot.Taps() << ", strokes " << pilot.Strokes() << ", swipes " << pilot.Swipes()
                       << ", deaths " << deaths << "; last logs:" << LastLogs(w);
@@ -102,12 +102,13 @@ TEST_P(IdlePlayerTest, IsDestroyedAndNeverCompletes) {
     // player stays there for good instead of flying into danger.
     const bool heldAtTheStart = row.level == "frozenzone_level1";
     const float limit = heldAtTheStart ? 20.0f : c_playLimit;
+    TableLevels::CompletionWatch completion;
     for (int i = 0; i < static_cast<int>(limit / w.Clock().Step()); ++i) {
-        if (w.HasLog("Kill player") || TableLevels::CompletionShown()) break;
+        if (w.HasLog("Kill player") || completion()) break;
         w.Step();
     }
     if (!heldAtTheStart) EXPECT_TRUE(w.HasLog("Kill player")) << "the idle ship survived";
-    EXPECT_FALSE(TableLevels::CompletionShown());
+    EXPECT_FALSE(completion());
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, IdlePlayerTest, ::testing::ValuesIn(Levels()), LevelName);

@@ -77,17 +77,29 @@ inline Zephon::Logic::Controllers::ZephonLevel* Load(Platform::Testing::World& w
     return Platform::FindFirstOfType<Zephon::Logic::Controllers::ZephonLevel>();
 }
 
-// The completion screen of the loaded level, once its exit has built it.
-inline Zephon::MenuLogic::LevelCompletion::LevelCompletionMenu* Completion() {
-    auto* level = Platform::FindFirstOfType<Zephon::Logic::Controllers::ZephonLevel>();
+// The completion screen of the level, once its exit has built it.
+inline Zephon::MenuLogic::LevelCompletion::LevelCompletionMenu* Completion(Zephon::Logic::Controllers::ZephonLevel* level) {
     auto* exit = level ? level->ScriptContainer()->TransitionController()->ExitTransition() : nullptr;
     auto* warp = exit ? exit->GetComponent<Zephon::Logic::Behaviours::WarpExitLevelBehaviour>() : nullptr;
     return warp ? warp->CompletionMenu() : nullptr;
 }
 
-inline bool CompletionShown() {
-    auto* menu = Completion();
+inline bool CompletionShown(Zephon::Logic::Controllers::ZephonLevel* level) {
+    auto* menu = Completion(level);
     return menu && menu->IsShown();
 }
+
+// Whether the completion screen of the loaded level shows, asked every frame: the level is
+// looked up in the scene once, not on each call.
+class CompletionWatch {
+public:
+    bool operator()() {
+        if (!_level) _level = Platform::FindFirstOfType<Zephon::Logic::Controllers::ZephonLevel>();
+        return CompletionShown(_level.Get());
+    }
+
+private:
+    Platform::Ref<Zephon::Logic::Controllers::ZephonLevel> _level;
+};
 
 }  // namespace TableLevels

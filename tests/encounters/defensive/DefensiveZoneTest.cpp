@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -211,53 +212,57 @@ TEST(DefensiveZoneTest, SampleZonesPrepareTheWorkedExample) {
 
 // A swipe delivered before the ship's collider reaches the slab survives the volley; a ship that
 // stays in the targeted cell is destroyed by its ordinary contact check with the hit collider.
-TEST(DefensiveZoneTest, MovingVolleyIsDodgedBySwipingInTimeAndKillsAShipThatStays) {
-    struct Row {
-        const char* what;
-        float swipeAtGap;  // the ship's distance to the slab when the stroke begins; < 0: no swipe
-        bool killed;
-    };
-    const Row rows[] = {
-        {"swipe early", 6.0f, false},
-        {"swipe at the last moment", 0.4f, false},
-        {"stay in the cell", -1.0f, true},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.what);
-        World w;
-        Sample s = Load(w);
-        ASSERT_TRUE(s.moving && s.ship);
-        ASSERT_TRUE(StepUntil(w, [&] { return s.moving->IsActive(); }, 5.0f));
-        EXPECT_TRUE(s.ship->GetPlayerData().IsInDefensiveAction);
-        const CompiledShootingPattern& shot = RestCellShot(*s.moving);
-        if (row.swipeAtGap >= 0.0f) {
-            ASSERT_TRUE(StepUntil(w, [&] { return GapToSlab(s, shot) <= row.swipeAtGap; }, 10.0f));
-            SwipeRight(w);
-            EXPECT_EQ(s.Cell(), 5);
-            EXPECT_GT(GapToSlab(s, shot), 0.0f) << "the stroke ended after the ship reached the slab";
-        }
-        // Slow motion around the impact, at 0.3 times the speed factor.
-        EXPECT_TRUE(StepUntil(w, [&] {
-            return Platform::Time::TimeScale() < 1.0f || s.ship->GetPlayerData().IsDead;
-        }, 10.0f));
-        if (!s.ship->GetPlayerData().IsDead) {
-            EXPECT_NEAR(Platform::Time::TimeScale(), 0.3f * s.container->DifficultyController()->SpeedFactor(), 1e-5f);
-        }
-        ASSERT_TRUE(StepUntil(w, [&] { return !s.moving->IsActive(); }, 15.0f));
-        EXPECT_EQ(s.ship->GetPlayerData().IsDead, row.killed);
-        EXPECT_EQ(w.HasLog("Kill player"), row.killed);
-        EXPECT_EQ(w.HasLogContaining("Collision between: MainContainer.Dynamics.Defense Moving.Colliders.TargetCollider"), row.killed);
-        if (row.killed) continue;
-        // Over 0.1 s after the last shot: projectiles stopped, the ship out of the zone, the rail on.
-        EXPECT_FALSE(s.ship->GetPlayerData().IsInDefensiveAction);
-        EXPECT_GE(s.moving->ElapsedTime() * s.moving->RealDuration(),
-                  s.moving->CompiledShootingPatterns().back()->WeaponTiming.EndTimeInSeconds + 0.1f);
-        for (const auto& each : s.moving->CompiledShootingPatterns()) EXPECT_FALSE(each->CurrentProjectile);
-        EXPECT_EQ(Platform::Time::TimeScale(), 1.0f);
-        EXPECT_EQ(s.container->RailController()->RailTimeScale(), 1.0f);
-        EXPECT_TRUE(w.Errors().empty()) << ::testing::PrintToString(w.Errors());
+namespace {
+struct MovingVolleyRow {
+    const char* name;
+    float swipeAtGap;  // the ship's distance to the slab when the stroke begins; < 0: no swipe
+    bool killed;
+};
+void PrintTo(const MovingVolleyRow& r, std::ostream* os) { *os << r.name; }
+class DefensiveZoneMovingVolleyTest : public ::testing::TestWithParam<MovingVolleyRow> {};
+}  // namespace
+
+TEST_P(DefensiveZoneMovingVolleyTest, IsDodgedBySwipingInTimeAndKillsAShipThatStays) {
+    const MovingVolleyRow& row = GetParam();
+    World w;
+    Sample s = Load(w);
+    ASSERT_TRUE(s.moving && s.ship);
+    ASSERT_TRUE(StepUntil(w, [&] { return s.moving->IsActive(); }, 5.0f));
+    EXPECT_TRUE(s.ship->GetPlayerData().IsInDefensiveAction);
+    const CompiledShootingPattern& shot = RestCellShot(*s.moving);
+    if (row.swipeAtGap >= 0.0f) {
+        ASSERT_TRUE(StepUntil(w, [&] { return GapToSlab(s, shot) <= row.swipeAtGap; }, 10.0f));
+        SwipeRight(w);
+        EXPECT_EQ(s.Cell(), 5);
+        EXPECT_GT(GapToSlab(s, shot), 0.0f) << "the stroke ended after the ship reached the slab";
     }
+    // Slow motion around the impact, at 0.3 times the speed factor.
+    EXPECT_TRUE(StepUntil(w, [&] {
+        return Platform::Time::TimeScale() < 1.0f || s.ship->GetPlayerData().IsDead;
+    }, 10.0f));
+    if (!s.ship->GetPlayerData().IsDead) {
+        EXPECT_NEAR(Platform::Time::TimeScale(), 0.3f * s.container->DifficultyController()->SpeedFactor(), 1e-5f);
+    }
+    ASSERT_TRUE(StepUntil(w, [&] { return !s.moving->IsActive(); }, 15.0f));
+    EXPECT_EQ(s.ship->GetPlayerData().IsDead, row.killed);
+    EXPECT_EQ(w.HasLog("Kill player"), row.killed);
+    EXPECT_EQ(w.HasLogContaining("Collision between: MainContainer.Dynamics.Defense Moving.Colliders.TargetCollider"), row.killed);
+    if (row.killed) return;
+    // Over 0.1 s after the last shot: projectiles stopped, the ship out of the zone, the rail on.
+    EXPECT_FALSE(s.ship->GetPlayerData().IsInDefensiveAction);
+    EXPECT_GE(s.moving->ElapsedTime() * s.moving->RealDuration(),
+              s.moving->CompiledShootingPatterns().back()->WeaponTiming.EndTimeInSeconds + 0.1f);
+    for (const auto& each : s.moving->CompiledShootingPatterns()) EXPECT_FALSE(each->CurrentProjectile);
+    EXPECT_EQ(Platform::Time::TimeScale(), 1.0f);
+    EXPECT_EQ(s.container->RailController()->RailTimeScale(), 1.0f);
+    EXPECT_TRUE(w.Errors().empty()) << ::testing::PrintToString(w.Errors());
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, DefensiveZoneMovingVolleyTest,
+                         ::testing::Values(MovingVolleyRow{"SwipeEarly", 6.0f, false},
+                                           MovingVolleyRow{"SwipeAtTheLastMoment", 0.4f, false},
+                                           MovingVolleyRow{"StayInTheCell", -1.0f, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // One frame of a third of a second at the slab: at the normal speed factor the ship advances
 // further in that frame than its collider and the slab are deep together, so the contact pass,
@@ -299,52 +304,60 @@ TEST(DefensiveZoneTest, FrameHitchAtTheSlabDoesNotLetTheShotThrough) {
 
 // The stationary zone stops the rail; its unit cubes are armed only for the last twentieth of the
 // flight, so a ship that leaves the cell before then survives, and one that stays is destroyed.
-TEST(DefensiveZoneTest, StationaryVolleyArmsItsCubesAtTheEndOfTheFlight) {
-    struct Row {
-        const char* what;
-        bool leaveBeforeArming;
-    };
-    for (const Row& row : {Row{"stay in the cell", false}, Row{"leave before the cube is armed", true}}) {
-        SCOPED_TRACE(row.what);
-        World w;
-        Sample s = Load(w);
-        ASSERT_TRUE(s.stationary && s.ship);
-        SurviveMovingAndRocket(w, s);
-        if (::testing::Test::HasFatalFailure()) return;
-        ASSERT_EQ(s.Cell(), 4);
-        ASSERT_TRUE(StepUntil(w, [&] { return s.stationary->IsActive(); }, 10.0f));
-        EXPECT_EQ(s.container->RailController()->RailTimeScale(), 0.0f);
-        const CompiledShootingPattern& shot = RestCellShot(*s.stationary);
-        ASSERT_TRUE(StepUntil(w, [&] { return s.stationary->FireFraction(shot) >= 0.9f; }, 15.0f));
-        EXPECT_FALSE(shot.CurrentCollider->Enabled());
-        if (row.leaveBeforeArming) SwipeRight(w);
-        float killedAt = -1.0f;
-        ASSERT_TRUE(StepUntil(w, [&] {
-            if (killedAt < 0.0f && s.ship->GetPlayerData().IsDead) killedAt = s.stationary->FireFraction(shot);
-            // A death starts the reload, which rebuilds the zone rather than letting it finish.
-            return !s.stationary->IsActive() || killedAt >= 0.0f;
-        }, 15.0f));
-        EXPECT_EQ(s.ship->GetPlayerData().IsDead, !row.leaveBeforeArming);
-        EXPECT_EQ(w.HasLogContaining("Collision between: MainContainer.Dynamics.Defense Stationary.Colliders.TargetCollider"),
-                  !row.leaveBeforeArming);
-        if (!row.leaveBeforeArming) {
-            EXPECT_GE(killedAt, 0.95f);
-            EXPECT_LT(killedAt, 1.05f);
-            continue;
-        }
-        // The battle zone it plays in ramps the rail back to full speed over a second, and the
-        // rail runs on to its end.
-        EXPECT_EQ(s.container->RailController()->RailTimeScale(), 0.0f);
-        w.StepSeconds(1.1f);
-        EXPECT_EQ(s.container->RailController()->RailTimeScale(), 1.0f);
-        EXPECT_EQ(Platform::Time::TimeScale(), 1.0f);
-        EXPECT_FALSE(shot.CurrentCollider->Enabled());
-        const float end = s.container->FollowerController()->GlobalEndTime();
-        EXPECT_TRUE(StepUntil(w, [&] { return s.RailTime() >= end - 0.05f; }, 40.0f)) << s.RailTime() << " of " << end;
-        EXPECT_FALSE(s.ship->GetPlayerData().IsDead);
-        EXPECT_TRUE(w.Errors().empty()) << ::testing::PrintToString(w.Errors());
+namespace {
+struct StationaryVolleyRow {
+    const char* name;
+    bool leaveBeforeArming;
+};
+void PrintTo(const StationaryVolleyRow& r, std::ostream* os) { *os << r.name; }
+class DefensiveZoneStationaryVolleyTest : public ::testing::TestWithParam<StationaryVolleyRow> {};
+}  // namespace
+
+TEST_P(DefensiveZoneStationaryVolleyTest, ArmsItsCubesAtTheEndOfTheFlight) {
+    const StationaryVolleyRow& row = GetParam();
+    World w;
+    Sample s = Load(w);
+    ASSERT_TRUE(s.stationary && s.ship);
+    SurviveMovingAndRocket(w, s);
+    if (::testing::Test::HasFatalFailure()) return;
+    ASSERT_EQ(s.Cell(), 4);
+    ASSERT_TRUE(StepUntil(w, [&] { return s.stationary->IsActive(); }, 10.0f));
+    EXPECT_EQ(s.container->RailController()->RailTimeScale(), 0.0f);
+    const CompiledShootingPattern& shot = RestCellShot(*s.stationary);
+    ASSERT_TRUE(StepUntil(w, [&] { return s.stationary->FireFraction(shot) >= 0.9f; }, 15.0f));
+    EXPECT_FALSE(shot.CurrentCollider->Enabled());
+    if (row.leaveBeforeArming) SwipeRight(w);
+    float killedAt = -1.0f;
+    ASSERT_TRUE(StepUntil(w, [&] {
+        if (killedAt < 0.0f && s.ship->GetPlayerData().IsDead) killedAt = s.stationary->FireFraction(shot);
+        // A death starts the reload, which rebuilds the zone rather than letting it finish.
+        return !s.stationary->IsActive() || killedAt >= 0.0f;
+    }, 15.0f));
+    EXPECT_EQ(s.ship->GetPlayerData().IsDead, !row.leaveBeforeArming);
+    EXPECT_EQ(w.HasLogContaining("Collision between: MainContainer.Dynamics.Defense Stationary.Colliders.TargetCollider"),
+              !row.leaveBeforeArming);
+    if (!row.leaveBeforeArming) {
+        EXPECT_GE(killedAt, 0.95f);
+        EXPECT_LT(killedAt, 1.05f);
+        return;
     }
+    // The battle zone it plays in ramps the rail back to full speed over a second, and the
+    // rail runs on to its end.
+    EXPECT_EQ(s.container->RailController()->RailTimeScale(), 0.0f);
+    w.StepSeconds(1.1f);
+    EXPECT_EQ(s.container->RailController()->RailTimeScale(), 1.0f);
+    EXPECT_EQ(Platform::Time::TimeScale(), 1.0f);
+    EXPECT_FALSE(shot.CurrentCollider->Enabled());
+    const float end = s.container->FollowerController()->GlobalEndTime();
+    EXPECT_TRUE(StepUntil(w, [&] { return s.RailTime() >= end - 0.05f; }, 40.0f)) << s.RailTime() << " of " << end;
+    EXPECT_FALSE(s.ship->GetPlayerData().IsDead);
+    EXPECT_TRUE(w.Errors().empty()) << ::testing::PrintToString(w.Errors());
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, DefensiveZoneStationaryVolleyTest,
+                         ::testing::Values(StationaryVolleyRow{"StayInTheCell", false},
+                                           StationaryVolleyRow{"LeaveBeforeTheCubeIsArmed", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Started alone, with no battle zone around it to ramp the rail back, a stationary zone leaves
 // the rail stopped when it ends.
@@ -483,47 +496,51 @@ TEST(DefensiveZoneTest, ZonesWithoutShotsOffTheirPlaceAndAfterAReset) {
 
 // The rocket hunts the ship's cell: a ship that stays is destroyed when the rocket reaches it, a
 // swipe while it is far off only makes it follow, a swipe when it is close escapes it.
-TEST(DefensiveZoneTest, RocketHuntsTheShipsCellAndALateSwipeEscapes) {
-    struct Row {
-        const char* what;
-        float swipeWithin;  // the rocket's distance at the swipe; < 0: no swipe
-        int finalCell;
-        bool killed;
-    };
-    const Row rows[] = {
-        {"stay in the cell", -1.0f, 5, true},
-        {"swipe while it is far off", 60.0f, 4, true},
-        {"swipe when it is close", 4.0f, 4, false},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.what);
-        World w;
-        Sample s = Load(w);
-        ASSERT_TRUE(s.rocket);
-        auto* launcher = dynamic_cast<Zephon::Logic::Weapons::AntiPlayer::AntiPlayerRocketWeaponExecutor*>(
-            s.rocket->CompiledShootingPatterns().front()->Weapon.Get());
-        ASSERT_NE(launcher, nullptr);
-        EXPECT_FALSE(launcher->ColliderNeeded());
-        EXPECT_FALSE(s.rocket->CompiledShootingPatterns().front()->CurrentCollider->Enabled());
-        SurviveMoving(w, s);
-        if (HasFatalFailure()) return;
-        ASSERT_TRUE(StepUntil(w, [&] { return RocketDistance(s) >= 0.0f; }, 15.0f));
-        if (row.swipeWithin > 0.0f) {
-            ASSERT_TRUE(StepUntil(w, [&] { return RocketDistance(s) < row.swipeWithin; }, 15.0f));
-            SwipeLeft(w);
-        }
-        EXPECT_EQ(s.Cell(), row.finalCell);
-        // A death starts the reload, which rebuilds the zone rather than letting it finish.
-        ASSERT_TRUE(StepUntil(w, [&] { return !s.rocket->IsActive() || s.ship->GetPlayerData().IsDead; }, 20.0f));
-        EXPECT_EQ(s.ship->GetPlayerData().IsDead, row.killed);
-        EXPECT_EQ(w.HasLog("Kill player"), row.killed);
-        EXPECT_FALSE(w.HasLogContaining("Collision between"));  // rockets kill by distance, not by contact
-        if (!row.killed) {
-            EXPECT_FALSE(s.rocket->CompiledShootingPatterns().front()->CurrentProjectile);
-        }
-        EXPECT_TRUE(w.Errors().empty()) << ::testing::PrintToString(w.Errors());
+namespace {
+struct RocketRow {
+    const char* name;
+    float swipeWithin;  // the rocket's distance at the swipe; < 0: no swipe
+    int finalCell;
+    bool killed;
+};
+void PrintTo(const RocketRow& r, std::ostream* os) { *os << r.name; }
+class DefensiveZoneRocketTest : public ::testing::TestWithParam<RocketRow> {};
+}  // namespace
+
+TEST_P(DefensiveZoneRocketTest, HuntsTheShipsCellAndALateSwipeEscapes) {
+    const RocketRow& row = GetParam();
+    World w;
+    Sample s = Load(w);
+    ASSERT_TRUE(s.rocket);
+    auto* launcher = dynamic_cast<Zephon::Logic::Weapons::AntiPlayer::AntiPlayerRocketWeaponExecutor*>(
+        s.rocket->CompiledShootingPatterns().front()->Weapon.Get());
+    ASSERT_NE(launcher, nullptr);
+    EXPECT_FALSE(launcher->ColliderNeeded());
+    EXPECT_FALSE(s.rocket->CompiledShootingPatterns().front()->CurrentCollider->Enabled());
+    SurviveMoving(w, s);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(StepUntil(w, [&] { return RocketDistance(s) >= 0.0f; }, 15.0f));
+    if (row.swipeWithin > 0.0f) {
+        ASSERT_TRUE(StepUntil(w, [&] { return RocketDistance(s) < row.swipeWithin; }, 15.0f));
+        SwipeLeft(w);
     }
+    EXPECT_EQ(s.Cell(), row.finalCell);
+    // A death starts the reload, which rebuilds the zone rather than letting it finish.
+    ASSERT_TRUE(StepUntil(w, [&] { return !s.rocket->IsActive() || s.ship->GetPlayerData().IsDead; }, 20.0f));
+    EXPECT_EQ(s.ship->GetPlayerData().IsDead, row.killed);
+    EXPECT_EQ(w.HasLog("Kill player"), row.killed);
+    EXPECT_FALSE(w.HasLogContaining("Collision between"));  // rockets kill by distance, not by contact
+    if (!row.killed) {
+        EXPECT_FALSE(s.rocket->CompiledShootingPatterns().front()->CurrentProjectile);
+    }
+    EXPECT_TRUE(w.Errors().empty()) << ::testing::PrintToString(w.Errors());
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, DefensiveZoneRocketTest,
+                         ::testing::Values(RocketRow{"StayInTheCell", -1.0f, 5, true},
+                                           RocketRow{"SwipeWhileItIsFarOff", 60.0f, 4, true},
+                                           RocketRow{"SwipeWhenItIsClose", 4.0f, 4, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A short stationary flight whose arming window is shorter than one long frame: the frame that
 // steps over the window still hits a ship in the cell, and spares one elsewhere.
