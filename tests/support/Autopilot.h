@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "encounters/enemy/AntiPlayerBeamWeaponExecutor.h"
+#include "encounters/zones/dynamic/DynamicActionTarget.h"
 #include "encounters/zones/offensive/OffensiveActionZone.h"
 #include "encounters/zones/offensive/ShootingTargets.h"
 #include "foundation/stagecore/pooling/ObjectPool.h"
@@ -94,6 +96,8 @@ private:
         bool story = false;
         int shipCell = -1;
         std::vector<TargetSeen> targets;
+        // The dots of targets beside the rail, to tap in passing.
+        std::vector<Platform::Ref<Zephon::Logic::ActionZones::DynamicAction::DynamicActionTargetTrigger>> dots;
         // When something is seen to reach each cell (real seconds), and from when a swipe away
         // from it helps (a homing rocket follows a swipe made too early).
         std::array<float, c_cells> hitAt{}, dodgeFrom{};
@@ -127,8 +131,11 @@ private:
         s.shipCell = follower->Player()->GetPlayerData().TargetGridIndex();
         const Frame frame{rail->Position(), rail->Rotation()};
         LookAtTargets(s);
+        for (auto& ref : _dynamics)
+            if (auto* d = ref.Get(); d && d->HasDot() && d->Target()) s.dots.push_back(ref);
         LookAtObstacles(s, frame, now);
         LookAtProjectiles(s, frame, now);
+        LookAtBeams(s, frame, now);
         LookAtShards(s, frame);
         return s;
     }
@@ -142,6 +149,8 @@ private:
         _mines.clear();
         _blocks.clear();
         _shards.clear();
+        _dynamics.clear();
+        _beams.clear();
         _pools.clear();
         _story = nullptr;
         _revival = nullptr;
@@ -158,6 +167,10 @@ private:
                     _blocks.emplace_back(b->GetTransform());
                 else if (auto* shard = dynamic_cast<Zephon::Logic::Behaviours::CollectibleToPlayer*>(component))
                     _shards.push_back({shard, shard->GetTransform()->Position()});
+                else if (auto* d = dynamic_cast<Zephon::Logic::ActionZones::DynamicAction::DynamicActionTargetTrigger*>(component))
+                    _dynamics.emplace_back(d);
+                else if (auto* beam = dynamic_cast<Zephon::Logic::Weapons::AntiPlayer::AntiPlayerBeamWeaponExecutor*>(component))
+                    _beams.emplace_back(beam);
                 else if (auto* pool = dynamic_cast<Thornquill::StageCore::ObjectPooling::ObjectPool*>(component)) {
                     if (!pools) pools = pool->GetTransform();
                 } else if (auto* story = dynamic_cast<Zephon::Logic::Controllers::StoryController*>(component)) {
@@ -246,16 +259,48 @@ private:
                 auto before = _seen.find(id);
                 if (before == _seen.end() || now - before->second.time <= 0.0f) continue;
                 const Platform::Vector3 velocity = (local - before->second.local) / (now - before->second.time);
+                // A shot that stopped in the air (a tutorial holds the zone until the ship moves)
+                // still threatens the cell it was flying at.
+                if (before->second.cell >= 0 && local.z >= -0.5f && Platform::Magnitude(velocity) < 0.5f) {
+                    seenNow[id].cell = before->second.cell;
+                    Threaten(s, before->second.cell, now + 0.5f);
+                    continue;
+                }
                 if (velocity.z >= -1.0f || local.z < -0.5f) continue;
                 const float flight = std::max(0.0f, local.z) / -velocity.z;
                 if (flight > 2.5f) continue;
                 const Platform::Vector3 arrival = local + velocity * flight;
                 const float at = now + flight;
+                seenNow[id].cell = CellAt(arrival.x, arrival.y);
                 // A homing rocket follows the ship until it is close: swipe just before it lands.
                 Threaten(s, CellAt(arrival.x, arrival.y), at, pool.homing ? at - 0.22f : 0.0f);
             }
         }
         _seen = std::move(seenNow);
+    }
+
+    // A sweeping beam burns where its glowing end touches the ship's plane: the cell under it
+    // now, and those its sweep reaches next, judged from how it moved since the last look.
+    void LookAtBeams(Sight& s, const Frame& frame, float now) {
+        std::map<const void*, Seen> seenNow;
+        for (auto& ref : _beams) {
+            auto* beam = ref.Get();
+            if (!beam || !(beam->IsShooting() || beam->IsStopping())) continue;
+            const Platform::Vector3 aim = frame.Local(beam->CurrentTargetPosition());
+            if (aim.z < -2.0f || aim.z > 5.0f) continue;
+            seenNow[beam] = {aim, now};
+            Platform::Vector3 velocity(0.0f);
+            if (auto before = _beamSeen.find(beam); before != _beamSeen.end() && now > before->second.time)
+                velocity = (aim - before->second.local) / (now - before->second.time);
+            for (float ahead : {0.0f, 0.3f, 0.6f, 0.9f}) {
+                const Platform::Vector3 at = aim + velocity * ahead;
+                for (int c = 0; c < c_cells; ++c) {
+                    const float dx = at.x - static_cast<float>(c % 3 - 1) * 1.3333f, dy = at.y - (c < 3 ? 0.65f : -0.65f);
+                    if (dx * dx + dy * dy < 1.0f) Threaten(s, c, now + ahead + 0.2f);
+                }
+            }
+        }
+        _beamSeen = std::move(seenNow);
     }
 
     // A shard lies still until it flies to the ship: where it lay at the last gathering is where
@@ -296,6 +341,7 @@ private:
         const int cell = follower->Player()->GetPlayerData().TargetGridIndex();
         if (cell >= 0 && Dodge(seen, cell, now)) return;
         if (Shoot(seen, now)) return;
+        if (TapDot(seen, now)) return;
         if (cell >= 0 && seen.targets.empty()) Collect(seen, cell, now);
     }
 
@@ -343,6 +389,22 @@ private:
             if (drawn >= t.shapes.size()) continue;
             Draw(t.shapes[drawn++]);
             _nextTap = now + 0.3f;
+            return true;
+        }
+        return false;
+    }
+
+    bool TapDot(const Sight& seen, float now) {
+        if (seen.dots.empty() || now < _nextTap) return false;
+        auto* camera = Zephon::RailRuntime::MainFollower::Instance()->MainCamera();
+        for (const auto& ref : seen.dots) {
+            // The hand follows the dot the eye has on it.
+            auto* dot = ref.Get();
+            if (!dot || !dot->HasDot() || !dot->Target()) continue;
+            const Platform::Vector3 v = camera->WorldToViewportPoint(dot->Target()->GetTransform()->Position());
+            if (v.z <= 0.0f || v.x < 0.0f || v.x > 1.0f || v.y < 0.0f || v.y > 1.0f) continue;
+            Tap({v.x, v.y});
+            _nextTap = now + _o.tapInterval;
             return true;
         }
         return false;
@@ -425,6 +487,7 @@ private:
     struct Seen {
         Platform::Vector3 local;
         float time;
+        int cell = -1;  // where it was last seen flying to
     };
     struct Pool {
         Platform::Ref<Platform::Transform> container;
@@ -447,7 +510,10 @@ private:
     std::vector<Pool> _pools;
     Platform::Ref<Zephon::Logic::Controllers::StoryController> _story;
     Platform::Ref<Zephon::MenuLogic::Store::RevivalScreen> _revival;
+    std::vector<Platform::Ref<Zephon::Logic::Weapons::AntiPlayer::AntiPlayerBeamWeaponExecutor>> _beams;
+    std::vector<Platform::Ref<Zephon::Logic::ActionZones::DynamicAction::DynamicActionTargetTrigger>> _dynamics;
     std::map<int, Seen> _seen;
+    std::map<const void*, Seen> _beamSeen;
     std::map<const void*, size_t> _shapesDrawn;
     float _refreshAt = 0.0f, _nextTap = 0.0f, _nextSwipe = 0.0f;
     long _frame = 0, _busyUntil = 0;

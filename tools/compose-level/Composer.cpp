@@ -39,7 +39,7 @@ void AllowOnly(const In& j, const std::string& where, std::initializer_list<cons
 }
 
 void AllowLook(const In& j, const std::string& where) {
-    AllowOnly(j, where, {"sky", "fog", "ambient", "sun", "props", "far", "comets", "railMaterial"});
+    AllowOnly(j, where, {"sky", "fog", "ambient", "sun", "props", "far", "comets", "railMaterial", "structures"});
 }
 
 double Number(const In& j, const char* key, const std::string& where, std::optional<double> fallback = std::nullopt) {
@@ -161,13 +161,32 @@ const char* EnemyTemplate(const std::string& kind, const std::string& where) {
     if (kind == "gunner") return "SampleEncounters/EnemyGunner";
     if (kind == "shielded") return "SampleEncounters/ShieldedFighter";
     if (kind == "danger") return "SampleEncounters/DangerEnemy";
-    Fail(where, "unknown enemy kind '" + kind + "' (fighter, gunner, shielded, danger)");
+    if (kind == "crate") return "Pickups/Crate";
+    Fail(where, "unknown enemy kind '" + kind + "' (fighter, gunner, shielded, danger, crate)");
+}
+
+constexpr const char* c_shardSpawnerType = "Zephon.Logic.Behaviours.ShardletSpawner";
+
+// How the sample enemies and crates blow up.
+Json Explosion() {
+    return Component("Zephon.Graphics.Behaviours.DestructionRenderers.ParticleDestructionRenderer",
+                     {{"_particleSystemName", "Destruction/ShipExplosion"},
+                      {"_particleSoundExplosionName", "Sounds/EnemyExplosion"},
+                      {"_destructionTime", 0.1},
+                      {"_particleSystemCount", 2},
+                      {"_explosionRange", 0.7}});
+}
+
+int ShardCount(const In& j, const std::string& where, int fallback) {
+    const double n = Number(j, "shards", where, fallback);
+    if (n != std::floor(n) || n < 0 || n > 100) Fail(where, "'shards' is a whole number from 0 to 100");
+    return static_cast<int>(n);
 }
 
 class Level {
 public:
     Level(const In& d, const LookReader& lookText) : _d(d) {
-        AllowOnly(d, "", {"level", "speed", "rail", "look", "music", "stories", "beats", "extra", "levelFields"});
+        AllowOnly(d, "", {"level", "speed", "rail", "look", "music", "stories", "beats", "extra", "levelFields", "movementTutorial"});
         _name = Text(d, "level", "");
         _speed = Number(d, "speed", "", 15.0);
         if (auto it = d.find("look"); it != d.end() && it->is_string()) {
@@ -254,10 +273,15 @@ private:
                                                                   {{"_curve", "MainContainer/Rail"}, {"_speed", Round(_speed)}}),
                                                         Component("Zephon.RailRuntime.MainFollower")})}});
         children.push_back(Dynamics());
+        // Outside the dynamic part, which a reload rebuilds: a story told once stays told.
+        if (!_stories.empty()) children.push_back({{"name", "Story Triggers"}, {"children", std::move(_stories)}});
+        if (!_events.empty()) children.push_back({{"name", "Events"}, {"children", std::move(_events)}});
         Scenery(children);
-        return {{"name", "MainContainer"},
-                {"components", Json::array({Component("Thornquill.CurveRuntime.MainContainer")})},
-                {"children", std::move(children)}};
+        Json components = Json::array({Component("Thornquill.CurveRuntime.MainContainer")});
+        // Teaches the swipe: the rail slows before each block in the ship's cell and a hint
+        // points to a free one.
+        if (Flag(_d, "movementTutorial", "", false)) components.push_back(Component("Zephon.Logic.Behaviours.EnableMovementTutorialMarker"));
+        return {{"name", "MainContainer"}, {"components", std::move(components)}, {"children", std::move(children)}};
     }
 
     Json Rail() {
@@ -315,6 +339,7 @@ private:
             }
         }
         children.push_back({{"name", "Props"}, {"children", std::move(props)}});
+        if (auto it = look.find("structures"); it != look.end()) children.push_back(Structures(*it, s));
         Json far = Json::array();
         if (auto it = look.find("far"); it != look.end()) {
             if (!it->is_array()) Fail("look.far", "must be a list");
@@ -348,6 +373,36 @@ private:
                                                                        {"SpawnEvery", Round(Number(*it, "every", "look.comets", 0.5))},
                                                                        {"SpawnPercentage", Round(Number(*it, "share", "look.comets", 0.6))}})})}});
         }
+    }
+
+    // The sci-fi generator's blocks and tubes beside the rail, each built from its own seed.
+    Json Structures(const In& set, Scatter& s) {
+        const std::string where = "look.structures";
+        AllowOnly(set, where, {"every", "side", "height", "size", "tubes", "color"});
+        const double every = Number(set, "every", where);
+        if (!(every >= 4)) Fail(where, "'every' must be 4 units or more");
+        const auto side = Numbers(set, "side", where, 2), height = Numbers(set, "height", where, 2), size = Numbers(set, "size", where, 2);
+        const double tubes = Number(set, "tubes", where, 0.3);
+        if (tubes < 0 || tubes > 1) Fail(where, "'tubes' is a share from 0 to 1");
+        const Json color = Col(Numbers(set, "color", where, 3, std::vector<double>{0.55, 0.58, 0.62}));
+        Json out = Json::array();
+        int n = 0;
+        for (double d = every * s.Next(); d <= _length; d += every * (0.7 + 0.6 * s.Next()), ++n) {
+            auto p = _rail.spline->CalculateWithLength(static_cast<float>(d));
+            const double x = (n % 2 ? -1.0 : 1.0) * s.Range(side);
+            const bool tube = s.Next() < tubes;
+            const double scale = s.Range(size);
+            const int seed = 1 + static_cast<int>(s.Next() * 9999.0);
+            Json o = {{"template", "General/ScifiStructure"},
+                      {"name", "Structure " + std::to_string(out.size() + 1)},
+                      {"layer", "NearObjects"},
+                      {"position", Vec(p.Position() + p.Rotation() * Vector3(static_cast<float>(x), static_cast<float>(s.Range(height)), 0))},
+                      {"rotation", Rot(p.Rotation() * Platform::Euler(Vector3(0, static_cast<float>(tube ? 0 : 90 * s.Next()), 0)))},
+                      {"scale", Json::array({Round(scale), Round(scale), Round(scale)})},
+                      {"fields", {{"Zephon.Logic.Behaviours.ProceduralScifi.ScifiStructure", {{"_seed", seed}, {"_tube", tube}, {"_color", color}}}}}};
+            out.push_back(std::move(o));
+        }
+        return {{"name", "Structures"}, {"children", std::move(out)}};
     }
 
     // -- beats
@@ -387,16 +442,17 @@ private:
                 AllowOnly(b, where, {"type", "at", "cells"});
                 blocks.push_back(Block(at, Cells(b, "cells", where), where));
             } else if (type == "offensive") {
-                AllowOnly(b, where, {"type", "at", "patterns"});
+                AllowOnly(b, where, {"type", "at", "patterns", "tutorial"});
                 children.push_back(Offensive(at, b, where));
             } else if (type == "defensive") {
-                AllowOnly(b, where, {"type", "at", "volleys", "rocket", "gap"});
+                AllowOnly(b, where, {"type", "at", "volleys", "rocket", "gap", "tutorial"});
                 children.push_back(Defensive(at, b, where));
             } else if (type == "railgun") {
-                AllowOnly(b, where, {"type", "at", "duration"});
+                AllowOnly(b, where, {"type", "at", "duration", "tutorial"});
                 const std::string name = "Railgun@" + Label(at);
                 const std::string path = "MainContainer/Dynamics/" + name;
                 Json gun = Railgun("Gunship", path + "/Gunship", Number(b, "duration", where, 1.0), Vector3(0, 2.5f, 0));
+                Tutorial(gun["components"], b, where, "Railgun");
                 children.push_back({{"name", name},
                                     {"components", Json::array({Follower(at, at),
                                                                 Component("Zephon.Logic.Behaviours.Followers.RailgunWeaponTrigger",
@@ -405,6 +461,35 @@ private:
             } else if (type == "battle") {
                 AllowOnly(b, where, {"type", "at", "steps"});
                 children.push_back(Battle(at, b, where));
+            } else if (type == "beam") {
+                AllowOnly(b, where, {"type", "at", "duration", "speed", "interval", "area"});
+                const std::string name = "Beam@" + Label(at);
+                const std::string path = "MainContainer/Dynamics/" + name;
+                // The trigger stands it ahead of the rail point where the sweep ends; the gunship
+                // hangs 30 units further on, so that the beam, called home, leaves the ship's reach.
+                children.push_back({{"name", name},
+                                    {"components", Json::array({Follower(at, at),
+                                                                Component("Zephon.Logic.Behaviours.Followers.BeamWeaponTrigger",
+                                                                          {{"_duration", Round(Duration(b, where, 5.0))},
+                                                                           {"_beamWeapon", Ref(path + "/Sweeper", c_beamType)}})})},
+                                    {"children", Json::array({BeamSweeper("Sweeper", path + "/Sweeper", b, where, Vector3(0, 3, 30))})}});
+            } else if (type == "dynamic") {
+                AllowOnly(b, where, {"type", "at", "position", "look", "shards", "tutorial"});
+                children.push_back(Dynamic(at, b, where));
+            } else if (type == "event") {
+                _events.push_back(Event(at, b, where));
+            } else if (type == "story") {
+                AllowOnly(b, where, {"type", "at", "key", "railScale", "movement"});
+                const std::string name = "Story@" + Label(at);
+                const double scale = Number(b, "railScale", where, 0.0);
+                if (scale < 0 || scale > 1) Fail(where, "'railScale' is from 0 (the rail stops) to 1");
+                _stories.push_back({{"name", name},
+                                    {"components", Json::array({Follower(at, at),
+                                                                Component("Zephon.Story.StorySegmentTrigger",
+                                                                          {{"_railTimeScale", Round(scale)},
+                                                                           {"_allowMovement", Flag(b, "movement", where, false)},
+                                                                           {"_playOnlyOneTime", true}}),
+                                                                Component("Zephon.Story.StorySegment", {{"_key", StoryKey(b, where)}})})}});
             } else {
                 Fail(where, "unknown beat type");
             }
@@ -423,6 +508,86 @@ private:
     static std::string Label(double seconds) {
         const double r = Round(seconds, 100.0);
         return r == std::floor(r) ? std::to_string(static_cast<long>(r)) : Json(r).dump();
+    }
+
+    static std::string StoryKey(const In& b, const std::string& where) {
+        const std::string key = Text(b, "key", where);
+        if (key.empty() || key.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") != std::string::npos)
+            Fail(where, "'key' is a story key of small letters, digits and '_'");
+        return key;
+    }
+
+    // A target beside the rail to tap while flying past, or to leave; a crate releases its shards.
+    Json Dynamic(double at, const In& b, const std::string& where) {
+        const std::string name = "Dynamic@" + Label(at);
+        const std::string path = "MainContainer/Dynamics/" + name;
+        const auto offset = Numbers(b, "position", where, 2, std::vector<double>{5, 1.5});
+        const std::string look = Text(b, "look", where, std::string("mine"));
+        if (look != "mine" && look != "crate") Fail(where, "'look' is mine or crate");
+        const bool crate = look == "crate";
+        const int shards = ShardCount(b, where, crate ? 5 : 0);
+        auto [p, q] = Frame(at, where);
+        Json o = Mesh(name, crate ? "TestLevel/Cube" : "Weapons/Sphere", crate ? "Pickups/Crate" : "SampleEncounters/DangerGlow");
+        o["layer"] = "ShootableFarObjects";
+        o["position"] = Vec(p + q * Vector3(static_cast<float>(offset[0]), static_cast<float>(offset[1]), 0));
+        o["rotation"] = Rot(q);
+        if (crate) o["scale"] = Json::array({1.4, 1.4, 1.4});
+        o["components"].push_back(Explosion());
+        o["components"].push_back(Component("Zephon.Logic.ActionZones.DynamicAction.DynamicActionTarget", {{"_detailsSceneObject", path + "/Beacon"}}));
+        o["components"].push_back(Component("Zephon.Logic.ActionZones.DynamicAction.DynamicActionTargetTrigger", {{"_target", path}}));
+        if (shards > 0) o["components"].push_back(Component(c_shardSpawnerType, {{"_amount", shards}}));
+        Tutorial(o["components"], b, where, "Dynamic");
+        Json beacon = Mesh("Beacon", "Weapons/Sphere", "SampleEncounters/EnemyGlow");
+        beacon["position"] = Json::array({0, 1.2, 0});
+        beacon["scale"] = Json::array({0.4, 0.4, 0.4});
+        o["children"] = Json::array({std::move(beacon)});
+        return o;
+    }
+
+    // A rail-timed scene event. One-off events fire in a window of half a rail second around
+    // their time; an alarm lasts until its end.
+    Json Event(double at, const In& b, const std::string& where) {
+        const std::string kind = Text(b, "kind", where);
+        auto once = [&](const std::string& name, Json component) {
+            return Json{{"name", name + "@" + Label(at)},
+                        {"components", Json::array({Follower(std::max(0.0, at - 0.25), at + 0.25), std::move(component)})}};
+        };
+        if (kind == "sky") {
+            AllowOnly(b, where, {"type", "at", "kind", "sky", "ambient"});
+            return once("Sky", Component("Zephon.Graphics.ScriptEvents.SetSkyboxEvent",
+                                         {{"_targetSkybox", Text(b, "sky", where)},
+                                          {"_targetAmbientColor", Col(Numbers(b, "ambient", where, 3))}}));
+        }
+        if (kind == "fogFade") {
+            AllowOnly(b, where, {"type", "at", "kind"});
+            return once("Fog Fadeout", Component("Zephon.Graphics.ScriptEvents.FogFadeoutFollower"));
+        }
+        if (kind == "farClip") {
+            AllowOnly(b, where, {"type", "at", "kind", "distance"});
+            const double distance = Number(b, "distance", where);
+            if (!(distance > 1)) Fail(where, "'distance' must be above 1");
+            return once("Far Clip", Component("Zephon.Graphics.ScriptEvents.SetCameraFarClipPlaneEvent", {{"_targetFarClipPlane", Round(distance)}}));
+        }
+        if (kind == "shake") {
+            AllowOnly(b, where, {"type", "at", "kind", "sound"});
+            Json o = once("Shake", Component("Zephon.Graphics.ScriptEvents.CameraShakeFollower"));
+            if (b.contains("sound")) {
+                const std::string path = "MainContainer/Events/" + o["name"].get<std::string>();
+                o["components"][1]["fields"] = {{"audioSource", path}};
+                o["components"].insert(o["components"].begin() + 1,
+                                       Component("Platform.AudioSource", {{"clip", Text(b, "sound", where)}, {"playOnAwake", false}}));
+            }
+            return o;
+        }
+        if (kind == "alarm") {
+            AllowOnly(b, where, {"type", "at", "kind", "until"});
+            const double until = Number(b, "until", where);
+            if (!(until > at)) Fail(where, "'until' must come after 'at'");
+            Frame(until, where);
+            return {{"name", "Alarm " + Label(at) + "-" + Label(until)},
+                    {"components", Json::array({Follower(at, until, "Custom"), Component("Zephon.Graphics.ScriptEvents.CameraAlarmEffectFollower")})}};
+        }
+        Fail(where, "unknown event kind (sky, fogFade, farClip, shake, alarm)");
     }
 
     Json Placed(const std::string& templ, const std::string& name, double at, int cell, const std::string& where) {
@@ -448,6 +613,22 @@ private:
                 {"children", std::move(parts)}};
     }
 
+    // A target of an offensive pattern. A crate's shards are its own; an enemy that drops shards
+    // is the template's ship inside an object that blows up and releases them, since a template
+    // instance takes no components of its own.
+    static Json Enemy(const In& e, const std::string& name, const std::string& where) {
+        const std::string kind = Text(e, "kind", where);
+        const char* templ = EnemyTemplate(kind, where);
+        if (kind == "crate")
+            return {{"template", templ}, {"name", name}, {"fields", {{c_shardSpawnerType, {{"_amount", ShardCount(e, where, 5)}}}}}};
+        const int shards = ShardCount(e, where, 0);
+        if (shards == 0) return {{"template", templ}, {"name", name}};
+        if (kind != "fighter" && kind != "gunner") Fail(where, "only fighters, gunners and crates drop shards");
+        return {{"name", name},
+                {"components", Json::array({Explosion(), Component(c_shardSpawnerType, {{"_amount", shards}})})},
+                {"children", Json::array({{{"template", templ}, {"name", "Ship"}}})}};
+    }
+
     // Offensive patterns: each a set of enemies to tap or to draw shapes at, optionally warped in
     // onto grid cells.
     Json Patterns(const In& b, const std::string& where) {
@@ -468,9 +649,8 @@ private:
             for (size_t k = 0; k < n; ++k) {
                 const In& e = (*enemies)[k];
                 const std::string ew = pw + ".enemies[" + std::to_string(k) + "]";
-                AllowOnly(e, ew, {"kind", "shapes", "position", "cell"});
-                const std::string kind = Text(e, "kind", ew);
-                Json enemy = {{"template", EnemyTemplate(kind, ew)}, {"name", "Enemy " + std::to_string(k + 1)}};
+                AllowOnly(e, ew, {"kind", "shapes", "position", "cell", "shards"});
+                Json enemy = Enemy(e, "Enemy " + std::to_string(k + 1), ew);
                 Json list = Json::array();
                 if (e.contains("shapes")) {
                     if (!e["shapes"].is_array() || e["shapes"].empty()) Fail(ew, "'shapes' must list shape names");
@@ -511,11 +691,18 @@ private:
 
     Json Offensive(double at, const In& b, const std::string& where) {
         Frame(at, where);
-        return {{"name", "Offensive Zone@" + Label(at)},
-                {"components", Json::array({Follower(at, at), Component("Zephon.Logic.ActionZones.OffensiveAction.OffensiveActionZone"),
-                                            Component("Zephon.Logic.ActionZones.OffensiveAction.OffensiveActionZoneTrigger",
-                                                      {{"_autoPositionEnemies", true}})})},
-                {"children", Patterns(b, where)}};
+        Json components = Json::array({Follower(at, at), Component("Zephon.Logic.ActionZones.OffensiveAction.OffensiveActionZone"),
+                                       Component("Zephon.Logic.ActionZones.OffensiveAction.OffensiveActionZoneTrigger",
+                                                 {{"_autoPositionEnemies", true}})});
+        Tutorial(components, b, where, "Offensive");
+        return {{"name", "Offensive Zone@" + Label(at)}, {"components", std::move(components)}, {"children", Patterns(b, where)}};
+    }
+
+    // The tutorial variant of the encounter on the same object: on beginner and normal it holds
+    // the rail until the player has done what it shows.
+    static void Tutorial(Json& components, const In& b, const std::string& where, const char* action) {
+        if (Flag(b, "tutorial", where, false))
+            components.push_back(Component(std::string("Zephon.Logic.Behaviours.Tutorialize") + action + "Action"));
     }
 
     // Volleys fired in turn, each from as many gunships as it has target cells.
@@ -554,13 +741,11 @@ private:
         const std::string name = "Defense@" + Label(at);
         Json zone = DefensiveZone("MainContainer/Dynamics/" + name, b, where, true);
         auto [p, q] = Frame(at, where, 80.0);
-        return {{"name", name},
-                {"position", Vec(p)},
-                {"rotation", Rot(q)},
-                {"components", Json::array({Follower(at, at), Component(c_defensiveType, zone["fields"]),
-                                            Component("Zephon.Logic.ActionZones.DefensiveAction.DefensiveActionZoneTrigger",
-                                                      {{"_autoPositionEnemies", true}})})},
-                {"children", zone["children"]}};
+        Json components = Json::array({Follower(at, at), Component(c_defensiveType, zone["fields"]),
+                                       Component("Zephon.Logic.ActionZones.DefensiveAction.DefensiveActionZoneTrigger",
+                                                 {{"_autoPositionEnemies", true}})});
+        Tutorial(components, b, where, "Defensive");
+        return {{"name", name}, {"position", Vec(p)}, {"rotation", Rot(q)}, {"components", std::move(components)}, {"children", zone["children"]}};
     }
 
     static Json GunshipBody(const std::string& glow) {
@@ -593,6 +778,35 @@ private:
                 {"children", std::move(body)}};
     }
 
+    // A gunship sweeping a beam over the grid: its aim circles an ellipse of `area` around the
+    // rail point, turning at `speed` and changing size every `interval` seconds.
+    static Json BeamSweeper(const std::string& name, const std::string& path, const In& b, const std::string& where, Vector3 at) {
+        const auto area = Numbers(b, "area", where, 2, std::vector<double>{2, 2});
+        const double speed = Number(b, "speed", where, 1.0), interval = Number(b, "interval", where, 2.5);
+        if (!(speed > 0) || !(interval > 0) || !(area[0] > 0) || !(area[1] > 0))
+            Fail(where, "a beam's 'speed', 'interval' and 'area' must be above 0");
+        Json body = GunshipBody("EnemyFire/VioletGlow");
+        body.push_back({{"name", "Muzzle"},
+                        {"position", Json::array({0, 0, 1.0})},
+                        {"components", Json::array({Component("Zephon.Logic.Weapons.BeamWeapon", {{"BeamTemplateName", "EnemyFire/EnemyBeam"},
+                                                                                                   {"BeamSoundTemplateName", "Sounds/BeamLoop"}})})}});
+        return {{"name", name},
+                {"position", Vec(at)},
+                {"rotation", Json::array({0, 180, 0})},
+                {"components", Json::array({Component(c_beamType, {{"BeamRotationSpeed", Round(speed)},
+                                                                    {"BeamChangeInterval", Round(interval)},
+                                                                    {"BeamRotationChangeProbability", 0.3},
+                                                                    {"_beamArea", Json::array({Round(area[0]), Round(area[1])})},
+                                                                    {"_beamWeapons", Json::array({Ref(path + "/Muzzle", "Zephon.Logic.Weapons.BeamWeapon")})}})})},
+                {"children", std::move(body)}};
+    }
+
+    static double Duration(const In& b, const std::string& where, double fallback) {
+        const double d = Number(b, "duration", where, fallback);
+        if (!(d > 0)) Fail(where, "'duration' must be above 0");
+        return d;
+    }
+
     // A stop of the rail with its steps in order: volleys, railgun shots and waits.
     Json Battle(double at, const In& b, const std::string& where) {
         const std::string name = "Battle@" + Label(at);
@@ -607,20 +821,46 @@ private:
             const std::string step = Text(s, "type", sw);
             const std::string child = "Step " + std::to_string(i + 1);
             if (step == "defensive") {
-                AllowOnly(s, sw, {"type", "volleys", "rocket", "gap"});
+                AllowOnly(s, sw, {"type", "volleys", "rocket", "gap", "tutorial"});
                 Json zone = DefensiveZone(path + "/" + child, s, sw, false);
+                Json components = Json::array({Component(c_defensiveType, zone["fields"])});
+                Tutorial(components, s, sw, "Defensive");
                 children.push_back({{"name", child},
                                     {"position", Json::array({0, 0, 80})},
-                                    {"components", Json::array({Component(c_defensiveType, zone["fields"])})},
+                                    {"components", std::move(components)},
                                     {"children", zone["children"]}});
                 actions.push_back(Ref(path + "/" + child, c_defensiveType));
             } else if (step == "railgun") {
-                AllowOnly(s, sw, {"type", "duration"});
+                AllowOnly(s, sw, {"type", "duration", "tutorial"});
                 Json gun = Railgun(child, path + "/" + child, Number(s, "duration", sw, 1.0), Vector3(0, 2.5f, 40));
                 gun["components"].push_back(Component("Zephon.Logic.ActionZones.BattleActions.RailGunAction",
                                                       {{"_railGun", Ref(path + "/" + child, c_railgunType)}}));
+                Tutorial(gun["components"], s, sw, "Railgun");
                 children.push_back(std::move(gun));
                 actions.push_back(Ref(path + "/" + child, "Zephon.Logic.ActionZones.BattleActions.RailGunAction"));
+            } else if (step == "beam") {
+                AllowOnly(s, sw, {"type", "duration", "speed", "interval", "area"});
+                Json sweeper = BeamSweeper(child, path + "/" + child, s, sw, Vector3(0, 3, 20));
+                sweeper["components"].push_back(Component("Zephon.Logic.ActionZones.BattleActions.BeamAction",
+                                                          {{"_duration", Round(Duration(s, sw, 3.0))},
+                                                           {"_beamWeapon", Ref(path + "/" + child, c_beamType)}}));
+                children.push_back(std::move(sweeper));
+                actions.push_back(Ref(path + "/" + child, "Zephon.Logic.ActionZones.BattleActions.BeamAction"));
+            } else if (step == "fighters") {
+                AllowOnly(s, sw, {"type", "patterns"});
+                // The rail stands: the patterns wait 18 units ahead, where the ship sees them.
+                Json patterns = Patterns(s, sw);
+                for (auto& pattern : patterns) pattern["position"] = Json::array({0, 0, 18});
+                children.push_back({{"name", child},
+                                    {"components", Json::array({Component(c_offensiveType)})},
+                                    {"children", std::move(patterns)}});
+                actions.push_back(Ref(path + "/" + child, c_offensiveType));
+            } else if (step == "story") {
+                AllowOnly(s, sw, {"type", "key"});
+                children.push_back({{"name", child},
+                                    {"components", Json::array({Component("Zephon.Story.StorySegmentBattleAction"),
+                                                                Component("Zephon.Story.StorySegment", {{"_key", StoryKey(s, sw)}})})}});
+                actions.push_back(Ref(path + "/" + child, "Zephon.Story.StorySegmentBattleAction"));
             } else if (step == "wait") {
                 AllowOnly(s, sw, {"type", "seconds"});
                 children.push_back({{"name", child},
@@ -628,7 +868,7 @@ private:
                                                                           {{"_waitTime", Round(Number(s, "seconds", sw))}})})}});
                 actions.push_back(Ref(path + "/" + child, "Zephon.Logic.ActionZones.BattleActions.WaitAction"));
             } else {
-                Fail(sw, "unknown step type (defensive, railgun, wait)");
+                Fail(sw, "unknown step type (defensive, railgun, beam, fighters, story, wait)");
             }
         }
         auto [p, q] = Frame(at, where);
@@ -704,6 +944,8 @@ private:
 
     static constexpr const char* c_railgunType = "Zephon.Logic.Weapons.AntiPlayer.AntiPlayerRailgunWeaponExecutor";
     static constexpr const char* c_defensiveType = "Zephon.Logic.ActionZones.DefensiveAction.DefensiveActionZone";
+    static constexpr const char* c_offensiveType = "Zephon.Logic.ActionZones.OffensiveAction.OffensiveActionZone";
+    static constexpr const char* c_beamType = "Zephon.Logic.Weapons.AntiPlayer.AntiPlayerBeamWeaponExecutor";
     static inline const std::set<std::string> c_shapes = {"HorizontalLine", "VerticalLine", "TriangleUp", "TriangleDown", "Flash",
                                                            "Circle", "LineLeft", "LineRight", "LineUp", "LineDown"};
 
@@ -713,6 +955,7 @@ private:
     double _speed = 15.0;
     RailBake::Baked _rail;
     double _length = 0.0;
+    Json _events = Json::array(), _stories = Json::array();
 };
 
 }  // namespace

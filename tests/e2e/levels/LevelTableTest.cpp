@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "level/collectibles/Shardlets.h"
 #include "level/controllers/CollectibleController.h"
 #include "tests/e2e/levels/TableLevels.h"
 
@@ -25,9 +24,7 @@ TEST_P(CollectibleCountTest, IsWhatTheLevelCanYield) {
     auto* level = TableLevels::Load(w, row.level, TableLevels::Difficulty::Normal);
     ASSERT_NE(level, nullptr);
     w.Step(2);
-    int yield = level->ScriptContainer()->CollectibleController()->ShardletCount();
-    for (auto* spawner : Platform::FindAllOfType<Zephon::Logic::Behaviours::ShardletSpawner>(true)) yield += spawner->Amount();
-    EXPECT_EQ(yield, row.collectibles);
+    EXPECT_EQ(level->ScriptContainer()->CollectibleController()->ShardletCount() + TableLevels::ReleasableShards(), row.collectibles);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CollectibleCountTest, ::testing::ValuesIn(TableLevels::GameRows()), LevelName);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "foundation/stagecore/persistence/Persistence.h"
+#include "level/collectibles/Shardlets.h"
 #include "level/controllers/LevelControllers.h"
 #include "level/controllers/ReloadController.h"
 #include "level/controllers/TransitionController.h"
@@ -82,6 +83,19 @@ inline Zephon::MenuLogic::LevelCompletion::LevelCompletionMenu* Completion(Zepho
     auto* exit = level ? level->ScriptContainer()->TransitionController()->ExitTransition() : nullptr;
     auto* warp = exit ? exit->GetComponent<Zephon::Logic::Behaviours::WarpExitLevelBehaviour>() : nullptr;
     return warp ? warp->CompletionMenu() : nullptr;
+}
+
+// The shards the loaded level's crates and enemies release when destroyed; the inactive copy of
+// its dynamic part that a reload rebuilds from is not counted again.
+inline int ReleasableShards() {
+    int shards = 0;
+    for (auto* spawner : Platform::FindAllOfType<Zephon::Logic::Behaviours::ShardletSpawner>(true)) {
+        bool copy = false;
+        for (auto* t = spawner->GetTransform(); t && !copy; t = t->Parent())
+            copy = t->GetSceneObject()->Name() == Zephon::Logic::Controllers::ReloadableLevel::c_copyName;
+        if (!copy) shards += spawner->Amount();
+    }
+    return shards;
 }
 
 inline bool CompletionShown(Zephon::Logic::Controllers::ZephonLevel* level) {

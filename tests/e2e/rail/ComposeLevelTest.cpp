@@ -4,11 +4,22 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "encounters/enemy/WeaponTriggers.h"
+#include "level/ship/MovementTutorialComponent.h"
+#include "platform/testing/World.h"
+#include "tests/e2e/levels/TableLevels.h"
 #include "tests/e2e/rail/ToolRunner.h"
+#include "tests/support/ContentWithout.h"
+#include "tests/support/StoryPlayer.h"
 #include "tests/support/TempFolder.h"
 
 using nlohmann::json;
@@ -42,6 +53,35 @@ protected:
                                {"at", 12},
                                {"patterns", json::array({{{"enemies", json::array({{{"kind", "fighter"}},
                                                                                     {{"kind", "fighter"}, {"shapes", {"Circle"}}}})}}})}}})}};
+    }
+
+    // The beats of the designer's kit beyond zones and pickups, on the same 300-unit rail: shards
+    // from a crate, a fighter and a dynamic target (3 + 2 + 4), tutorials, a beam, a battle of
+    // fighters, a beam and a story, a story trigger, scene events and sci-fi structures.
+    static json KitBeats() {
+        json d = Tiny();
+        d.erase("stories");
+        d["movementTutorial"] = true;
+        d["look"] = {{"structures", {{"every", 40}, {"side", {8, 12}}, {"height", {-2, 4}}, {"size", {0.5, 1}}, {"tubes", 0.5}}}};
+        d["beats"] = json::parse(R"([
+            {"type": "story", "at": 2, "key": "frozenzone_level2_intro"},
+            {"type": "event", "at": 3, "kind": "sky", "sky": "SampleEvents/RedSky", "ambient": [0.5, 0.2, 0.2]},
+            {"type": "offensive", "at": 4, "tutorial": true,
+             "patterns": [{"enemies": [{"kind": "crate", "shards": 3}, {"kind": "fighter", "shards": 2}]}]},
+            {"type": "event", "at": 5, "kind": "shake", "sound": "Sounds/BossAppear"},
+            {"type": "beam", "at": 6, "duration": 2},
+            {"type": "event", "at": 6, "kind": "alarm", "until": 8},
+            {"type": "event", "at": 7, "kind": "fogFade"},
+            {"type": "event", "at": 8, "kind": "farClip", "distance": 200},
+            {"type": "dynamic", "at": 9, "look": "crate", "shards": 4, "position": [4, 1]},
+            {"type": "battle", "at": 11, "steps": [
+                {"type": "fighters", "patterns": [{"enemies": [{"kind": "fighter"}]}]},
+                {"type": "beam", "duration": 1},
+                {"type": "story", "key": "frozenzone_level2_exit"}]},
+            {"type": "railgun", "at": 13, "tutorial": true},
+            {"type": "defensive", "at": 14, "tutorial": true, "volleys": [[4]]}
+        ])");
+        return d;
     }
 
     static const json* Child(const json& parent, const std::string& name) {
@@ -153,6 +193,16 @@ TEST_F(ComposeLevelTest, ABadDescriptionIsRefusedWithWhereAndWhyAndWritesNothing
          {{"beats", json::array({{{"type", "defensive"}, {"at", 3}, {"rocket", true}, {"volleys", {{4, 1}}}}})}},
          "a rocket volley fires from one gunship"},
         {"unknown look", {{"look", "nowhere"}}, "look: no look named 'nowhere'"},
+        {"unknown event", {{"beats", json::parse(R"([{"type": "event", "at": 3, "kind": "rain"}])")}}, "beats[0] (event): unknown event kind"},
+        {"alarm ending before it starts", {{"beats", json::parse(R"([{"type": "event", "at": 5, "kind": "alarm", "until": 4}])")}},
+         "'until' must come after 'at'"},
+        {"shards from a shielded fighter",
+         {{"beats", json::parse(R"([{"type": "offensive", "at": 3, "patterns": [{"enemies": [{"kind": "shielded", "shards": 2}]}]}])")}},
+         "only fighters, gunners and crates drop shards"},
+        {"a story key that is no key", {{"beats", json::parse(R"([{"type": "story", "at": 3, "key": "../intro"}])")}},
+         "'key' is a story key"},
+        {"unknown battle step", {{"beats", json::parse(R"([{"type": "battle", "at": 3, "steps": [{"type": "boss"}]}])")}},
+         "beats[0] (battle).steps[0]: unknown step type"},
         {"one control point", {{"rail", {{"points", json::array({json::array({0, 0, 0})})}}}},
          "rail: a rail needs at least two control points"},
     };
@@ -167,4 +217,156 @@ TEST_F(ComposeLevelTest, ABadDescriptionIsRefusedWithWhereAndWhyAndWritesNothing
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_FALSE(std::filesystem::exists(Scene()));
     }
+}
+
+namespace {
+
+// Every object of a scene by its path, and the component types of each ("" for a template
+// instance, whose components come from its template).
+void Index(const json& o, const std::string& parent, std::map<std::string, std::vector<std::string>>& out) {
+    const std::string path = (parent.empty() ? "" : parent + "/") + o.value("name", o.value("template", "?"));
+    auto& types = out[path];
+    if (o.contains("template")) types.push_back("");
+    for (const auto& c : o.value("components", json::array())) types.push_back(c["type"]);
+    for (const auto& c : o.value("children", json::array())) Index(c, path, out);
+}
+
+// Each reference in the components' fields: a {path, component} pair or a plain object path.
+void References(const json& v, std::vector<std::pair<std::string, std::string>>& out) {
+    if (v.is_object() && v.contains("path") && v.contains("component")) {
+        out.emplace_back(v["path"], v["component"]);
+    } else if (v.is_string()) {
+        const std::string text = v;
+        if (text.rfind("MainContainer/", 0) == 0 || text.rfind("Level/", 0) == 0) out.emplace_back(text, "");
+    } else if (v.is_structured()) {
+        for (const auto& e : v) References(e, out);
+    }
+}
+
+void AllFields(const json& o, std::vector<std::pair<std::string, std::string>>& refs) {
+    for (const auto& c : o.value("components", json::array())) References(c.value("fields", json::object()), refs);
+    for (const auto& c : o.value("children", json::array())) AllFields(c, refs);
+}
+
+const json* Find(const json& scene, const std::string& path) {
+    const json* at = nullptr;
+    std::stringstream parts(path);
+    for (std::string name; std::getline(parts, name, '/');) {
+        const json& list = at ? (*at)["children"] : scene["objects"];
+        at = nullptr;
+        for (const auto& c : list)
+            if (c.value("name", c.value("template", "")) == name) at = &c;
+        if (!at) return nullptr;
+    }
+    return at;
+}
+
+bool Has(const json& o, const std::string& type) {
+    for (const auto& c : o.value("components", json::array()))
+        if (c["type"] == type) return true;
+    return false;
+}
+
+}  // namespace
+
+TEST_F(ComposeLevelTest, TheKitsBeatsBecomeItsObjectsAndEveryReferenceResolves) {
+    Write(KitBeats());
+    const auto r = Compose();
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const json scene = json::parse(ReadAll(Scene()));
+
+    std::map<std::string, std::vector<std::string>> objects;
+    for (const auto& o : scene["objects"]) Index(o, "", objects);
+    std::vector<std::pair<std::string, std::string>> refs;
+    for (const auto& o : scene["objects"]) AllFields(o, refs);
+    ASSERT_GE(refs.size(), 12u);
+    for (const auto& [path, type] : refs) {
+        SCOPED_TRACE(path + " " + type);
+        auto it = objects.find(path);
+        ASSERT_NE(it, objects.end()) << "no such object";
+        const auto& types = it->second;
+        const bool instance = !types.empty() && types[0].empty();
+        if (!type.empty() && !instance) {
+            EXPECT_NE(std::find(types.begin(), types.end(), type), types.end()) << "the object lacks the component";
+        }
+    }
+
+    // Each tutorial marker sits on the object of the encounter it turns into a tutorial.
+    const std::pair<const char*, const char*> tutorials[] = {
+        {"MainContainer/Dynamics/Offensive Zone@4", "Zephon.Logic.ActionZones.OffensiveAction.OffensiveActionZone"},
+        {"MainContainer/Dynamics/Railgun@13/Gunship", "Zephon.Logic.Weapons.AntiPlayer.AntiPlayerRailgunWeaponExecutor"},
+        {"MainContainer/Dynamics/Defense@14", "Zephon.Logic.ActionZones.DefensiveAction.DefensiveActionZone"},
+    };
+    for (const auto& [path, encounter] : tutorials) {
+        const json* o = Find(scene, path);
+        ASSERT_NE(o, nullptr) << path;
+        EXPECT_TRUE(Has(*o, encounter)) << path;
+        const std::string kind = std::string(encounter).find("Offensive") != std::string::npos ? "Offensive"
+                                 : std::string(encounter).find("Railgun") != std::string::npos ? "Railgun"
+                                                                                               : "Defensive";
+        EXPECT_TRUE(Has(*o, "Zephon.Logic.Behaviours.Tutorialize" + kind + "Action")) << path;
+    }
+    EXPECT_TRUE(Has(*Find(scene, "MainContainer"), "Zephon.Logic.Behaviours.EnableMovementTutorialMarker"));
+
+    // The battle's steps in order, each the kit's action for it.
+    const json& battle = *Find(scene, "MainContainer/Dynamics/Battle@11");
+    std::vector<std::string> actions;
+    for (const auto& a : battle["components"][1]["fields"]["_battleActions"]) actions.push_back(a["component"]);
+    EXPECT_EQ(actions, (std::vector<std::string>{"Zephon.Logic.ActionZones.OffensiveAction.OffensiveActionZone",
+                                                 "Zephon.Logic.ActionZones.BattleActions.BeamAction",
+                                                 "Zephon.Story.StorySegmentBattleAction"}));
+
+    // A story told once stays outside the part a reload rebuilds; events fire in a window around
+    // their time, the alarm lasts until its end.
+    EXPECT_NE(Find(scene, "MainContainer/Story Triggers/Story@2"), nullptr);
+    EXPECT_EQ(Find(scene, "MainContainer/Dynamics/Story@2"), nullptr);
+    EXPECT_EQ((*Find(scene, "MainContainer/Events/Sky@3"))["components"][0]["fields"],
+              json::parse(R"({"_startTime": 2.75, "_endTime": 3.25, "_cycleMode": "Once"})"));
+    EXPECT_EQ((*Find(scene, "MainContainer/Events/Alarm 6-8"))["components"][0]["fields"],
+              json::parse(R"({"_startTime": 6, "_endTime": 8, "_cycleMode": "Custom"})"));
+
+    // Structures from the generator along the rail, each from a seed of its own.
+    const json& structures = *Find(scene, "MainContainer/Structures");
+    ASSERT_GE(structures["children"].size(), 4u);
+    std::set<int> seeds;
+    for (const auto& o : structures["children"]) {
+        EXPECT_EQ(o["template"], "General/ScifiStructure");
+        seeds.insert(o["fields"]["Zephon.Logic.Behaviours.ProceduralScifi.ScifiStructure"]["_seed"].get<int>());
+        const double x = std::abs(o["position"][0].get<double>());
+        EXPECT_TRUE(x >= 8 && x <= 12) << o.dump();
+    }
+    EXPECT_EQ(seeds.size(), structures["children"].size());
+}
+
+// The composed kit beats as the game loads and plays them, in place of a table level's scene.
+TEST_F(ComposeLevelTest, TheKitsBeatsLoadAndActInTheGame) {
+    Write(KitBeats());
+    ASSERT_EQ(Compose().exitCode, 0);
+    TestSupport::ContentWithout pack({"frozenzone_level2"});
+    std::filesystem::copy_file(Scene(), std::filesystem::path(pack.Path()) / "scenes" / "frozenzone_level2.json");
+    Platform::Testing::World::Options o;
+    o.contentPath = pack.Path();
+    o.dt = 1.0f / 30.0f;
+    Platform::Testing::World w(o);
+    ASSERT_NE(TableLevels::Load(w, "frozenzone_level2", TableLevels::Difficulty::Normal), nullptr);
+    EXPECT_TRUE(w.Errors().empty()) << ::testing::PrintToString(w.Errors());
+
+    // Shards: a crate's own 3 (its template's 5 overridden), a fighter's 2 and the dynamic crate's 4.
+    EXPECT_EQ(TableLevels::ReleasableShards(), 9);
+    auto* beam = Platform::FindFirstOfType<Zephon::Logic::Behaviours::Followers::BeamWeaponTrigger>();
+    ASSERT_NE(beam, nullptr);
+    EXPECT_NE(beam->BeamWeapon(), nullptr);
+
+    // The level tells no story at its start: the first one told is the trigger's at rail second 2.
+    bool told = false;
+    for (int i = 0; i < 30 * 20 && !told; ++i) {
+        w.Step();
+        told = StoryTelling::Playing();
+    }
+    EXPECT_TRUE(told);
+    // The ship, flying since the intro, takes the movement tutorial.
+    auto* tutorial = Platform::FindFirstOfType<Zephon::Logic::Behaviours::ShipComponents::MovementTutorialComponent>();
+    ASSERT_NE(tutorial, nullptr);
+    EXPECT_TRUE(tutorial->IsTutorialEnabled());
+    EXPECT_TRUE(w.Errors().empty()) << ::testing::PrintToString(w.Errors());
 }
