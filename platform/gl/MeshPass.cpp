@@ -27,29 +27,33 @@ constexpr int c_maxLights = 4;
 
 enum MeshUniform {
     uMvp, uModel, uNormalMatrix, uScaleOffset, uColor, uEmission, uCameraPosition, uAmbient, uLightDirection,
-    uLightColor, uLocalPosition, uLocalColor, uLocalSpot, uFogParams, uFogColor,
+    uLightColor, uLocalPosition, uLocalColor, uLocalSpot, uFogParams, uFogColor, uSurface, uDetailTex,
+    uDetailStrength, uDetailScaleOffset,
 };
 constexpr const char* c_meshUniforms[] = {
     "uMvp", "uModel", "uNormalMatrix", "uScaleOffset", "uColor", "uEmission", "uCameraPosition", "uAmbient",
     "uLightDirection", "uLightColor", "uLocalPosition", "uLocalColor", "uLocalSpot", "uFogParams", "uFogColor",
+    "uSurface", "uDetailTex", "uDetailStrength", "uDetailScaleOffset",
 };
 constexpr const char* c_lineUniforms[] = {"uViewProjection"};
 
 // What a draw needs of its program; unlit variants ignore normals and lights.
 struct VariantKey {
-    bool lit = false, textured = false, vertexNormals = false;
+    bool lit = false, textured = false, vertexNormals = false, specular = false, detail = false;
     int fogMode = 0, lights = 0, localLights = 0;
     int Index() const {
-        return (lit ? 1 : 0) | (textured ? 2 : 0) | (vertexNormals ? 4 : 0) | (fogMode << 3) | (lights << 5) | (localLights << 8);
+        return (lit ? 1 : 0) | (textured ? 2 : 0) | (vertexNormals ? 4 : 0) | (fogMode << 3) | (lights << 5) |
+               (localLights << 8) | (specular ? 1 << 11 : 0) | (detail ? 1 << 12 : 0);
     }
     std::string Defines() const {
         return "#define LIT " + std::to_string(lit ? 1 : 0) + "\n#define TEXTURED " + std::to_string(textured ? 1 : 0) +
                "\n#define VERTEX_NORMALS " + std::to_string(vertexNormals ? 1 : 0) + "\n#define FOG_MODE " +
                std::to_string(fogMode) + "\n#define LIGHTS " + std::to_string(lights) + "\n#define LOCAL_LIGHTS " +
-               std::to_string(localLights);
+               std::to_string(localLights) + "\n#define SPECULAR " + std::to_string(specular ? 1 : 0) +
+               "\n#define DETAIL " + std::to_string(detail ? 1 : 0);
     }
 };
-constexpr int c_variantSlots = 1 << 11;
+constexpr int c_variantSlots = 1 << 13;
 
 struct Variant {
     bool tried = false;
@@ -150,6 +154,17 @@ const Program& UseVariant(MeshPass& pass, Variant& v) {
     return p;
 }
 
+// The normal detail on the second texture unit; the main texture's unit stays the active one.
+void BindDetail(const Program& p, const Material::DrawState& m) {
+    glUniform1i(p[uDetailTex], 1);
+    glUniform1f(p[uDetailStrength], m.detailStrength);
+    const Vector4& so = m.detailScaleOffset;
+    glUniform4f(p[uDetailScaleOffset], so.x, so.y, so.z, so.w);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, UploadTexture(*m.detailNormals));
+    glActiveTexture(GL_TEXTURE0);
+}
+
 bool IsBlended(const Material::DrawState& m) { return m.shader && m.shader->Blend() != ShaderBlend::Opaque; }
 
 // Whether a renderer has anything to draw in the opaque or the blended pass, before its culling
@@ -196,6 +211,8 @@ void DrawRenderer(MeshPass& pass, const Platform::Renderer& r, const Matrix4x4& 
             key.vertexNormals = gpu.hasNormals;
             key.lights = pass.lighting.lights;
             key.localLights = local.count;
+            key.specular = m.specular > 0 && key.lights + key.localLights > 0;
+            key.detail = m.detailNormals && m.detailNormals->Width() > 0 && m.detailNormals->Height() > 0;
         }
         Variant* variant = pass.Get(key);
         if (!variant) continue;
@@ -215,6 +232,8 @@ void DrawRenderer(MeshPass& pass, const Platform::Renderer& r, const Matrix4x4& 
         glUniform4f(p[uEmission], m.emission.r, m.emission.g, m.emission.b, m.emission.a);
         glUniform4f(p[uScaleOffset], m.mainScaleOffset.x, m.mainScaleOffset.y, m.mainScaleOffset.z, m.mainScaleOffset.w);
         if (key.textured) glBindTexture(GL_TEXTURE_2D, UploadTexture(*m.mainTexture));
+        if (key.specular) glUniform3f(p[uSurface], m.specular, m.glossiness, m.metallic);
+        if (key.detail) BindDetail(p, m);
         glDrawElements(GL_TRIANGLES, gpu.parts[sub].count, GL_UNSIGNED_INT, reinterpret_cast<const void*>(gpu.parts[sub].offset));
         ++stats.drawCalls;
         stats.triangles += gpu.parts[sub].count / 3;

@@ -17,6 +17,56 @@ float Smooth(float edge0, float edge1, float x) {
     return t * t * (3.0f - 2.0f * t);
 }
 
+Vector3 Direction(float yawDegrees, float pitchDegrees) {
+    const float yaw = glm::radians(yawDegrees), pitch = glm::radians(pitchDegrees);
+    return Vector3(std::sin(yaw) * std::cos(pitch), std::sin(pitch), std::cos(yaw) * std::cos(pitch));
+}
+
+// The planet seen as a sphere: a point of the disc maps to a point of its surface, whose
+// clouds run in bands around the body's own axis and whose light falls off past the terminator.
+struct Body {
+    const SpaceLook& look;
+    Vector3 at, right, up, sun;
+    float tanRadius = 0;
+    Body(const SpaceLook& l, const Vector3& sunward) : look(l), at(Direction(l.bodyYaw, l.bodyPitch)) {
+        tanRadius = l.bodySize > 0 ? std::tan(glm::radians(l.bodySize)) : 0.0f;
+        right = glm::normalize(glm::cross(std::abs(at.y) > 0.99f ? Vector3(1, 0, 0) : Vector3(0, 1, 0), at));
+        up = glm::cross(at, right);
+        // Lit from the glow's side but from over the viewer's shoulder, so that a player sees the
+        // body mostly lit, its shadow away from the glow, wherever the two sit in the sky.
+        sun = glm::normalize(sunward - at * 1.6f);
+    }
+    // Adds the body over c; returns how much of c still shows through.
+    float Paint(const Vector3& d, Color& c) const {
+        if (tanRadius <= 0) return 1.0f;
+        const float facing = glm::dot(d, at);
+        if (facing <= 0) return 1.0f;
+        // Where the view crosses the disc, in units of its radius.
+        const float x = glm::dot(d, right) / (facing * tanRadius);
+        const float y = glm::dot(d, up) / (facing * tanRadius);
+        const float r2 = x * x + y * y, r = std::sqrt(r2);
+        const float haze = std::exp(-std::max(r - 1.0f, 0.0f) * 10.0f);
+        const Vector3 outward = r > 1e-6f ? (right * x + up * y) / r : Vector3(0.0f);
+        const float lightAtRim = std::max(glm::dot(outward, sun), 0.0f);
+        const Color atmosphere = look.body2 * (0.5f * haze * (0.25f + 0.75f * lightAtRim));
+        if (r2 >= 1.0f) {
+            c = c + atmosphere;
+            return 1.0f;
+        }
+        const float z = std::sqrt(1.0f - r2);
+        const Vector3 surface = right * x + up * y - at * z;  // the normal of the near side, toward the eye
+        const float lit = std::max(glm::dot(surface, sun), 0.0f);
+        const Vector3 p = Vector3(x, y, z) * 2.5f + Vector3(look.seed * 3.1f);
+        const float bands = stb_perlin_fbm_noise3(p.x * 0.3f, p.y * 3.0f + 0.6f * stb_perlin_noise3(p.x, p.y, p.z, 0, 0, 0),
+                                                  p.z * 0.3f, 2.0f, 0.5f, 4) * 0.5f + 0.5f;
+        const Color ground = Color::Lerp(look.body, look.body2, std::clamp(bands, 0.0f, 1.0f));
+        // A soft edge a few texels wide, so that the cube map's texels don't show as steps.
+        const float edge = Smooth(1.0f, 1.0f - std::min(0.12f, 0.02f / tanRadius), r);
+        c = c * (1.0f - edge) + (ground * (0.08f + 0.92f * lit) * (0.7f + 0.3f * z) + atmosphere) * edge;
+        return 1.0f - edge;
+    }
+};
+
 }  // namespace
 
 SpaceLook SpaceLookOf(const Material& m) {
@@ -30,20 +80,25 @@ SpaceLook SpaceLookOf(const Material& m) {
     look.glowYaw = m.GetFloat("_GlowYaw");
     look.glowPitch = std::clamp(m.GetFloat("_GlowPitch"), -90.0f, 90.0f);
     look.seed = m.GetFloat("_Seed");
+    look.body = color("_BodyColor");
+    look.body2 = m.HasProperty("_BodyColor2") ? m.GetColor("_BodyColor2") : look.body;
+    look.bodySize = std::clamp(m.GetFloat("_BodySize"), 0.0f, 60.0f);
+    look.bodyYaw = m.GetFloat("_BodyYaw");
+    look.bodyPitch = std::clamp(m.GetFloat("_BodyPitch"), -90.0f, 90.0f);
     return look;
 }
 
 void PaintSpaceFace(const SpaceLook& look, int face, int size, std::vector<Color32>& out) {
     out.assign(static_cast<size_t>(size) * static_cast<size_t>(size), Color32{0, 0, 0, 255});
     const float pi = 3.14159265f;
-    const float yaw = look.glowYaw * pi / 180.0f, pitch = look.glowPitch * pi / 180.0f;
-    const Vector3 glowAt(std::sin(yaw) * std::cos(pitch), std::sin(pitch), std::cos(yaw) * std::cos(pitch));
+    const Vector3 glowAt = Direction(look.glowYaw, look.glowPitch);
     // The glow's size is the angle at which it has faded to a tenth.
     const float spread = look.glowSize > 0 ? std::log(10.0f) / (1.0f - std::cos(look.glowSize * pi / 180.0f)) : 0.0f;
     // The clouds gather along a band across the sky, tilted by the seed.
     const float tilt = 0.35f + 0.1f * std::sin(look.seed);
     const Vector3 bandNormal = glm::normalize(Vector3(std::sin(tilt), std::cos(tilt), 0.3f * std::cos(look.seed)));
     const float s = look.seed * 17.31f;
+    const Body body(look, spread > 0 ? glowAt : Vector3(0, 1, 0));
     for (int row = 0; row < size; ++row) {
         const float b = (static_cast<float>(row) + 0.5f) / static_cast<float>(size) * 2.0f - 1.0f;
         for (int column = 0; column < size; ++column) {
@@ -71,8 +126,9 @@ void PaintSpaceFace(const SpaceLook& look, int face, int size, std::vector<Color
                 c = c + tone * (density * look.nebulaStrength);
             }
             if (spread > 0) c = c + look.glow * (std::exp(-spread * (1.0f - glm::dot(d, glowAt))) * look.glow.a);
-            out[static_cast<size_t>(row) * static_cast<size_t>(size) + static_cast<size_t>(column)] =
-                ToColor32(Color(std::min(c.r, 1.0f), std::min(c.g, 1.0f), std::min(c.b, 1.0f), 1.0f));
+            const float through = body.Paint(d, c);
+            out[static_cast<size_t>(row) * static_cast<size_t>(size) + static_cast<size_t>(column)] = ToColor32(
+                Color(std::min(c.r, 1.0f), std::min(c.g, 1.0f), std::min(c.b, 1.0f), std::clamp(through, 0.0f, 1.0f)));
         }
     }
 }

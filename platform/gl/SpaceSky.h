@@ -15,12 +15,17 @@ namespace Platform::Gl::Detail {
 struct SpaceLook {
     Color nebula, nebula2, glow;
     float nebulaStrength = 0, glowSize = 0, glowYaw = 0, glowPitch = 0, seed = 0;
+    // A distant planet: a lit disc with banded clouds and a thin haze at its rim, hiding the
+    // stars and clouds behind it. No body when its size is 0.
+    Color body, body2;
+    float bodySize = 0, bodyYaw = 0, bodyPitch = 0;
     bool operator==(const SpaceLook&) const = default;
 };
 SpaceLook SpaceLookOf(const Material& m);
 
 // One face of a cube map of the look (0 to 5: +x, -x, +y, -y, +z, -z), size by size texels
-// in the order OpenGL takes them.
+// in the order OpenGL takes them. Alpha is how much of what lies behind shows through: 255
+// except on the body.
 void PaintSpaceFace(const SpaceLook& look, int face, int size, std::vector<Color32>& out);
 
 }  // namespace Platform::Gl::Detail

@@ -1,5 +1,7 @@
 #include "platform/render/Material.h"
 
+#include <algorithm>
+
 #include "platform/core/Debug.h"
 #include "platform/render/Shader.h"
 #include "platform/scene/Texture.h"
@@ -115,12 +117,38 @@ const Material::DrawState& Material::ForDrawing() const {
         _drawState.mainTexture = MainTexture().get();
         _drawState.mainScaleOffset = ScaleOffset(_scaleOffsets, MainTextureProperty);
         _drawState.overScene = GetFloat(DrawOverSceneProperty) != 0.0f;
+        _drawState.detailNormals = GetTexture(DetailNormalsProperty).get();
+        _drawState.detailScaleOffset = ScaleOffset(_scaleOffsets, DetailNormalsProperty);
+        _drawState.detailStrength = HasProperty("_DetailNormalMapScale") ? GetFloat("_DetailNormalMapScale") : 1.0f;
+        _drawState.specular = std::max(GetFloat("_Specular"), 0.0f);
+        _drawState.glossiness = std::clamp(GetFloat("_Glossiness"), 0.0f, 1.0f);
+        _drawState.metallic = std::clamp(GetFloat("_Metallic"), 0.0f, 1.0f);
         _drawStateValid = true;
     }
     return _drawState;
 }
 
 namespace {
+
+// A texture entry: its resource path, or {"path": ..., "scale": [x, y], "offset": [x, y]}.
+void ReadTexture(Material& m, const std::string& file, const std::string& name, const Json& v) {
+    const Json* path = v.is_string() ? &v : (v.is_object() && v.contains("path") ? &v["path"] : nullptr);
+    float scale[2] = {1, 1}, offset[2] = {0, 0};
+    const bool placed = !v.is_object() || ((!v.contains("scale") || ReadVector(v["scale"], scale, 2)) &&
+                                           (!v.contains("offset") || ReadVector(v["offset"], offset, 2)));
+    if (!path || !path->is_string() || !placed) {
+        Debug::LogError(file + ": texture '" + name + "' is not a path or a path with its scale and offset");
+        return;
+    }
+    auto texture = Resources::Load<Texture>(path->get<std::string>());
+    if (!texture) {
+        Debug::LogError(file + ": texture '" + name + "' names no texture: " + path->get<std::string>());
+        return;
+    }
+    m.SetTexture(name, std::move(texture));
+    m.SetTextureScale(name, Vector2(scale[0], scale[1]));
+    m.SetTextureOffset(name, Vector2(offset[0], offset[1]));
+}
 
 std::shared_ptr<Object> LoadMaterial(const std::string& resourcePath, const std::string& file) {
     std::string text;
@@ -153,6 +181,8 @@ std::shared_ptr<Object> LoadMaterial(const std::string& resourcePath, const std:
                 if (ReadFloat(p.value(), f)) m->SetFloat(p.key(), f);
                 else Debug::LogError(file + ": float '" + p.key() + "' is not a number");
             }
+        } else if (key == "textures" && v.is_object()) {
+            for (auto p = v.begin(); p != v.end(); ++p) ReadTexture(*m, file, p.key(), p.value());
         } else if (key != "comment") {
             Debug::LogError(file + ": unknown or malformed key '" + key + "'");
         }

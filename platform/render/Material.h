@@ -14,7 +14,8 @@ class Texture;
 
 // A shader by name and its properties by name; a material of a known shader starts with the
 // shader's defaults. Content files: <path>.material.json holding {"shader": "...",
-// "color": [r, g, b, a], "colors": {"_Name": [...]}, "floats": {"_Name": 1}}.
+// "color": [r, g, b, a], "colors": {"_Name": [...]}, "floats": {"_Name": 1}, "textures": {"_Name":
+// "path" or {"path": "...", "scale": [x, y], "offset": [x, y]}}}.
 class Material : public Object {
 public:
     static constexpr const char* MainColorProperty = "_Color";
@@ -23,6 +24,8 @@ public:
     // A float that, when not 0, draws the material over the scene: no depth test, after the
     // rest of its pass (in-level markers and their labels, which no rock may hide).
     static constexpr const char* DrawOverSceneProperty = "_DrawOverScene";
+    // A tangent-space normal texture that adds fine relief to lit surfaces.
+    static constexpr const char* DetailNormalsProperty = "_DetailNormalMap";
 
     Material();
     explicit Material(std::string shaderName);
@@ -70,6 +73,11 @@ public:
         const Texture* mainTexture = nullptr;
         Vector4 mainScaleOffset{1, 1, 0, 0};
         bool overScene = false;
+        const Texture* detailNormals = nullptr;
+        Vector4 detailScaleOffset{1, 1, 0, 0};
+        float detailStrength = 1;
+        // A highlight only where "_Specular" asks for one, shaped by glossiness and metallic.
+        float specular = 0, glossiness = 0, metallic = 0;
     };
     const DrawState& ForDrawing() const;
 

@@ -124,9 +124,63 @@ MeshPtr MakeQuad() {
     return b.Build("Quad");
 }
 
-std::shared_ptr<Object> LoadMeshFile(const std::string&, const std::string& file) {
+// Numbers in groups of n (x, y, z, x, y, z, ...), all finite; false for anything else.
+template <class V> bool ReadGroups(const Json& j, int n, std::vector<V>& out) {
+    if (!j.is_array() || j.size() % static_cast<size_t>(n) != 0) return false;
+    out.resize(j.size() / static_cast<size_t>(n));
+    for (size_t i = 0; i < j.size(); ++i) {
+        if (!j[i].is_number()) return false;
+        const float f = j[i].get<float>();
+        if (!std::isfinite(f)) return false;
+        out[i / static_cast<size_t>(n)][static_cast<int>(i % static_cast<size_t>(n))] = f;
+    }
+    return true;
+}
+
+// A mesh of its own: "vertices" (x, y, z, ...), optional "normals" and "uv" of one entry per
+// vertex, and "submeshes", one list of triangle indices each.
+MeshPtr ReadMeshData(const std::string& name, const std::string& file, const Json& j) {
+    std::vector<Vector3> vertices, normals;
+    std::vector<Vector2> uv;
+    auto fail = [&](const std::string& why) {
+        Debug::LogError(file + ": " + why);
+        return nullptr;
+    };
+    if (!j.contains("vertices") || !ReadGroups(j["vertices"], 3, vertices) || vertices.empty())
+        return fail("a mesh's \"vertices\" are x, y, z numbers");
+    if (j.contains("normals") && (!ReadGroups(j["normals"], 3, normals) || normals.size() != vertices.size()))
+        return fail("a mesh's \"normals\" are x, y, z numbers, one for each vertex");
+    if (j.contains("uv") && (!ReadGroups(j["uv"], 2, uv) || uv.size() != vertices.size()))
+        return fail("a mesh's \"uv\" are u, v numbers, one for each vertex");
+    const auto parts = j.find("submeshes");
+    if (parts == j.end() || !parts->is_array() || parts->empty()) return fail("a mesh has a list of \"submeshes\"");
+    auto mesh = std::make_shared<Mesh>(name);
+    mesh->SetVertices(std::move(vertices));
+    mesh->SetNormals(std::move(normals));
+    mesh->SetUv(std::move(uv));
+    mesh->SetSubMeshCount(static_cast<int>(parts->size()));
+    for (size_t p = 0; p < parts->size(); ++p) {
+        std::vector<int> indices;
+        const Json& list = (*parts)[p];
+        if (!list.is_array()) return fail("a submesh is a list of vertex indices");
+        for (const Json& i : list) {
+            if (!i.is_number_integer()) return fail("a submesh is a list of vertex indices");
+            indices.push_back(i.get<int>());
+        }
+        if (!mesh->SetTriangles(std::move(indices), static_cast<int>(p), false))
+            return fail("submesh " + std::to_string(p) + " is no list of whole triangles of its vertices");
+    }
+    mesh->RecalculateBounds();
+    return mesh;
+}
+
+std::shared_ptr<Object> LoadMeshFile(const std::string& resourcePath, const std::string& file) {
     Json j;
     if (!ReadJsonFile(file, j)) return nullptr;
+    if (j.is_object() && !j.contains("primitive") && j.contains("vertices")) {
+        const auto slash = resourcePath.rfind('/');
+        return ReadMeshData(slash == std::string::npos ? resourcePath : resourcePath.substr(slash + 1), file, j);
+    }
     PrimitiveType type;
     auto it = j.is_object() ? j.find("primitive") : j.end();
     if (it == j.end() || !it->is_string() || !EnumFromName(it->get<std::string>(), type)) {

@@ -1,7 +1,9 @@
 #version 330 core
 // One variant per material's needs, chosen by defines: LIT, TEXTURED, VERTEX_NORMALS,
-// FOG_MODE, LIGHTS (directional) and LOCAL_LIGHTS (point and spot), each light count 0 to 4.
+// FOG_MODE, LIGHTS (directional) and LOCAL_LIGHTS (point and spot), each light count 0 to 4;
+// SPECULAR and DETAIL as surface.glsl has them.
 #include "fog.glsl"
+#include "surface.glsl"
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
@@ -42,9 +44,20 @@ void main() {
 #else
     vec3 n = FaceNormal();
 #endif
+#if DETAIL
+    n = DetailNormal(n, vWorld);
+#endif
     vec3 light = uAmbient;
+#if SPECULAR
+    vec3 shine = vec3(0.0), toEye = normalize(uCameraPosition - vWorld);
+#endif
 #if LIGHTS > 0
-    for (int i = 0; i < LIGHTS; ++i) light += uLightColor[i] * max(dot(n, -uLightDirection[i]), 0.0);
+    for (int i = 0; i < LIGHTS; ++i) {
+        light += uLightColor[i] * max(dot(n, -uLightDirection[i]), 0.0);
+#if SPECULAR
+        shine += uLightColor[i] * Highlight(n, -uLightDirection[i], toEye, albedo.rgb);
+#endif
+    }
 #endif
 #if LOCAL_LIGHTS > 0
     for (int i = 0; i < LOCAL_LIGHTS; ++i) {
@@ -55,8 +68,16 @@ void main() {
         vec3 l = d > 0.0 ? toLight / d : vec3(0.0);
         if (uLocalSpot[i].w > -1.5) fade *= smoothstep(uLocalSpot[i].w, uLocalSpot[i].w + (1.0 - uLocalSpot[i].w) * 0.2, dot(-l, uLocalSpot[i].xyz));
         light += uLocalColor[i] * fade * fade * max(dot(n, l), 0.0);
+#if SPECULAR
+        shine += uLocalColor[i] * fade * fade * Highlight(n, l, toEye, albedo.rgb);
+#endif
     }
 #endif
-    fragColor = vec4(Fog(albedo.rgb * light + uEmission.rgb, vWorld), albedo.a);
+    vec3 shaded = albedo.rgb * light;
+#if SPECULAR
+    // A metal's colour is in its highlights: its diffuse light dims.
+    shaded = shaded * (1.0 - 0.7 * uSurface.z) + shine;
+#endif
+    fragColor = vec4(Fog(shaded + uEmission.rgb, vWorld), albedo.a);
 #endif
 }

@@ -9,9 +9,19 @@ uniform vec4 uScaleOffset;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
+#ifndef DETAIL
+#define DETAIL 0
+#endif
+#if DETAIL
+uniform vec4 uDetailScaleOffset;
+out vec2 vDetailUv;
+#endif
 void main() {
     vWorld = (uModel * vec4(aPosition, 1.0)).xyz;
     vNormal = uNormalMatrix * aNormal;
     vUv = aUv * uScaleOffset.xy + uScaleOffset.zw;
+#if DETAIL
+    vDetailUv = aUv * uDetailScaleOffset.xy + uDetailScaleOffset.zw;
+#endif
     gl_Position = uMvp * vec4(aPosition, 1.0);
 }

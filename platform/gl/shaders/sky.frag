@@ -1,6 +1,6 @@
 #version 330 core
 // TEXTURED: the gradient times the main texture (a panorama). SPACE: the gradient under a
-// painted cube map of clouds and glow, with stars made here.
+// painted cube map of clouds, glow and a distant body, with stars made here.
 in vec3 vDirection;
 uniform vec3 uSky;
 uniform vec3 uHorizon;
@@ -43,7 +43,9 @@ void main() {
 #endif
     c *= uTint.rgb;
 #if SPACE
-    c += texture(uPanorama, d).rgb + Stars(d);
+    // The panorama's alpha is what its distant body leaves of the gradient and the stars.
+    vec4 painted = texture(uPanorama, d);
+    c = (c + Stars(d)) * painted.a + painted.rgb;
 #endif
     c = mix(c, uFog.rgb, uFog.a * (1.0 - clamp(abs(d.y) * 3.0, 0.0, 1.0)));
     fragColor = vec4(c, 1.0);
