@@ -144,6 +144,9 @@ void SurviveMovingAndRocket(World& w, Sample& s) {
     ASSERT_FALSE(s.ship->GetPlayerData().IsDead);
 }
 
+// The rows of a table whose cases run as a test each, named after the row.
+template <class Row> std::string RowName(const ::testing::TestParamInfo<Row>& info) { return info.param.name; }
+
 // The shot of the zone that targets the ship's rest cell (bottom centre).
 const CompiledShootingPattern& RestCellShot(const DefensiveActionZone& zone) {
     for (const auto& shot : zone.CompiledShootingPatterns())
@@ -262,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, DefensiveZoneMovingVolleyTest,
                          ::testing::Values(MovingVolleyRow{"SwipeEarly", 6.0f, false},
                                            MovingVolleyRow{"SwipeAtTheLastMoment", 0.4f, false},
                                            MovingVolleyRow{"StayInTheCell", -1.0f, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName<MovingVolleyRow>);
 
 // One frame of a third of a second at the slab: at the normal speed factor the ship advances
 // further in that frame than its collider and the slab are deep together, so the contact pass,
@@ -357,7 +360,7 @@ TEST_P(DefensiveZoneStationaryVolleyTest, ArmsItsCubesAtTheEndOfTheFlight) {
 INSTANTIATE_TEST_SUITE_P(Rows, DefensiveZoneStationaryVolleyTest,
                          ::testing::Values(StationaryVolleyRow{"StayInTheCell", false},
                                            StationaryVolleyRow{"LeaveBeforeTheCubeIsArmed", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName<StationaryVolleyRow>);
 
 // Started alone, with no battle zone around it to ramp the rail back, a stationary zone leaves
 // the rail stopped when it ends.
@@ -540,7 +543,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, DefensiveZoneRocketTest,
                          ::testing::Values(RocketRow{"StayInTheCell", -1.0f, 5, true},
                                            RocketRow{"SwipeWhileItIsFarOff", 60.0f, 4, true},
                                            RocketRow{"SwipeWhenItIsClose", 4.0f, 4, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName<RocketRow>);
 
 // A short stationary flight whose arming window is shorter than one long frame: the frame that
 // steps over the window still hits a ship in the cell, and spares one elsewhere.
