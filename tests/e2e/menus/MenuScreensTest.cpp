@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "menus/screens/CreditsScreen.h"
 #include "menus/screens/LoadingScreenMenu.h"
@@ -144,16 +146,17 @@ TEST(MenuScreensTest, CaptureEveryScreen) {
     ReadScreen("loading");
     // The level takes its loading screen down once loaded; here the credits come next.
     if (auto* loading = Zephon::MenuLogic::LoadingScreen::LoadingScreenMenu::CurrentLoadingScreen()) loading->Hide();
-    for (auto target : {TargetScene::CreditsForSuccess}) {
+    for (const auto& [target, suffix] : {std::pair{TargetScene::CreditsForSuccess, ""}, std::pair{TargetScene::CreditsForFail, "_fail"},
+                                         std::pair{TargetScene::CreditsForUltraHard, "_ultrahard"}}) {
         MenuBehaviour::SetTargetScene(target);
         w.LoadScene("mainmenu");
         w.StepSeconds(3.0f);
-        ReadScreen("credits_story");
+        ReadScreen(std::string("credits_story") + suffix);
         ToldParts(w);
         w.StepSeconds(4.0f);
-        ReadScreen("credits");
+        ReadScreen(std::string("credits") + suffix);
         ASSERT_TRUE(w.Press("MenuRoot/CreditsScreen/SkipButton"));
         w.Step(2);
-        ReadScreen("thanks");
+        ReadScreen(std::string("thanks") + suffix);
     }
 }
