@@ -111,6 +111,20 @@ const char* LevelCompletionMenu::GetCompletionTextKey(float ratio, bool isGalaxy
     return "completionscreen_text_100";
 }
 
+void LevelCompletionMenu::RecordResult(::Zephon::Logic::SaveSystem::LevelSave& save, int count, int score, bool ultraHard,
+                                       bool galaxyCenter) {
+    // The galaxy centre's completion is what grants the superweapon and its badge on the map, so
+    // it is recorded too; only its collectibles count for nothing.
+    if (ultraHard) {
+        save.SetCompletionPercentageUltraHard(100);
+        if (!galaxyCenter) save.SetNovasCollected(std::min(count, std::max(score, save.NovasCollected())));
+    } else {
+        save.SetCompletionPercentage(100);
+        if (!galaxyCenter) save.SetShardsCollected(std::min(count, std::max(score, save.ShardsCollected())));
+    }
+    save.SetIsUnlocked(true);
+}
+
 void LevelCompletionMenu::Show(std::function<void()> reloadAction) {
     _isShown = true;
     _reloadAction = std::move(reloadAction);
@@ -149,19 +163,7 @@ void LevelCompletionMenu::Show(std::function<void()> reloadAction) {
     }
 
     auto slot = SaveManager::CurrentSaveSlot();
-    auto save = slot ? slot->GetCurrentLevelSave() : nullptr;
-    if (save) {
-        if (!IsGalaxyCenter()) {
-            if (IsUltraHard()) {
-                save->SetCompletionPercentageUltraHard(100);
-                save->SetNovasCollected(std::min(count, std::max(score, save->NovasCollected())));
-            } else {
-                save->SetCompletionPercentage(100);
-                save->SetShardsCollected(std::min(count, std::max(score, save->ShardsCollected())));
-            }
-        }
-        save->SetIsUnlocked(true);
-    }
+    if (auto save = slot ? slot->GetCurrentLevelSave() : nullptr) RecordResult(*save, count, score, IsUltraHard(), IsGalaxyCenter());
 
     Platform::Services::Analytics::CustomEvent(
         "levelComplete", {{"worldname", info ? info->WorldName() : std::string()},

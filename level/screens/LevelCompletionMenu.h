@@ -14,6 +14,9 @@
 namespace Platform {
 class SceneObject;
 }
+namespace Zephon::Logic::SaveSystem {
+class LevelSave;
+}
 namespace Platform::UI {
 class SteppedProgressBar;
 class Text;
@@ -40,6 +43,10 @@ public:
     void ExitToMenu();
     void Share();
 
+    // The result of one end of the rail in the level's save: completed, unlocked, and the most
+    // collectibles of any run up to the table's count.
+    static void RecordResult(::Zephon::Logic::SaveSystem::LevelSave& save, int count, int score, bool ultraHard,
+                             bool galaxyCenter);
     // The rating sentence's static text key for the share of collectibles found.
     static const char* GetCompletionTextKey(float ratio, bool isGalaxyCenter);
     const std::optional<::Zephon::Logic::SaveSystem::UnlockedLevel>& GetUnlockedLevel() const { return _unlockedLevel; }

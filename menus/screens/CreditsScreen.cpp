@@ -12,6 +12,7 @@
 #include "platform/ui/Bindings.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
+#include "progression/localization/LocalizationManager.h"
 
 using Thornquill::StageCore::Timers::Scheduler;
 using Zephon::MenuLogic::MenuBehaviour;
@@ -24,6 +25,7 @@ void CreditsScreen::Fields(Platform::FieldVisitor& v) {
     v("_skipButton", _skipButton);
     v("_textToScroll", _textToScroll);
     v("_creditsText", _creditsText);
+    v("_translatedCreditsTexts", _translatedCreditsTexts);
     v("_targetSpeed", _targetSpeed);
     v("_storyHandler", _storyHandler);
     v("_gameFinishedStory", _gameFinishedStory);
@@ -32,9 +34,16 @@ void CreditsScreen::Fields(Platform::FieldVisitor& v) {
     v("_gameUltraHardSuccessStory", _gameUltraHardSuccessStory);
 }
 
+std::string CreditsScreen::CreditsText() const {
+    const std::string locale = Zephon::Localization::LocalizationManager::GetCurrentLocale();
+    for (const auto& translated : _translatedCreditsTexts)
+        if (translated._locale == locale && translated._text) return translated._text->Text();
+    return _creditsText ? _creditsText->Text() : std::string();
+}
+
 void CreditsScreen::Show(TargetScene targetScene) {
     if (auto* text = _textToScroll.Get()) {
-        text->SetText(_creditsText ? _creditsText->Text() : std::string());
+        text->SetText(CreditsText());
         text->ForceMeshUpdate();
     }
     if (auto* handler = MenuBehaviour::StoryHandlerOf(_storyHandler.Get())) handler->Load();

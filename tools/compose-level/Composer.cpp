@@ -217,7 +217,7 @@ public:
         if (_d.contains("music")) objects.push_back(Music());
         if (auto it = _d.find("extra"); it != _d.end()) {
             if (!it->is_array()) Fail("extra", "must be a list of scene objects");
-            for (const auto& o : *it) objects.push_back(Json::parse(o.dump()));
+            for (size_t i = 0; i < it->size(); ++i) AddExtra(objects, (*it)[i], "extra[" + std::to_string(i) + "]");
         }
         return Json{{"comment", "Composed by compose-level from content/levels/" + _name +
                                     ".level.json; edit the description, not this file."},
@@ -228,6 +228,37 @@ public:
 
 private:
     const In& Look() const { return _look; }
+
+    // A hand-made object, at the scene's root or, with "parent", below a composed object: the
+    // level loads and times only what lies below the main container and the level object.
+    static void AddExtra(Json& objects, const In& extra, const std::string& where) {
+        if (!extra.is_object()) Fail(where, "must be a scene object");
+        Json o = Json::parse(extra.dump());
+        auto p = o.find("parent");
+        if (p == o.end()) {
+            objects.push_back(std::move(o));
+            return;
+        }
+        if (!p->is_string()) Fail(where, "'parent' must be the path of a composed object");
+        const std::string path = p->get<std::string>();
+        o.erase("parent");
+        Json* parent = nullptr;
+        Json* list = &objects;
+        std::stringstream names(path);
+        for (std::string name; std::getline(names, name, '/');) {
+            parent = nullptr;
+            if (list)
+                for (auto& c : *list)
+                    if (c.value("name", "") == name) {
+                        parent = &c;
+                        break;
+                    }
+            if (!parent) Fail(where, "'parent' names no composed object: " + path);
+            list = parent->contains("children") ? &(*parent)["children"] : nullptr;
+        }
+        if (!parent) Fail(where, "'parent' names no composed object: " + path);
+        (*parent)["children"].push_back(std::move(o));
+    }
 
     void BakeRail() {
         auto it = _d.find("rail");

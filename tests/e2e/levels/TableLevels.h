@@ -23,6 +23,7 @@
 #include "level/controllers/ZephonScriptContainer.h"
 #include "progression/options/OptionsPersistence.h"
 #include "progression/saves/SaveManager.h"
+#include "progression/saves/WorldLevelManager.h"
 
 namespace TableLevels {
 
@@ -73,6 +74,14 @@ inline Zephon::Logic::Controllers::ZephonLevel* Load(Platform::Testing::World& w
     Zephon::MenuLogic::Options::OptionsPersistence::Options().SetIsBeginner(d == Difficulty::Beginner);
     Thornquill::StageCore::SaveSystem::Persistence::Load<bool>("Zephon.UltraHardMode", false)
         ->SetValue(d == Difficulty::UltraHard);
+    // The final world's conversion ends the game unless the slot holds the galaxy centre's
+    // superweapon: a pilot who wins the final world has completed the centre.
+    using Zephon::Logic::SaveSystem::WorldLevelManager;
+    if (auto info = WorldLevelManager::GetLevelInfo(level); info && info->WorldName() == WorldLevelManager::GetFinalLevelWorld())
+        if (const auto* centre = WorldLevelManager::GetLevelInfos(WorldLevelManager::GetGalaxyCenterWorld()); centre && !centre->empty())
+            Zephon::Logic::SaveSystem::SaveManager::CurrentSaveSlot()
+                ->GetLevelSaveFor(centre->front()->WorldName(), centre->front()->LevelName())
+                ->SetCompletionPercentage(100);
     w.LoadScene(level);
     w.Step();
     return Platform::FindFirstOfType<Zephon::Logic::Controllers::ZephonLevel>();

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "level/screens/PauseMenu.h"
 #include "menus/screens/CreditsScreen.h"
@@ -115,17 +117,18 @@ TEST(MenuScreensTest, CaptureEveryScreen) {
     CaptureScreen("loading");
     // The level takes its loading screen down once loaded; here the credits come next.
     if (auto* loading = Zephon::MenuLogic::LoadingScreen::LoadingScreenMenu::CurrentLoadingScreen()) loading->Hide();
-    for (auto target : {TargetScene::CreditsForSuccess}) {
+    for (const auto& [target, suffix] : {std::pair{TargetScene::CreditsForSuccess, ""}, std::pair{TargetScene::CreditsForFail, "_fail"},
+                                         std::pair{TargetScene::CreditsForUltraHard, "_ultrahard"}}) {
         MenuBehaviour::SetTargetScene(target);
         w.LoadScene("mainmenu");
         w.StepSeconds(3.0f);
-        CaptureScreen("credits_story");
+        CaptureScreen(std::string("credits_story") + suffix);
         ToldParts(w);
         w.StepSeconds(4.0f);
-        CaptureScreen("credits");
+        CaptureScreen(std::string("credits") + suffix);
         ASSERT_TRUE(w.Press("MenuRoot/CreditsScreen/SkipButton"));
         w.Step(2);
-        CaptureScreen("thanks");
+        CaptureScreen(std::string("thanks") + suffix);
     }
     // In a level: the pause window during the intro (restart disabled), and the result.
     auto* completion = LoadTestLevel(w, false);

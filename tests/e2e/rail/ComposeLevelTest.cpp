@@ -370,3 +370,29 @@ TEST_F(ComposeLevelTest, TheKitsBeatsLoadAndActInTheGame) {
     EXPECT_TRUE(tutorial->IsTutorialEnabled());
     EXPECT_TRUE(w.Errors().empty()) << ::testing::PrintToString(w.Errors());
 }
+
+TEST_F(ComposeLevelTest, AHandMadeObjectGoesBelowTheComposedObjectItNamesAsParentOrToTheRoot) {
+    json description = Tiny();
+    description["extra"] = json::array({{{"name", "Trigger"}, {"parent", "MainContainer/Dynamics"}},
+                                        {{"name", "Overlay"}, {"parent", "Level"}},
+                                        {{"name", "Backdrop"}}});
+    Write(description);
+    ASSERT_EQ(Compose().exitCode, 0);
+    const json scene = json::parse(ReadAll(Scene()));
+    const json* trigger = Child(*Child(scene["objects"][0], "Dynamics"), "Trigger");
+    ASSERT_NE(trigger, nullptr);
+    EXPECT_FALSE(trigger->contains("parent")) << "the scene format knows no such key";
+    EXPECT_NE(Child(scene["objects"][1], "Overlay"), nullptr);
+    EXPECT_EQ(scene["objects"].back()["name"], "Backdrop");
+
+    for (const char* parent : {"MainContainer/Nowhere", "Dynamics", ""}) {
+        SCOPED_TRACE(parent);
+        std::filesystem::remove(Scene());
+        description["extra"] = json::array({{{"name", "Lost"}, {"parent", parent}}});
+        Write(description);
+        const auto r = Compose();
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.err.find("extra[0]: 'parent' names no composed object"), std::string::npos) << r.err;
+        EXPECT_FALSE(std::filesystem::exists(Scene()));
+    }
+}

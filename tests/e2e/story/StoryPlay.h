@@ -10,16 +10,32 @@
 #include "level/ship/PlayerBehaviour.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
+#include "platform/services/GamesService.h"
 #include "platform/testing/World.h"
 #include "level/controllers/ReloadController.h"
 #include "presentation/controllers/RailController.h"
 #include "level/controllers/ZephonScriptContainer.h"
 #include "spline/curves/FollowerController.h"
+#include "progression/services/GameServiceManager.h"
 #include "tests/support/StoryTelling.h"
 
 namespace StoryPlay {
 
 using Platform::Testing::World;
+
+// Signed in, so that achievements reach the games service's record.
+inline void SignInToTheGamesService(World& w) {
+    Platform::Services::GamesService::SetSignInSucceeds(true);
+    Zephon::MenuLogic::Achievements::GameServiceManager::SignIn(nullptr);
+    w.Step();
+}
+
+// How often the games service was told of the achievement.
+inline int Reports(const std::string& id) {
+    int n = 0;
+    for (const auto& report : Platform::Services::GamesService::Reports()) n += report.id == id;
+    return n;
+}
 
 struct Level {
     World& w;

@@ -33,6 +33,9 @@ using Zephon::Story::StorySegmentTrigger;
 using Zephon::Story::Cinematics::DownloadInfoTextCinematic;
 using Zephon::Story::Cinematics::WololoCinematic;
 
+using StoryPlay::Reports;
+using StoryPlay::SignInToTheGamesService;
+
 namespace {
 
 constexpr const char* c_stop = "MainContainer/Story Triggers/Story Stop@4";
@@ -57,18 +60,6 @@ struct StoryScene : StoryPlay::Level {
     // Seconds since the story part being told began.
     float PartAge() const { return Platform::Time::TimeSinceStart() - Canvas()->SegmentStartedAt(); }
 };
-
-void SignInToTheGamesService(World& w) {
-    Platform::Services::GamesService::SetSignInSucceeds(true);
-    Zephon::MenuLogic::Achievements::GameServiceManager::SignIn(nullptr);
-    w.Step();
-}
-
-int Reports(const std::string& id) {
-    int n = 0;
-    for (const auto& report : Platform::Services::GamesService::Reports()) n += report.id == id;
-    return n;
-}
 
 }  // namespace
 
