@@ -63,7 +63,6 @@ private:
     int _width, _height;
     TextureFormat _format;
     int _mipmapCount;
-    bool _mipChain;  // kept apart from the count: an empty texture's chain has one level yet
     std::vector<Color32> _pixels;
     bool _uploaded = false;
     uint64_t _revision = 0;

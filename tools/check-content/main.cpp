@@ -6,7 +6,7 @@
 // span as one mapping step long). Each fault is printed with its file and object path; any fault
 // makes the exit status non-zero. Every level description under levels/ must compose to exactly
 // its scene file, so that a scene edited by hand or a description changed without composing
-// shows as a fault.
+// shows as a fault; and the made textures and meshes must be what make-art makes.
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -25,6 +25,7 @@
 #include "platform/scene/JsonValues.h"
 #include "spline/model/CompileNodeDataSerialized.h"
 #include "tools/compose-level/Composer.h"
+#include "tools/make-art/Art.h"
 
 namespace {
 
@@ -240,7 +241,11 @@ int main(int argc, char** argv) {
     std::sort(files.begin(), files.end());
     Checker checker;
     for (const auto& file : files) checker.CheckFile(file);
-    const auto drift = Composer::Drift(root);
+    auto drift = Composer::Drift(root);
+    // Packs made for a test hold none of the made art; a pack holding any of it must hold all.
+    const fs::path resources = root / "Resources";
+    if (fs::is_directory(resources / "Surfaces", ec) || fs::is_directory(resources / "Models", ec))
+        for (auto& fault : Art::Drift(resources)) drift.push_back(std::move(fault));
     for (const auto& fault : drift) std::cerr << fault << "\n";
     const size_t faults = static_cast<size_t>(checker.Faults()) + drift.size();
     std::cout << "check-content: " << files.size() << " files, " << checker.Records() << " spline records, "

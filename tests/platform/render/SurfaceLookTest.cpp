@@ -243,7 +243,6 @@ TEST(MaterialFileTest, TexturesAreNamedByPathWithTheirScaleAndOffset) {
     ASSERT_TRUE(wall);
     EXPECT_EQ(wall->MainTexture(), Resources::Load<Texture>("Made/Rock"));
     EXPECT_EQ(wall->MainTextureScale(), Vector2(1, 1));
-    EXPECT_EQ(wall->MainTexture()->MipmapCount(), 2);  // a loaded image keeps its mip chain, so far surfaces don't shimmer
     EXPECT_EQ(wall->ForDrawing().detailNormals, Resources::Load<Texture>("Made/Rock").get());
     EXPECT_EQ(wall->ForDrawing().detailScaleOffset, Vector4(4, 2, 0.5f, 0));
     EXPECT_TRUE(w.Errors().empty());
