@@ -2,7 +2,6 @@
 // A finger for the levels that teach taps: the marker of a target that an offensive zone shows is
 // tapped where it stands on screen, through the world's touch input, as a player would. A lesson's
 // zone holds the rail until its targets are tapped, so a test that rides past one steps with these.
-#include <cmath>
 #include <functional>
 #include <optional>
 
@@ -55,12 +54,6 @@ inline bool StepUntil(Platform::Testing::World& w, const std::function<bool()>& 
         Step(w);
     }
     return done();
-}
-
-// Whole frames covering the span, tapping as Step does.
-inline void StepSeconds(Platform::Testing::World& w, float seconds) {
-    const int frames = static_cast<int>(std::ceil(seconds / w.Clock().Step() - 1e-4f));
-    for (int i = 0; i < frames; ++i) Step(w);
 }
 
 }  // namespace Tapping
