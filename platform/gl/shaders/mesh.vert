@@ -9,9 +9,16 @@ uniform vec4 uScaleOffset;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
+#if LIT && VERTEX_LIGHTING
+#include "light.glsl"
+out vec3 vLight;
+#endif
 void main() {
     vWorld = (uModel * vec4(aPosition, 1.0)).xyz;
     vNormal = uNormalMatrix * aNormal;
     vUv = aUv * uScaleOffset.xy + uScaleOffset.zw;
+#if LIT && VERTEX_LIGHTING
+    vLight = Lighting(normalize(vNormal), vWorld);
+#endif
     gl_Position = uMvp * vec4(aPosition, 1.0);
 }
