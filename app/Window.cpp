@@ -101,6 +101,10 @@ std::unique_ptr<Window> Window::Open(const Options& options, std::string& failur
     const int display = SDL_GetWindowDisplayIndex(w->_window);
     if (display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 && ddpi > 0.0f) w->_dpi = ddpi;
     Gl::UseHostContext(true);
+    // On a software rasterizer glow doubles a frame and multisampling costs several times it.
+    const bool software = Gl::SoftwareRasterizer();
+    Gl::Renderer::SetGlow(!software);
+    Gl::Renderer::SetMultisampling(software ? 0 : 4);
     w->UpdateSize();
     // What shows before the first camera draws.
     glClearColor(0, 0, 0, 1);

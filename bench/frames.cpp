@@ -1,6 +1,8 @@
 // Whole frames of the game as a window shows them at 1280x720, drawn into an offscreen
 // framebuffer standing in for the window: TestLevel in flight and the main menu over its
-// galaxy. Each iteration is one host frame: the clear after the last swap, the engine's step
+// galaxy, as the game's window shows them on a software rasterizer (no glow, no
+// multisampling); and TestLevel with its glow, as a faster rasterizer shows it.
+// Each iteration is one host frame: the clear after the last swap, the engine's step
 // (game code, the render pass) and the immediate-mode gui, finished on the GPU.
 // Run with LP_NUM_THREADS set to the rasterizer threads to measure with (default 4).
 #include <benchmark/benchmark.h>
@@ -28,7 +30,7 @@ double CpuSeconds() {
 // A framebuffer with colour and depth, attached as the host's window.
 struct OffscreenWindow {
     GLuint framebuffer = 0, color = 0, depth = 0;
-    OffscreenWindow(int width, int height) {
+    OffscreenWindow(int width, int height, bool glow) {
         glGenFramebuffers(1, &framebuffer);
         glGenRenderbuffers(1, &color);
         glGenRenderbuffers(1, &depth);
@@ -40,8 +42,10 @@ struct OffscreenWindow {
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
         Gl::Renderer::AttachScreen(width, height, framebuffer);
+        Gl::Renderer::SetGlow(glow);
     }
     ~OffscreenWindow() {
+        Gl::Renderer::SetGlow(false);
         Gl::Renderer::DetachScreen();
         Gl::UseHostContext(false);
         glDeleteFramebuffers(1, &framebuffer);
@@ -50,7 +54,7 @@ struct OffscreenWindow {
     }
 };
 
-void SceneFrames(benchmark::State& state, const char* scene, int warmFrames) {
+void SceneFrames(benchmark::State& state, const char* scene, int warmFrames, bool glow) {
     setenv("LP_NUM_THREADS", "4", 0);
     World::Options o;
     o.contentPath = VELKORIA_SOURCE_DIR "/content";
@@ -59,7 +63,7 @@ void SceneFrames(benchmark::State& state, const char* scene, int warmFrames) {
         state.SkipWithError("no OpenGL context");
         return;
     }
-    OffscreenWindow window(1280, 720);
+    OffscreenWindow window(1280, 720, glow);
     world.LoadScene(scene);
     auto frame = [&] {
         Gl::Renderer::ClearScreen();
@@ -80,10 +84,12 @@ void SceneFrames(benchmark::State& state, const char* scene, int warmFrames) {
     state.counters["triangles"] = static_cast<double>(Gl::Renderer::FrameStats().triangles);
 }
 
-void BM_TestLevelFrame720p(benchmark::State& state) { SceneFrames(state, "TestLevel", 120); }
-void BM_MainMenuFrame720p(benchmark::State& state) { SceneFrames(state, "mainmenu", 120); }
+void BM_TestLevelFrame720p(benchmark::State& state) { SceneFrames(state, "TestLevel", 120, false); }
+void BM_MainMenuFrame720p(benchmark::State& state) { SceneFrames(state, "mainmenu", 120, false); }
+void BM_TestLevelFrame720pGlow(benchmark::State& state) { SceneFrames(state, "TestLevel", 120, true); }
 
 BENCHMARK(BM_TestLevelFrame720p)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_MainMenuFrame720p)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_TestLevelFrame720pGlow)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 }  // namespace

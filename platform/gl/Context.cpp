@@ -64,4 +64,13 @@ bool EnsureContext() {
 void UseHostContext(bool use) { S().host = use; }
 bool UsesHostContext() { return S().host; }
 
+bool SoftwareRasterizer() {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (!name) return false;
+    const std::string renderer(name);
+    for (const char* software : {"llvmpipe", "softpipe", "SwiftShader", "swrast"})
+        if (renderer.find(software) != std::string::npos) return true;
+    return false;
+}
+
 }  // namespace Platform::Gl

@@ -13,4 +13,8 @@ bool EnsureContext();
 void UseHostContext(bool use);
 bool UsesHostContext();
 
+// Whether the current context rasterizes on the CPU (Mesa's llvmpipe and softpipe and the
+// like), where multisampling shades every sample and costs several times a frame.
+bool SoftwareRasterizer();
+
 }  // namespace Platform::Gl

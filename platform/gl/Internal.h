@@ -31,6 +31,8 @@ struct GpuMesh : GpuResource {
     GLuint vao = 0, vbo = 0, ebo = 0;
     uint64_t revision = 0;
     bool hasNormals = false;
+    // Every vertex has a normal of some length: no face falls back on its derivative normal.
+    bool normalsEverywhere = false;
     struct Part {
         GLsizei count;
         size_t offset;  // in bytes
@@ -85,12 +87,20 @@ bool PrepareSky();  // and whether the scene has a skybox to draw
 // behindScene: drawn at the far plane where the depth test finds nothing nearer.
 void DrawSky(const Camera& camera, bool behindScene);
 void DrawMeshes(const Camera& camera, const Matrix4x4& viewProjection, bool blended, bool hasDepth);
+// Whether meshes that may be lit per vertex are (on by default); off, every lit mesh is lit per
+// pixel, as tests comparing the two ask.
+void LightPerVertexWherePossible(bool on);
 // Whether the current camera's depth buffer holds anything (its opaque meshes, or what an
 // earlier camera left when this one keeps depth).
 bool SceneDepthWritten();
 void DrawWorldEffects(const Camera& camera, const Matrix4x4& viewProjection, bool hasDepth);
 void DrawDebugLines(const Camera& camera, const Matrix4x4& viewProjection, bool hasDepth);
 void DrawImageEffects(const Camera& camera);
+// The glow over the viewport (x, y, w, h) of the bound screen framebuffer, when shown.
+void DrawGlow(int x, int y, int w, int h, bool hasDepth);
+// A framebuffer holding the picture of the bound screen framebuffer that blits can read, over
+// that viewport at least: itself unless it is multisampled.
+GLuint ReadableScreen(GLuint framebuffer, int x, int y, int w, int h);
 // Triangles of position, uv and colour (9 floats a vertex) taking coverage from a glyph atlas,
 // blended over the scene with the material's tint; within DrawWorldEffects only.
 void DrawGlyphTriangles(std::vector<float>& vertices, const Material* material, const Texture& atlas);

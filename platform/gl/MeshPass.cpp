@@ -37,23 +37,27 @@ constexpr const char* c_meshUniforms[] = {
 };
 constexpr const char* c_lineUniforms[] = {"uViewProjection"};
 
-// What a draw needs of its program; unlit variants ignore normals and lights.
+// What a draw needs of its program; unlit variants ignore normals and lights. Lighting per
+// vertex shades a fragment at a fraction of the cost, and looks the same where the light
+// changes little across a triangle: directional light on a mesh with a normal at every vertex
+// (exact on flat faces, within rounding on round ones). Point and spot lights change too fast
+// across large faces, so they are lit per pixel.
 struct VariantKey {
-    bool lit = false, textured = false, vertexNormals = false, specular = false, detail = false;
+    bool lit = false, textured = false, vertexNormals = false, vertexLighting = false, specular = false, detail = false;
     int fogMode = 0, lights = 0, localLights = 0;
     int Index() const {
         return (lit ? 1 : 0) | (textured ? 2 : 0) | (vertexNormals ? 4 : 0) | (fogMode << 3) | (lights << 5) |
-               (localLights << 8) | (specular ? 1 << 11 : 0) | (detail ? 1 << 12 : 0);
+               (localLights << 8) | (vertexLighting ? 1 << 11 : 0) | (specular ? 1 << 12 : 0) | (detail ? 1 << 13 : 0);
     }
     std::string Defines() const {
         return "#define LIT " + std::to_string(lit ? 1 : 0) + "\n#define TEXTURED " + std::to_string(textured ? 1 : 0) +
-               "\n#define VERTEX_NORMALS " + std::to_string(vertexNormals ? 1 : 0) + "\n#define FOG_MODE " +
-               std::to_string(fogMode) + "\n#define LIGHTS " + std::to_string(lights) + "\n#define LOCAL_LIGHTS " +
-               std::to_string(localLights) + "\n#define SPECULAR " + std::to_string(specular ? 1 : 0) +
-               "\n#define DETAIL " + std::to_string(detail ? 1 : 0);
+               "\n#define VERTEX_NORMALS " + std::to_string(vertexNormals ? 1 : 0) + "\n#define VERTEX_LIGHTING " +
+               std::to_string(vertexLighting ? 1 : 0) + "\n#define FOG_MODE " + std::to_string(fogMode) +
+               "\n#define LIGHTS " + std::to_string(lights) + "\n#define LOCAL_LIGHTS " + std::to_string(localLights) +
+               "\n#define SPECULAR " + std::to_string(specular ? 1 : 0) + "\n#define DETAIL " + std::to_string(detail ? 1 : 0);
     }
 };
-constexpr int c_variantSlots = 1 << 13;
+constexpr int c_variantSlots = 1 << 14;
 
 struct Variant {
     bool tried = false;
@@ -77,6 +81,7 @@ struct MeshPass {
     uint64_t cameraPass = 0;
     SceneLighting lighting;
     bool depthClean = true;  // nothing in the camera's depth buffer yet
+    bool vertexLighting = true;
     GLuint lineVao = 0, lineVbo = 0;
     std::vector<float> lineScratch;
     struct Item {
@@ -213,6 +218,8 @@ void DrawRenderer(MeshPass& pass, const Platform::Renderer& r, const Matrix4x4& 
             key.localLights = local.count;
             key.specular = m.specular > 0 && key.lights + key.localLights > 0;
             key.detail = m.detailNormals && m.detailNormals->Width() > 0 && m.detailNormals->Height() > 0;
+            // Highlights and relief change within a triangle: those surfaces are lit per pixel.
+            key.vertexLighting = pass.vertexLighting && gpu.normalsEverywhere && local.count == 0 && !key.specular && !key.detail;
         }
         Variant* variant = pass.Get(key);
         if (!variant) continue;
@@ -245,6 +252,8 @@ void DrawRenderer(MeshPass& pass, const Platform::Renderer& r, const Matrix4x4& 
 bool PrepareMeshPass() { return M().Prepare(); }
 
 bool SceneDepthWritten() { return !M().depthClean; }
+
+void LightPerVertexWherePossible(bool on) { M().vertexLighting = on; }
 
 void DrawMeshes(const Camera& camera, const Matrix4x4& viewProjection, bool blended, bool hasDepth) {
     MeshPass& pass = M();

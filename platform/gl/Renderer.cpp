@@ -103,6 +103,9 @@ bool DrawCamera(const Camera& camera, RenderTarget& target) {
     Detail::DrawWorldEffects(camera, viewProjection, hasDepth);
     Detail::DrawDebugLines(camera, viewProjection, hasDepth);
     Detail::DrawImageEffects(camera);
+    // Only the camera that paints the picture's ground glows: cameras drawn over it would
+    // bloom its bright parts a second time.
+    if (target.IsScreen() && ClearsColor(camera.clearFlags)) Detail::DrawGlow(v.x0, v.y0, v.x1 - v.x0, v.y1 - v.y0, hasDepth);
     CanvasRenderer::Draw(camera, &viewProjection[0][0], target);
     glDisable(GL_SCISSOR_TEST);
     glUseProgram(0);

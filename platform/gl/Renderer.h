@@ -41,6 +41,20 @@ void PresentScreen();
 // read, and left out where the first camera clears the whole of it anyway.
 void ClearScreen();
 
+// Multisampling of what cameras draw into the window's screen, with this many samples (at
+// most what the driver offers; below 2, none), resolved before the picture is shown or read.
+// Off until the host asks for it, and left out while the quality settings are low, as glow is.
+void SetMultisampling(int samples);
+// The samples of a screen pixel as last drawn: 0 without multisampling.
+int ScreenSamples();
+
+// Glow: the bright parts of what cameras draw into the window's screen (emissive materials,
+// additive effects) bloom, blurred at a quarter of the resolution and added back before the camera's
+// canvases. Off until the host asks for it, and left out while the quality settings are low
+// (textures at a quarter of their size or less).
+void SetGlow(bool on);
+bool GlowShown();
+
 // What was drawn since the last reset (each frame's render pass starts with one).
 struct Stats {
     int drawCalls = 0;

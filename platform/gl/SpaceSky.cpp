@@ -69,9 +69,17 @@ struct Body {
 
 }  // namespace
 
+Color SkyGradientColor(const Material& m, const char* name, const Color& fallback) {
+    return m.HasProperty(name) ? m.GetColor(name) : fallback;
+}
+
 SpaceLook SpaceLookOf(const Material& m) {
     SpaceLook look;
     auto color = [&m](const char* name) { return m.HasProperty(name) ? m.GetColor(name) : Color::Black(); };
+    look.sky = SkyGradientColor(m, "_SkyColor", Color(0.25f, 0.45f, 0.85f, 1.0f));
+    look.horizon = SkyGradientColor(m, "_HorizonColor", look.sky);
+    look.ground = SkyGradientColor(m, "_GroundColor", look.horizon);
+    look.tint = m.GetColor();
     look.nebula = color("_NebulaColor");
     look.nebula2 = m.HasProperty("_NebulaColor2") ? m.GetColor("_NebulaColor2") : look.nebula;
     look.glow = color("_GlowColor");
@@ -114,7 +122,10 @@ void PaintSpaceFace(const SpaceLook& look, int face, int size, std::vector<Color
                 default: d = Vector3(-a, -b, -1); break;
             }
             d = glm::normalize(d);
-            Color c = Color::Black();
+            // The gradient as the sky's shader draws it for the other skies.
+            const float up = std::pow(std::abs(d.y), 0.6f);
+            const Color gradient = Color::Lerp(look.horizon, d.y >= 0 ? look.sky : look.ground, up);
+            Color c(gradient.r * look.tint.r, gradient.g * look.tint.g, gradient.b * look.tint.b, 1.0f);
             if (look.nebulaStrength > 0) {
                 const float clouds = stb_perlin_fbm_noise3(d.x * 1.7f + s, d.y * 1.7f, d.z * 1.7f - s, 2.0f, 0.5f, 5);
                 const float veins = stb_perlin_ridge_noise3(d.x * 3.3f - s, d.y * 3.3f + s, d.z * 3.3f, 2.0f, 0.55f, 1.0f, 4);
@@ -126,9 +137,11 @@ void PaintSpaceFace(const SpaceLook& look, int face, int size, std::vector<Color
                 c = c + tone * (density * look.nebulaStrength);
             }
             if (spread > 0) c = c + look.glow * (std::exp(-spread * (1.0f - glm::dot(d, glowAt))) * look.glow.a);
+            // The alpha is what the distant body leaves of the stars drawn over the painted sky.
             const float through = body.Paint(d, c);
-            out[static_cast<size_t>(row) * static_cast<size_t>(size) + static_cast<size_t>(column)] = ToColor32(
-                Color(std::min(c.r, 1.0f), std::min(c.g, 1.0f), std::min(c.b, 1.0f), std::clamp(through, 0.0f, 1.0f)));
+            out[static_cast<size_t>(row) * static_cast<size_t>(size) + static_cast<size_t>(column)] =
+                ToColor32(Color(std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f), std::clamp(c.b, 0.0f, 1.0f),
+                                std::clamp(through, 0.0f, 1.0f)));
         }
     }
 }

@@ -1,6 +1,8 @@
 // Where cameras draw: render textures' framebuffers, and the screen of a window host (the
 // window itself, or an internal framebuffer at the game's resolution shown letterboxed).
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Debug.h"
@@ -8,6 +10,7 @@
 #include "platform/gl/Gl.h"
 #include "platform/gl/Internal.h"
 #include "platform/gl/Renderer.h"
+#include "platform/render/QualitySettings.h"
 #include "platform/runtime/Screen.h"
 #include "platform/scene/RenderTarget.h"
 
@@ -51,23 +54,62 @@ struct GpuTarget : GpuRenderTarget {
     }
 };
 
-GLuint ScreenFramebuffer(int width, int height);
+GLuint ResolvedScreen(int width, int height);
 
 // The screen buffer of a host: the window's framebuffer, or the internal one when the game set
-// a resolution other than the window's.
+// a resolution other than the window's or the screen is multisampled.
 struct ScreenTarget : GpuRenderTarget {
     int width = 0, height = 0;
     void ReadColor(std::vector<Color32>& out) override {
-        const GLuint framebuffer = ScreenFramebuffer(width, height);
-        SettleScreenClear(framebuffer);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, ResolvedScreen(width, height));
         ReadBound(width, height, out);
     }
     void ReadDepth(std::vector<float>& out) override {
-        const GLuint framebuffer = ScreenFramebuffer(width, height);
-        SettleScreenClear(framebuffer);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, ResolvedScreen(width, height));
         ReadBoundDepth(width, height, out);
+    }
+};
+
+// A framebuffer of colour and depth renderbuffers, multisampled with more than one sample.
+struct Buffers {
+    GLuint framebuffer = 0, color = 0, depth = 0;
+    int width = 0, height = 0, samples = 0;
+    bool Matches(int w, int h, int n) const { return framebuffer && width == w && height == h && samples == n; }
+    void Drop() {
+        if (framebuffer) {
+            glDeleteFramebuffers(1, &framebuffer);
+            glDeleteRenderbuffers(1, &color);
+            glDeleteRenderbuffers(1, &depth);
+        }
+        *this = Buffers{};
+    }
+    // Made at this size, cleared to black; false (and nothing kept) when incomplete.
+    bool Make(int w, int h, int n) {
+        Drop();
+        glGenFramebuffers(1, &framebuffer);
+        glGenRenderbuffers(1, &color);
+        glGenRenderbuffers(1, &depth);
+        for (auto [name, format] : {std::pair{color, GL_RGBA8}, std::pair{depth, GL_DEPTH_COMPONENT24}}) {
+            glBindRenderbuffer(GL_RENDERBUFFER, name);
+            if (n > 1) glRenderbufferStorageMultisample(GL_RENDERBUFFER, n, format, w, h);
+            else glRenderbufferStorage(GL_RENDERBUFFER, format, w, h);
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            Drop();
+            return false;
+        }
+        width = w;
+        height = h;
+        samples = n;
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0, 0, 0, 1);
+        glClearDepth(1.0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return true;
     }
 };
 
@@ -75,70 +117,120 @@ struct ScreenState {
     bool attached = false;
     int width = 0, height = 0;  // the window's
     GLuint window = 0;          // its framebuffer
-    // The internal screen at the game's resolution, and whether a camera drew into it since
-    // the last clear.
-    GLuint framebuffer = 0, color = 0, depth = 0;
-    int internalWidth = 0, internalHeight = 0;
+    // The internal screen at the game's resolution (or, multisampled, the resolved picture),
+    // and whether a camera drew into it since the last clear.
+    Buffers internal;
     int failedWidth = 0, failedHeight = 0;  // a size whose framebuffer could not be made
     bool drawn = false;
+    // Where cameras draw while multisampling, and whether it holds drawing not yet resolved.
+    Buffers multisampled;
+    int failedSamples = 0, failedSamplesWidth = 0, failedSamplesHeight = 0;
+    bool unresolved = false;
+    int driverSamples = -1;  // the most the driver offers, asked once per context
     // Cleared after the swap but not yet: the clear waits for the first draw, which may cover
     // the whole buffer itself.
-    bool windowPending = false, internalPending = false;
+    bool windowPending = false, internalPending = false, multisampledPending = false;
 };
 ScreenState& TheScreen() {
     static ScreenState s;
     return s;
 }
-
-void DropInternalScreen(ScreenState& s) {
-    if (s.framebuffer) {
-        glDeleteFramebuffers(1, &s.framebuffer);
-        glDeleteRenderbuffers(1, &s.color);
-        glDeleteRenderbuffers(1, &s.depth);
-    }
-    s.framebuffer = s.color = s.depth = 0;
-    s.internalWidth = s.internalHeight = 0;
-    s.drawn = false;
+// The host's choice, kept while it detaches and attaches again.
+int& AskedSamples() {
+    static int n = 0;
+    return n;
 }
 
-// Where a screen of this size is drawn: the window itself at its own size, else the internal
-// framebuffer (colour and depth), made or remade at that size.
-GLuint ScreenFramebuffer(int width, int height) {
+// The samples a screen pixel takes now: none unless asked, offered and the quality allows it.
+int SamplesWanted(ScreenState& s) {
+    if (AskedSamples() < 2 || QualitySettings::MasterTextureLimit() >= 2) return 0;
+    if (s.driverSamples < 0) {
+        GLint n = 0;
+        glGetIntegerv(GL_MAX_SAMPLES, &n);
+        s.driverSamples = n;
+    }
+    const int n = std::min(AskedSamples(), s.driverSamples);
+    return n >= 2 ? n : 0;
+}
+
+// Where the single-sample picture of a screen of this size is: the window itself at its own
+// size unless multisampled, else the internal framebuffer, made or remade at that size.
+GLuint PictureFramebuffer(int width, int height, bool multisampled) {
     ScreenState& s = TheScreen();
-    if (width == s.width && height == s.height) {
-        if (s.framebuffer) DropInternalScreen(s);
+    if (!multisampled && width == s.width && height == s.height) {
+        if (s.internal.framebuffer) s.internal.Drop();
+        s.drawn = false;
         return s.window;
     }
-    if (s.framebuffer && s.internalWidth == width && s.internalHeight == height) return s.framebuffer;
+    if (s.internal.Matches(width, height, 0)) return s.internal.framebuffer;
     if (s.failedWidth == width && s.failedHeight == height) return s.window;
-    DropInternalScreen(s);
-    s.internalWidth = width;
-    s.internalHeight = height;
-    glGenFramebuffers(1, &s.framebuffer);
-    glGenRenderbuffers(1, &s.color);
-    glGenRenderbuffers(1, &s.depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, s.color);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, s.depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, s.framebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, s.color);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, s.depth);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    s.drawn = false;
+    if (!s.internal.Make(width, height, 0)) {
         // Told once per size; the cameras then draw into the window, cut to its size.
         Debug::LogError("Renderer: the screen's framebuffer at " + std::to_string(width) + " x " +
                         std::to_string(height) + " is incomplete; drawing into the window");
-        DropInternalScreen(s);
         s.failedWidth = width;
         s.failedHeight = height;
         return s.window;
     }
+    return s.internal.framebuffer;
+}
+
+// Where cameras draw a screen of this size: the multisampled framebuffer while multisampling,
+// else where its picture is.
+GLuint ScreenFramebuffer(int width, int height) {
+    ScreenState& s = TheScreen();
+    const int samples = SamplesWanted(s);
+    const bool failedHere =
+        s.failedSamples == samples && s.failedSamplesWidth == width && s.failedSamplesHeight == height;
+    const bool multisampled = samples > 0 && !failedHere;
+    const GLuint picture = PictureFramebuffer(width, height, multisampled);
+    if (!multisampled || !s.internal.Matches(width, height, 0)) {
+        if (s.multisampled.framebuffer) s.multisampled.Drop();
+        s.unresolved = false;
+        return multisampled ? PictureFramebuffer(width, height, false) : picture;
+    }
+    if (s.multisampled.Matches(width, height, samples)) return s.multisampled.framebuffer;
+    s.unresolved = false;
+    if (!s.multisampled.Make(width, height, samples)) {
+        Debug::LogError("Renderer: the screen's framebuffer with " + std::to_string(samples) + " samples at " +
+                        std::to_string(width) + " x " + std::to_string(height) +
+                        " is incomplete; drawing without multisampling");
+        s.failedSamples = samples;
+        s.failedSamplesWidth = width;
+        s.failedSamplesHeight = height;
+        return PictureFramebuffer(width, height, false);
+    }
+    return s.multisampled.framebuffer;
+}
+
+// The multisampled drawing resolved into the picture, when there is any it does not hold yet.
+void Resolve(ScreenState& s) {
+    if (!s.multisampled.framebuffer) return;
+    Detail::SettleScreenClear(s.multisampled.framebuffer);
+    if (!s.unresolved) return;
+    s.unresolved = false;
+    s.internalPending = false;  // covered whole
+    s.drawn = true;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.multisampled.framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.internal.framebuffer);
     glDisable(GL_SCISSOR_TEST);
-    glClearColor(0, 0, 0, 1);
-    glClearDepth(1.0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    return s.framebuffer;
+    const GLint w = s.multisampled.width, h = s.multisampled.height;
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+}
+
+// The single-sample framebuffer holding what cameras drew into a screen of this size, with any
+// clear after the swap done.
+GLuint ResolvedScreen(int width, int height) {
+    ScreenState& s = TheScreen();
+    const GLuint drawing = ScreenFramebuffer(width, height);
+    if (s.multisampled.framebuffer && drawing == s.multisampled.framebuffer) {
+        Resolve(s);
+        Detail::SettleScreenClear(s.internal.framebuffer);
+        return s.internal.framebuffer;
+    }
+    Detail::SettleScreenClear(drawing);
+    return drawing;
 }
 
 }  // namespace
@@ -149,12 +241,14 @@ void SettleScreenClear(GLuint framebuffer, bool colorCovered, bool depthCovered)
     ScreenState& s = TheScreen();
     if (!s.attached) return;
     bool* pending = framebuffer == s.window ? &s.windowPending
-                    : (s.framebuffer && framebuffer == s.framebuffer) ? &s.internalPending
-                                                                       : nullptr;
+                    : (s.internal.framebuffer && framebuffer == s.internal.framebuffer)       ? &s.internalPending
+                    : (s.multisampled.framebuffer && framebuffer == s.multisampled.framebuffer) ? &s.multisampledPending
+                                                                                                : nullptr;
     if (!pending || !*pending) return;
     *pending = false;
     GLbitfield clear = (colorCovered ? 0 : GL_COLOR_BUFFER_BIT) | (depthCovered ? 0 : GL_DEPTH_BUFFER_BIT);
     if (!clear) return;
+    if (pending == &s.multisampledPending) s.unresolved = true;  // the black is part of the picture
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -181,7 +275,9 @@ bool BindTarget(RenderTarget& target, bool overwritesAll) {
         const GLuint framebuffer = ScreenFramebuffer(w, h);
         SettleScreenClear(framebuffer, overwritesAll, overwritesAll && target.HasDepthBuffer());
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        if (framebuffer != screen.window) TheScreen().drawn = true;
+        ScreenState& s = TheScreen();
+        if (s.multisampled.framebuffer && framebuffer == s.multisampled.framebuffer) s.unresolved = true;
+        else if (framebuffer != screen.window) s.drawn = true;
         target.MarkUploaded();  // a window's pixels come from its cameras only
         return true;
     }
@@ -231,6 +327,18 @@ bool BindTarget(RenderTarget& target, bool overwritesAll) {
     return true;
 }
 
+GLuint ReadableScreen(GLuint framebuffer, int x, int y, int w, int h) {
+    ScreenState& s = TheScreen();
+    if (!s.multisampled.framebuffer || framebuffer != s.multisampled.framebuffer) return framebuffer;
+    // The picture's part resolved early; the whole is resolved again before it is shown.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.internal.framebuffer);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(x, y, x + w, y + h, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+    return s.internal.framebuffer;
+}
+
 }  // namespace Detail
 
 namespace Renderer {
@@ -254,6 +362,10 @@ void DetachScreen() {
 
 bool HasScreen() { return TheScreen().attached; }
 
+void SetMultisampling(int samples) { AskedSamples() = std::max(samples, 0); }
+
+int ScreenSamples() { return TheScreen().multisampled.samples; }
+
 unsigned WindowFramebuffer() { return TheScreen().window; }
 
 Rect ShownScreenArea() {
@@ -265,26 +377,30 @@ Rect ShownScreenArea() {
 void PresentScreen() {
     ScreenState& s = TheScreen();
     if (!s.attached) return;
-    if (!s.framebuffer || !s.drawn) {
+    Resolve(s);
+    if (!s.internal.framebuffer || !s.drawn) {
         Detail::SettleScreenClear(s.window);
         return;
     }
     // The bars are cleared here and the picture covers the rest.
-    const GLbitfield depth = s.windowPending ? GL_DEPTH_BUFFER_BIT : 0;
+    const Rect to = Screen::FitInto(s.internal.width, s.internal.height, s.width, s.height);
+    const bool bars = to.width < static_cast<float>(s.width) || to.height < static_cast<float>(s.height);
+    const GLbitfield clear = (bars ? GL_COLOR_BUFFER_BIT : 0) | (s.windowPending ? GL_DEPTH_BUFFER_BIT : 0);
     s.windowPending = false;
-    const Rect to = Screen::FitInto(s.internalWidth, s.internalHeight, s.width, s.height);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.window);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glViewport(0, 0, s.width, s.height);
-    glDepthMask(GL_TRUE);
-    glClearColor(0, 0, 0, 1);
-    glClearDepth(1.0);
-    glClear(GL_COLOR_BUFFER_BIT | depth);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.framebuffer);
+    if (clear) {
+        glDepthMask(GL_TRUE);
+        glClearColor(0, 0, 0, 1);
+        glClearDepth(1.0);
+        glClear(clear);
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.internal.framebuffer);
     const auto x = static_cast<GLint>(to.x), y = static_cast<GLint>(to.y);
-    glBlitFramebuffer(0, 0, s.internalWidth, s.internalHeight, x, y, x + static_cast<GLint>(to.width),
-                      y + static_cast<GLint>(to.height), GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBlitFramebuffer(0, 0, s.internal.width, s.internal.height, x, y, x + static_cast<GLint>(to.width),
+                      y + static_cast<GLint>(to.height), GL_COLOR_BUFFER_BIT, bars ? GL_LINEAR : GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, s.window);
 }
 
@@ -292,9 +408,13 @@ void ClearScreen() {
     ScreenState& s = TheScreen();
     if (!s.attached) return;
     s.windowPending = true;
-    if (s.framebuffer) {
+    if (s.internal.framebuffer) {
         s.internalPending = true;
         s.drawn = false;
+    }
+    if (s.multisampled.framebuffer) {
+        s.multisampledPending = true;
+        s.unresolved = false;
     }
 }
 

@@ -1,5 +1,6 @@
 // Uploads of meshes and textures, and the names of GPU objects whose assets are gone.
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,7 @@ const GpuMesh& UploadMesh(const Mesh& mesh) {
     const auto& uvs = mesh.Uv();
     const size_t n = positions.size();
     gpu->hasNormals = normals.size() == n;
+    gpu->normalsEverywhere = gpu->hasNormals;
     const bool hasUvs = uvs.size() == n;
     static auto& vertices = *new std::vector<float>;  // kept: no allocation once warm
     vertices.resize(n * 8);
@@ -81,6 +83,8 @@ const GpuMesh& UploadMesh(const Mesh& mesh) {
         v[1] = positions[i].y;
         v[2] = positions[i].z;
         Vector3 normal = gpu->hasNormals ? normals[i] : Vector3(0.0f);
+        const float length2 = Dot(normal, normal);
+        if (!(length2 > 0.0f) || !std::isfinite(length2)) gpu->normalsEverywhere = false;
         v[3] = normal.x;
         v[4] = normal.y;
         v[5] = normal.z;

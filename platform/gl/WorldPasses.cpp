@@ -570,15 +570,15 @@ void DrawSky(const Camera& camera, bool behindScene) {
     const Matrix4x4 inv(inverse);
     p.Use();
     glUniformMatrix4fv(p[sInverse], 1, GL_FALSE, &inv[0][0]);
-    auto color = [&m](const char* name, const Color& fallback) { return m.HasProperty(name) ? m.GetColor(name) : fallback; };
-    const Color sky = color("_SkyColor", Color(0.25f, 0.45f, 0.85f, 1.0f));
-    const Color horizon = color("_HorizonColor", sky), ground = color("_GroundColor", horizon);
-    const Color tint = m.GetColor();
-    glUniform3f(p[sSky], sky.r, sky.g, sky.b);
-    glUniform3f(p[sHorizon], horizon.r, horizon.g, horizon.b);
-    glUniform3f(p[sGround], ground.r, ground.g, ground.b);
-    glUniform4f(p[sTint], tint.r, tint.g, tint.b, tint.a);
-    if (space) {
+    if (!space) {
+        const Color sky = SkyGradientColor(m, "_SkyColor", Color(0.25f, 0.45f, 0.85f, 1.0f));
+        const Color horizon = SkyGradientColor(m, "_HorizonColor", sky), ground = SkyGradientColor(m, "_GroundColor", horizon);
+        const Color tint = m.GetColor();
+        glUniform3f(p[sSky], sky.r, sky.g, sky.b);
+        glUniform3f(p[sHorizon], horizon.r, horizon.g, horizon.b);
+        glUniform3f(p[sGround], ground.r, ground.g, ground.b);
+        glUniform4f(p[sTint], tint.r, tint.g, tint.b, tint.a);
+    } else {
         const GLuint panorama = SpacePanorama(x, m);
         glUniform2f(p[sStars], std::clamp(m.GetFloat("_StarDensity"), 0.0f, 1.0f), c_starCells);
         glUniform1i(p[sPanorama], 1);

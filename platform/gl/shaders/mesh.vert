@@ -16,12 +16,19 @@ out vec2 vUv;
 uniform vec4 uDetailScaleOffset;
 out vec2 vDetailUv;
 #endif
+#if LIT && VERTEX_LIGHTING
+#include "light.glsl"
+out vec3 vLight;
+#endif
 void main() {
     vWorld = (uModel * vec4(aPosition, 1.0)).xyz;
     vNormal = uNormalMatrix * aNormal;
     vUv = aUv * uScaleOffset.xy + uScaleOffset.zw;
 #if DETAIL
     vDetailUv = aUv * uDetailScaleOffset.xy + uDetailScaleOffset.zw;
+#endif
+#if LIT && VERTEX_LIGHTING
+    vLight = Lighting(normalize(vNormal), vWorld);
 #endif
     gl_Position = uMvp * vec4(aPosition, 1.0);
 }

@@ -1,4 +1,5 @@
-// What a lit surface adds to plain diffuse light. SPECULAR: a highlight per light, as tight as
+// What a lit surface adds to plain diffuse light (per-pixel variants only; include after
+// light.glsl). SPECULAR: a highlight per light, as tight as
 // the material's glossiness and tinted by its albedo as far as it is metallic. DETAIL: fine
 // relief from a tangent-space normal texture, its frame worked out from derivatives so that
 // meshes need no tangents.
@@ -39,5 +40,23 @@ vec3 Highlight(vec3 n, vec3 toLight, vec3 toEye, vec3 albedo) {
     float energy = (power + 8.0) / 64.0;
     vec3 tone = mix(vec3(0.25), albedo, uSurface.z);
     return tone * (uSurface.x * energy * pow(h, power) * step(0.0, dot(n, toLight)));
+}
+#endif
+
+#if SPECULAR
+// The highlights of every light on the point.
+vec3 Shine(vec3 n, vec3 world, vec3 albedo) {
+    vec3 shine = vec3(0.0), toEye = normalize(uCameraPosition - world);
+#if LIGHTS > 0
+    for (int i = 0; i < LIGHTS; ++i) shine += uLightColor[i] * Highlight(n, -uLightDirection[i], toEye, albedo);
+#endif
+#if LOCAL_LIGHTS > 0
+    for (int i = 0; i < LOCAL_LIGHTS; ++i) {
+        vec3 l;
+        float reach = LocalReach(i, world, l);
+        shine += uLocalColor[i] * reach * Highlight(n, l, toEye, albedo);
+    }
+#endif
+    return shine;
 }
 #endif

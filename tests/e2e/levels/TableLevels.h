@@ -94,6 +94,11 @@ inline Zephon::MenuLogic::LevelCompletion::LevelCompletionMenu* Completion(Zepho
     return warp ? warp->CompletionMenu() : nullptr;
 }
 
+// The same for the level now loaded, found by a walk over the scene (not for every frame).
+inline Zephon::MenuLogic::LevelCompletion::LevelCompletionMenu* Completion() {
+    return Completion(Platform::FindFirstOfType<Zephon::Logic::Controllers::ZephonLevel>());
+}
+
 // The shards the loaded level's crates and enemies release when destroyed; the inactive copy of
 // its dynamic part that a reload rebuilds from is not counted again.
 inline int ReleasableShards() {

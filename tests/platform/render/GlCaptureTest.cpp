@@ -15,6 +15,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/Shader.h"
 #include "platform/scene/Texture.h"
+#include "platform/gl/Internal.h"
 #include "platform/gl/Renderer.h"
 #include "platform/scene/Resources.h"
 #include "platform/testing/World.h"
@@ -148,6 +149,62 @@ TEST(GlCaptureTest, EachLightCountAndNormalSourceShadesAlike) {
             EXPECT_TRUE(Near(s.Render(50, 50), Color32{v, v, v, 255}));
         }
     }
+}
+
+// Lighting worked out per vertex stands in for per-pixel lighting where it looks the same:
+// a round lit shape under two suns, in fog, differs by a few steps of 8-bit rounding.
+TEST(GlCaptureTest, LightingPerVertexLooksLikeLightingPerPixelOnARoundShape) {
+    auto picture = [](bool perVertex) {
+        Capture s;
+        RenderSettings::SetAmbientLight(Color(0.1f, 0.1f, 0.15f, 1));
+        RenderSettings::SetFog(true);
+        RenderSettings::SetFogMode(FogMode::Exponential);
+        RenderSettings::SetFogDensity(0.03f);
+        RenderSettings::SetFogColor(Color(0.2f, 0.1f, 0.3f, 1));
+        AddPrimitive(PrimitiveType::Sphere, {0, 0, 0}, 7, MaterialOf("Standard", Color(0.9f, 0.8f, 0.6f)));
+        for (const Vector3& forward : {Vector3(0.5f, -0.5f, 1), Vector3(-1, 0.3f, 0.2f)}) {
+            Light* light = SceneObject::Create("Sun")->AddComponent<Light>();
+            light->GetTransform()->SetRotation(LookRotation(Normalized(forward)));
+            light->intensity = 0.8f;
+        }
+        Gl::Detail::LightPerVertexWherePossible(perVertex);
+        s.camera->Render();
+        Gl::Detail::LightPerVertexWherePossible(true);
+        return s.target->ColorBuffer();
+    };
+    const std::vector<Color32> pixel = picture(false), vertex = picture(true);
+    ASSERT_EQ(pixel.size(), vertex.size());
+    int worst = 0, lit = 0;
+    double total = 0;
+    for (size_t i = 0; i < pixel.size(); ++i) {
+        for (int d : {pixel[i].r - vertex[i].r, pixel[i].g - vertex[i].g, pixel[i].b - vertex[i].b}) {
+            worst = std::max(worst, std::abs(d));
+            total += std::abs(d);
+        }
+        lit += pixel[i].r > 60;
+    }
+    EXPECT_GT(lit, 1500);  // the sphere fills much of the picture
+    EXPECT_LE(worst, 8);
+    EXPECT_LT(total / static_cast<double>(3 * lit), 1.5);  // on average about a step
+}
+
+// A point light close to a large face lights a spot in its middle that the face's corners
+// never see: such faces stay lit per pixel.
+TEST(GlCaptureTest, APointLightsSpotInTheMiddleOfALargeFaceIsKept) {
+    Capture s;
+    RenderSettings::SetAmbientLight(Color::Black());
+    SceneObject* quad = RenderTestScenes::AddQuad("Wall", {0, 0, 0}, 20, 20, Color::White());
+    MeshPtr mesh = RenderTestScenes::QuadMesh(20, 20);
+    mesh->SetNormals(std::vector<Vector3>(4, Vector3(0, 0, -1)));
+    quad->GetComponent<MeshSource>()->SetSharedMesh(mesh);
+    quad->GetComponent<MeshRenderer>()->SetSharedMaterial(MaterialOf("Standard", Color::White()));
+    SceneObject* bulb = SceneObject::Create("Bulb");
+    bulb->GetTransform()->SetPosition({0, 0, -1});
+    Light* light = bulb->AddComponent<Light>();
+    light->type = LightType::Point;
+    light->range = 5;
+    EXPECT_GT(s.Render(50, 50).r, 150);
+    EXPECT_EQ(s.At(2, 2), c_black);
 }
 
 TEST(GlCaptureTest, TheMainTextureIsTintedScaledAndOffset) {

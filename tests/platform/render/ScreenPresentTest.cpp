@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/render/Camera.h"
+#include "platform/render/QualitySettings.h"
 #include "platform/scene/RenderTarget.h"
 #include "platform/runtime/Screen.h"
 #include "platform/scene/Texture.h"
@@ -183,4 +184,98 @@ TEST_F(ScreenPresentTest, WhatNoCameraCoversIsBlackAfterTheSwap) {
     EXPECT_EQ(Shown(190, 50), c_bar);
     auto screen = ReadScreen();
     EXPECT_EQ(ToColor32(screen->GetPixel(190, 50)), c_bar);
+}
+
+TEST_F(ScreenPresentTest, BrightPartsGlowOverTheirSurroundingsWhereAskedFor) {
+    // A lamp 20 pixels square in the middle of a black view; the window's glow spreads it a few
+    // pixels beyond its edge, and only where the glow is on, the quality allows it and the
+    // lamp is bright.
+    SceneObject::Find("Left")->SetActive(false);
+    camera->backgroundColor = Color::Black();
+    struct Case {
+        const char* label;
+        bool glow;
+        int textureLimit;
+        float brightness;
+        bool halo;
+    };
+    const Case cases[] = {
+        {"a bright lamp", true, 0, 1.0f, true},
+        {"glow off", false, 0, 1.0f, false},
+        {"low quality", true, 2, 1.0f, false},
+        {"a dim lamp", true, 0, 0.5f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        SceneObject* lamp = RenderTestScenes::AddQuad("Lamp", {0, 0, 0}, 1, 1, Color(c.brightness, c.brightness, c.brightness, 1));
+        Gl::Renderer::SetGlow(c.glow);
+        QualitySettings::SetMasterTextureLimit(c.textureLimit);
+        Frame();
+        Gl::Renderer::SetGlow(false);
+        QualitySettings::SetMasterTextureLimit(0);
+        Object::DestroyImmediate(lamp);
+        const uint8_t level = ToColor32(Color(c.brightness, 0, 0, 1)).r;
+        EXPECT_TRUE(Near(Shown(100, 50), Color32{level, level, level, 255}, c.halo ? 40 : 1));
+        const Color32 beside = Shown(100, 62), below = Shown(87, 50);
+        if (c.halo) {
+            EXPECT_GT(beside.r, 12);
+            EXPECT_GT(below.r, 12);
+        } else {
+            EXPECT_EQ(beside, c_bar);
+            EXPECT_EQ(below, c_bar);
+        }
+        EXPECT_EQ(Shown(20, 90), c_bar);  // far away nothing glows
+    }
+    EXPECT_TRUE(world.Errors().empty());
+}
+
+TEST_F(ScreenPresentTest, MultisampledEdgesAreSmoothedInTheWindowInScreenshotsAndLetterboxed) {
+    // The red half's edge turned a little: without samples its pixels are red or blue, with them
+    // the edge's pixels take shares of both, in the window and when the screen is read.
+    Object::DestroyImmediate(SceneObject::Find("Left"));
+    SceneObject* slab = RenderTestScenes::AddQuad("Slab", {-3, 0, 0}, 3, 20, Color(1, 0, 0, 1));
+    slab->GetTransform()->SetRotation(Euler(0, 0, 20));
+    auto mixed = [](const std::vector<Color32>& pixels) {
+        int n = 0;
+        for (const Color32& c : pixels) n += c.r > 40 && c.b > 40 ? 1 : 0;
+        return n;
+    };
+    auto screenPixels = [&] {
+        auto image = ReadScreen();
+        std::vector<Color32> pixels;
+        for (int y = 0; y < image->Height(); ++y)
+            for (int x = 0; x < image->Width(); ++x) pixels.push_back(ToColor32(image->GetPixel(x, y)));
+        return pixels;
+    };
+    Frame();
+    EXPECT_EQ(mixed(shown), 0);
+    EXPECT_EQ(Gl::Renderer::ScreenSamples(), 0);
+
+    Gl::Renderer::SetMultisampling(4);
+    Frame();
+    if (Gl::Renderer::ScreenSamples() < 2) {
+        Gl::Renderer::SetMultisampling(0);
+        GTEST_SKIP() << "the driver offers no multisampling";
+    }
+    EXPECT_GT(mixed(shown), 100);  // two edges 100 pixels high
+    EXPECT_EQ(Shown(20, 50), c_blue);
+    EXPECT_EQ(Shown(80, 50), c_red);
+    EXPECT_GT(mixed(screenPixels()), 100);
+
+    // At a resolution of its own the picture is resolved, then shown letterboxed.
+    Screen::SetResolution(100, 100, false);
+    Frame();
+    EXPECT_EQ(Shown(10, 50), c_bar);
+    EXPECT_EQ(Shown(190, 50), c_bar);
+    EXPECT_GT(mixed(shown), 50);
+    EXPECT_GT(mixed(screenPixels()), 50);
+
+    // Low quality draws without samples.
+    QualitySettings::SetMasterTextureLimit(2);
+    Frame();
+    EXPECT_EQ(Gl::Renderer::ScreenSamples(), 0);
+    EXPECT_EQ(mixed(screenPixels()), 0);
+    QualitySettings::SetMasterTextureLimit(0);
+    Gl::Renderer::SetMultisampling(0);
+    EXPECT_TRUE(world.Errors().empty());
 }
