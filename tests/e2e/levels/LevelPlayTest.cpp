@@ -66,19 +66,9 @@ class IdlePlayerTest : public ::testing::TestWithParam<TableLevels::Row> {};
 
 }  // namespace
 
-// Runs the autopilot loses, though they now fit in a test's time: the goo's three-volley sweep
-// at 61 kills it at every attempt (one column after another, half a second apart, against a
-// reaction of 0.4 s), and the galaxy center's ultra-hard run dies in its last battle and starts
-// again from the start until the time is up. Their proof waits for those stretches to be eased.
-bool NotWonByTheAutopilotYet(const Case& c) {
-    return c.row.level == "mysterygoo_level3_and_boss" ||
-           (c.row.level == "galaxycenter_level1" && c.difficulty == Difficulty::UltraHard);
-}
-
 TEST_P(AutopilotTest, CompletesTheLevel) {
     const Case& c = GetParam();
     if (!TableLevels::HasScene(c.row.level)) GTEST_SKIP() << c.row.level << " has no scene yet";
-    if (NotWonByTheAutopilotYet(c)) GTEST_SKIP() << c.row.level << " is not won by the autopilot yet";
     World w(Thirty());
     ASSERT_NE(TableLevels::Load(w, c.row.level, c.difficulty), nullptr) << ::testing::PrintToString(w.Errors());
     Autopilot::Pilot pilot(w);
