@@ -99,7 +99,9 @@ TEST_P(IdlePlayerTest, IsDestroyedAndNeverCompletes) {
         if (w.HasLog("Kill player") || completion()) break;
         w.Step();
     }
-    if (!heldAtTheStart) EXPECT_TRUE(w.HasLog("Kill player")) << "the idle ship survived";
+    if (!heldAtTheStart) {
+        EXPECT_TRUE(w.HasLog("Kill player")) << "the idle ship survived";
+    }
     EXPECT_FALSE(completion());
 }
 
