@@ -1,17 +1,11 @@
 #pragma once
 // The menus as a player meets them: screens found by path below the menu root, a game started
 // as the app starts it, and slots with progress.
-#include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "foundation/stagecore/persistence/Persistence.h"
-#include "level/controllers/LevelControllers.h"
-#include "level/controllers/TransitionController.h"
-#include "level/controllers/WarpBehaviours.h"
-#include "level/controllers/ZephonLevel.h"
 #include "level/screens/LevelCompletionMenu.h"
 #include "level/story/StoryCanvas.h"
 #include "menus/screens/MenuBehaviour.h"
@@ -19,16 +13,13 @@
 #include "progression/localization/LocalizationManager.h"
 #include "platform/core/SceneObject.h"
 #include "platform/prefs/Preferences.h"
-#include "platform/render/Camera.h"
-#include "platform/runtime/Screen.h"
-#include "platform/scene/RenderTarget.h"
 #include "platform/scene/Texture.h"
-#include "platform/ui/Canvas.h"
 #include "platform/testing/World.h"
-#include "tests/support/ScreenCapture.h"
 #include "platform/ui/Graphic.h"
 #include "progression/saves/SaveManager.h"
 #include "progression/saves/WorldLevelManager.h"
+#include "tests/e2e/levels/TableLevels.h"
+#include "tests/support/ScreenCapture.h"
 #include "tests/support/StoryTelling.h"
 
 namespace MenusTest {
@@ -121,12 +112,7 @@ inline std::vector<std::string> ToldParts(World& w, float limit = 120.0f) {
 using StoryTelling::StoryParts;
 
 // The completion screen of the level that is loaded.
-inline Zephon::MenuLogic::LevelCompletion::LevelCompletionMenu* Completion() {
-    auto* level = Platform::FindFirstOfType<Zephon::Logic::Controllers::ZephonLevel>();
-    auto* exit = level ? level->ScriptContainer()->TransitionController()->ExitTransition() : nullptr;
-    auto* warp = exit ? exit->GetComponent<Zephon::Logic::Behaviours::WarpExitLevelBehaviour>() : nullptr;
-    return warp ? warp->CompletionMenu() : nullptr;
-}
+using TableLevels::Completion;
 
 // TestLevel loaded in a normal or an ultra-hard run, and its completion screen.
 inline Zephon::MenuLogic::LevelCompletion::LevelCompletionMenu* LoadTestLevel(World& w, bool ultraHard) {
