@@ -392,21 +392,27 @@ TEST_F(PreferencesTest, OneDataFolderLockPerFolderAcrossProcesses) {
     // Released on destruction.
     EXPECT_TRUE(childAcquires());
 
-    // A holder that dies without cleaning up leaves the folder free.
+    // A holder that dies without cleaning up leaves the folder free. It says over a pipe when it
+    // holds the lock (or failed to take it), so the test waits for that and not for a time.
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
     pid_t holder = ::fork();
     ASSERT_GE(holder, 0);
     if (holder == 0) {
+        ::close(ready[0]);
         DataFolderLock lock;
-        if (!lock.TryAcquire(folder)) ::_exit(1);
+        const char held = lock.TryAcquire(folder) ? 1 : 0;
+        if (::write(ready[1], &held, 1) != 1 || !held) ::_exit(1);
         ::pause();
         ::_exit(0);
     }
+    ::close(ready[1]);
+    char held = 0;
+    EXPECT_EQ(::read(ready[0], &held, 1), 1);
+    ::close(ready[0]);
+    EXPECT_EQ(held, 1) << "the holder could not take the lock";
     DataFolderLock probe;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (probe.TryAcquire(folder) && std::chrono::steady_clock::now() < deadline) {
-        probe.Release();  // the holder has not taken it yet
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    EXPECT_FALSE(probe.TryAcquire(folder));
     EXPECT_FALSE(probe.IsHeld());
     ::kill(holder, SIGKILL);
     ::waitpid(holder, nullptr, 0);
