@@ -54,7 +54,7 @@ void AppendBytes(void* context, void* data, int size) {
 Texture::Texture(int width, int height) : Texture(width, height, TextureFormat::RGBA32, true) {}
 
 Texture::Texture(int width, int height, TextureFormat format, bool mipChain)
-    : _width(CheckedSize(width)), _height(CheckedSize(height)), _format(format) {
+    : _width(CheckedSize(width)), _height(CheckedSize(height)), _format(format), _mipChain(mipChain) {
     _mipmapCount = MipCount(_width, _height, mipChain);
     Color32 empty = _format == TextureFormat::RGB24 ? Color32{0, 0, 0, 255} : Color32{0, 0, 0, 0};
     _pixels.assign(static_cast<size_t>(_width) * static_cast<size_t>(_height), empty);
@@ -227,11 +227,10 @@ bool Texture::LoadImage(const std::vector<uint8_t>& bytes) {
         stbi_image_free(data);
         return false;
     }
-    bool mips = _mipmapCount > 1;
     _width = w;
     _height = h;
     _format = channels == 2 || channels == 4 ? TextureFormat::RGBA32 : TextureFormat::RGB24;
-    _mipmapCount = MipCount(w, h, mips);
+    _mipmapCount = MipCount(w, h, _mipChain);
     _pixels.resize(static_cast<size_t>(w) * h);
     for (int row = 0; row < h; ++row)
         for (int col = 0; col < w; ++col) {

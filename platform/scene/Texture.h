@@ -63,6 +63,7 @@ private:
     int _width, _height;
     TextureFormat _format;
     int _mipmapCount;
+    bool _mipChain;  // kept apart from the count, which a texture of 1 by 1 (or 0 by 0) has at 1
     std::vector<Color32> _pixels;
     bool _uploaded = false;
     uint64_t _revision = 0;

@@ -62,6 +62,16 @@ std::string Text(const In& j, const char* key, const std::string& where, std::op
     return it->get<std::string>();
 }
 
+// A prop's material, or one for each part of its mesh.
+Json Materials(const In& j, const std::string& where) {
+    auto it = j.find("material");
+    if (it != j.end() && it->is_array() && !it->empty() &&
+        std::all_of(it->begin(), it->end(), [](const In& m) { return m.is_string(); }))
+        return *it;
+    if (it != j.end() && it->is_array()) Fail(where, "'material' lists one material name per mesh part");
+    return Text(j, "material", where);
+}
+
 bool Flag(const In& j, const char* key, const std::string& where, bool fallback) {
     auto it = j.find(key);
     if (it == j.end()) return fallback;
@@ -122,11 +132,13 @@ Json Component(const std::string& type, Json fields = nullptr) {
 }
 Json Ref(const std::string& path, const std::string& component) { return {{"path", path}, {"component", component}}; }
 
-Json Mesh(const std::string& name, const std::string& mesh, const std::string& material) {
+// One material, or a list with one per sub-mesh.
+Json Mesh(const std::string& name, const std::string& mesh, Json materials) {
+    if (!materials.is_array()) materials = Json::array({std::move(materials)});
     return {{"name", name},
             {"components",
              Json::array({Component("Platform.MeshSource", {{"mesh", mesh}}),
-                          Component("Platform.MeshRenderer", {{"materials", Json::array({material})}})})}};
+                          Component("Platform.MeshRenderer", {{"materials", std::move(materials)}})})}};
 }
 
 Json Follower(double start, double end, const char* mode = "Once") {
@@ -347,7 +359,8 @@ private:
                 const In& set = (*it)[k];
                 const std::string where = "look.props[" + std::to_string(k) + "]";
                 AllowOnly(set, where, {"mesh", "material", "every", "side", "height", "size", "stretch", "layer"});
-                const std::string mesh = Text(set, "mesh", where), material = Text(set, "material", where);
+                const std::string mesh = Text(set, "mesh", where);
+                const Json material = Materials(set, where);
                 const double every = Number(set, "every", where);
                 if (!(every >= 2)) Fail(where, "'every' must be 2 units or more");
                 const auto side = Numbers(set, "side", where, 2), height = Numbers(set, "height", where, 2),
@@ -378,7 +391,8 @@ private:
                 const In& set = (*it)[k];
                 const std::string where = "look.far[" + std::to_string(k) + "]";
                 AllowOnly(set, where, {"mesh", "material", "count", "side", "height", "size"});
-                const std::string mesh = Text(set, "mesh", where), material = Text(set, "material", where);
+                const std::string mesh = Text(set, "mesh", where);
+                const Json material = Materials(set, where);
                 const int count = static_cast<int>(Number(set, "count", where));
                 const auto side = Numbers(set, "side", where, 2), height = Numbers(set, "height", where, 2),
                            size = Numbers(set, "size", where, 2);
@@ -779,19 +793,9 @@ private:
         return {{"name", name}, {"position", Vec(p)}, {"rotation", Rot(q)}, {"components", std::move(components)}, {"children", zone["children"]}};
     }
 
+    // The boss's own mesh: the hull, its eye in the given glow and the engines.
     static Json GunshipBody(const std::string& glow) {
-        Json parts = Json::array();
-        auto part = [&](const char* name, Vector3 at, Vector3 scale, const char* mesh, const std::string& material) {
-            Json o = Mesh(name, mesh, material);
-            o["position"] = Vec(at);
-            o["scale"] = Vec(scale);
-            parts.push_back(std::move(o));
-        };
-        part("Hull", {0, 0, 0}, {2.4f, 0.7f, 1.6f}, "Weapons/Cube", "EnemyFire/Hull");
-        part("Wing L", {-1.8f, 0, 0.2f}, {1.4f, 0.2f, 0.9f}, "Weapons/Cube", "EnemyFire/Hull");
-        part("Wing R", {1.8f, 0, 0.2f}, {1.4f, 0.2f, 0.9f}, "Weapons/Cube", "EnemyFire/Hull");
-        part("Eye", {0, 0, 0.85f}, {0.6f, 0.6f, 0.6f}, "Weapons/Sphere", glow);
-        return parts;
+        return Json::array({Mesh("Hull", "Models/Boss", Json::array({"EnemyFire/Hull", glow, "Defense/EngineGlow"}))});
     }
 
     // A railgun that fires at the ship's cell after its warning.

@@ -462,6 +462,73 @@ Model Gunship() {
     return m;
 }
 
+// A boss gunship of the battles, nose toward +z and about 5 wide: a long faceted hull with an
+// armoured brow, swept bevelled wings with their tips turned down and engine pods at their roots,
+// the glowing eye in the nose and engine glow at the back. Parts: 0 hull, 1 eye, 2 engine glow.
+Model Boss() {
+    Model m(3);
+    Loft(m, 0,
+         {HullRing(-0.9f, 0.75f, 0.22f, 0.0f, 0.4f), HullRing(-0.65f, 1.1f, 0.36f, 0.02f, 0.4f),
+          HullRing(0.25f, 1.2f, 0.38f, 0.03f, 0.4f), HullRing(0.7f, 0.85f, 0.3f, 0.0f, 0.4f),
+          HullRing(0.95f, 0.45f, 0.16f, -0.02f, 0.4f)},
+         false, true, true);
+    // The brow: a bevelled plate over the front half of the hull.
+    Plate(m, 0, {{-0.55f, -0.2f}, {-0.4f, 0.75f}, {0.4f, 0.75f}, {0.55f, -0.2f}}, 0.12f, 0.04f, Placed({0, 0.4f, 0}));
+    for (float side : {-1.0f, 1.0f}) {
+        const std::vector<vec2> wing = {{0.0f, -0.55f}, {0.0f, 0.55f}, {1.5f, -0.05f}, {1.6f, -0.5f}};
+        Plate(m, 0, side > 0 ? wing : std::vector<vec2>{wing[3], wing[2], wing[1], wing[0]}, 0.2f, 0.06f,
+              Placed({side * 1.05f, -0.05f, 0.1f}, side * -8.0f, 0.0f, side));
+        const vec3 pod(side * 1.25f, -0.02f, -0.2f);
+        Loft(m, 0,
+             {Circle(pod + vec3(0, 0, -0.75f), 0.2f, 8, 2), Circle(pod + vec3(0, 0, -0.5f), 0.26f, 8, 2),
+              Circle(pod + vec3(0, 0, 0.5f), 0.26f, 8, 2), Circle(pod + vec3(0, 0, 0.8f), 0.0f, 8, 2)},
+             false, false, false);
+        m.Face(2, Circle(pod + vec3(0, 0, -0.751f), 0.16f, 8, 2), pod);
+    }
+    // The eye bulges from the nose.
+    std::vector<std::vector<vec3>> eye;
+    for (int r = 0; r <= 3; ++r) {
+        const float lat = 0.5f * c_pi * static_cast<float>(r) / 3.0f;
+        eye.push_back(Circle({0.0f, 0.0f, 0.85f + 0.2f * std::sin(lat)}, 0.3f * std::cos(lat), 10, 2));
+    }
+    Loft(m, 1, eye, true, false, false);
+    m.Face(2, HullRing(-0.901f, 0.55f, 0.15f, 0.0f, 0.4f), {0, 0, 0});
+    m.Finish();
+    return m;
+}
+
+// A shard: a six-sided crystal, faceted, about 0.32 across and 0.62 tall, standing along y.
+Model Shard() {
+    Model m(1);
+    const vec3 top(0.0f, 0.34f, 0.0f), bottom(0.0f, -0.28f, 0.0f);
+    Loft(m, 0, {Circle(top, 0.0f, 6, 1), Circle({0.0f, 0.2f, 0.0f}, 0.11f, 6, 1), Circle({0.0f, 0.04f, 0.0f}, 0.16f, 6, 1),
+                Circle(bottom, 0.0f, 6, 1)},
+         false, false, false);
+    m.Finish();
+    return m;
+}
+
+// A mine of diameter about 1: a faceted armoured ball with six spikes along the axes, each
+// tipped with a warning light. Parts: 0 shell, 1 lights.
+Model Mine() {
+    Model m(2);
+    std::vector<std::vector<vec3>> ball;
+    for (int r = 0; r <= 6; ++r) {
+        const float lat = c_pi * (static_cast<float>(r) / 6.0f - 0.5f);
+        ball.push_back(Circle({0.0f, 0.45f * std::sin(lat), 0.0f}, 0.45f * std::cos(lat), 10, 1));
+    }
+    Loft(m, 0, ball, false, false, false);
+    const vec3 axes[] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (int k = 0; k < 6; ++k) {
+        const vec3& a = axes[k];
+        const int axis = a.x != 0 ? 0 : (a.y != 0 ? 1 : 2);
+        Loft(m, 0, {Circle(a * 0.38f, 0.09f, 6, axis), Circle(a * 0.68f, 0.035f, 6, axis)}, false, false, false);
+        Loft(m, 1, {Circle(a * 0.68f, 0.035f, 6, axis), Circle(a * 0.76f, 0.0f, 6, axis)}, false, false, false);
+    }
+    m.Finish();
+    return m;
+}
+
 // A rock of diameter about 1: a twice-split icosahedron pushed in and out by noise, smooth.
 Model Asteroid(float seed) {
     Model m(1);
@@ -588,6 +655,9 @@ std::vector<File> MakeAll() {
     out.push_back({"Models/Ship.mesh.json", MeshFile(Ship(), "The player's ship, nose to +z; hull, canopy, engine glow.")});
     out.push_back({"Models/Fighter.mesh.json", MeshFile(Fighter(), "An enemy fighter facing -z; hull, glow.")});
     out.push_back({"Models/Gunship.mesh.json", MeshFile(Gunship(), "A gunship facing -z; hull, glow.")});
+    out.push_back({"Models/Shard.mesh.json", MeshFile(Shard(), "A shard's crystal, standing along y.")});
+    out.push_back({"Models/Mine.mesh.json", MeshFile(Mine(), "A spiked mine of diameter about 1; shell, lights.")});
+    out.push_back({"Models/Boss.mesh.json", MeshFile(Boss(), "A boss gunship, nose to +z; hull, eye, engine glow.")});
     return out;
 }
 

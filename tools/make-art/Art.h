@@ -1,7 +1,7 @@
 #pragma once
 // The game's procedural art: tileable surface textures with their normal detail, and the meshes
-// of the asteroids, the ship and the enemies. Everything comes from fixed formulas and seeds, so
-// a rerun makes the same files.
+// of the asteroids, the ship, the enemies, the bosses, the shards and the mines. Everything comes
+// from fixed formulas and seeds, so a rerun makes the same files.
 #include <filesystem>
 #include <string>
 #include <vector>

@@ -1,5 +1,6 @@
 // Writes the game's procedural art into the content pack: surface textures with their normal
-// detail under Surfaces/ and the meshes of the asteroids, the ship and the enemies under Models/.
+// detail under Surfaces/ and the meshes of the asteroids, the ship, the enemies, the bosses, the
+// shards and the mines under Models/.
 // A rerun writes the same files; check-content reports when the stored ones drift from them.
 //   Usage: make-art [content/Resources]
 #include <filesystem>

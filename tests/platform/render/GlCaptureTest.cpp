@@ -240,6 +240,37 @@ TEST(GlCaptureTest, TheMainTextureIsTintedScaledAndOffset) {
     }
 }
 
+// A loaded image far away, many texels to a pixel, shows its average colour everywhere instead of
+// whichever texels the pixel centres happen to hit; near, its own texels still show.
+TEST(GlCaptureTest, ALoadedImageFarAwayShowsItsAverageColourAndNearItsTexels) {
+    Texture checker(64, 64, TextureFormat::RGBA32, false);
+    std::vector<Color32> cells(64 * 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) cells[y * 64 + x] = (x + y) % 2 ? Color32{255, 0, 0, 255} : Color32{0, 0, 255, 255};
+    checker.SetPixels32(cells);
+    auto image = std::make_shared<Texture>(0, 0);
+    ASSERT_TRUE(image->LoadImage(checker.EncodeToPNG()));
+    EXPECT_EQ(image->MipmapCount(), 7);
+    image->Apply();
+    Capture s;
+    s.camera->orthographic = true;
+    s.camera->orthographicSize = 5;  // 10 pixels a unit: the quad covers 30..70
+    auto m = MaterialOf("Unlit/Texture", Color::White());
+    m->SetMainTexture(image);
+    m->SetMainTextureScale({16, 16});  // about 25 texels to a pixel
+    AddPrimitive(PrimitiveType::Quad, {0, 0, 0}, 4, m);
+    s.camera->Render();
+    for (int x = 35; x < 65; x += 3)
+        for (int y = 35; y < 65; y += 7) EXPECT_TRUE(Near(s.At(x, y), {128, 0, 128, 255}, 24)) << x << "," << y;
+
+    m->SetMainTextureScale({1.0f / 16, 1.0f / 16});  // 4 cells across the quad, 10 pixels each
+    s.camera->Render();
+    const Color32 a = s.At(35, 35), b = s.At(45, 35);
+    // Bilinear filtering blends a little of the neighbouring cell in.
+    EXPECT_TRUE(Near(a, {255, 0, 0, 255}, 40) || Near(a, {0, 0, 255, 255}, 40)) << Near(a, {255, 0, 0, 255}).message();
+    EXPECT_TRUE(Near(b, {uint8_t(255 - a.r), 0, uint8_t(255 - a.b), 255}, 40)) << "neighbouring cells differ";
+}
+
 TEST(GlCaptureTest, ChangesAfterADrawShowInTheNextOne) {
     Capture s;
     s.camera->orthographic = true;
