@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "foundation/stagecore/pooling/ObjectPool.h"
 #include "level/collectibles/MandatoryCollectible.h"
 #include "level/collectibles/Shardlets.h"
+#include "platform/render/Renderer.h"
 #include "platform/runtime/Time.h"
+#include "platform/scene/Instantiate.h"
+#include "platform/scene/Resources.h"
 #include "platform/ui/Graphic.h"
 #include "presentation/controllers/DifficultyController.h"
 #include "tests/e2e/pickups/PickupsLevel.h"
@@ -45,6 +50,25 @@ TEST(CollectiblesTest, APlacedShardFliesToTheShipAndIsCountedAgainAfterAReload) 
     ASSERT_TRUE(l.StepUntil([&] { return rebuilt->IsCollected(); }, 5.0f));
     EXPECT_EQ(l.Collectibles().CurrentScore(), 1);
     EXPECT_EQ(l.Collectibles().ShardletCount(), 2);
+}
+
+// The part that spins and flies is reset to unit scale when a collectible wakes, so each template
+// sizes its visible crystal below that part: the drawn shard stays small instead of a unit cube.
+TEST(CollectiblesTest, EveryCollectibleTemplateDrawsASmallShardAfterItsFlyingPartIsReset) {
+    World w;
+    for (const char* name : {"Pickups/Shard", "Collectable", "Pickups/MandatoryShard"}) {
+        SCOPED_TRACE(name);
+        auto* o = Platform::Instantiate(Platform::Resources::Load<Platform::Template>(name));
+        ASSERT_NE(o, nullptr);
+        auto* shard = o->GetComponent<CollectibleToPlayer>();
+        ASSERT_NE(shard, nullptr);
+        ASSERT_NE(shard->Shard(), nullptr);
+        EXPECT_EQ(shard->Shard()->LocalScale(), Platform::Vector3(1.0f));
+        auto* drawn = shard->Shard()->GetSceneObject()->GetComponentInChildren<Platform::Renderer>();
+        ASSERT_NE(drawn, nullptr);
+        const Platform::Vector3 size = drawn->GetBounds().Size();
+        EXPECT_LT(std::max({size.x, size.y, size.z}), 0.8f);
+    }
 }
 
 TEST(CollectiblesTest, ADestroyedCrateReleasesShardsThatFlyToTheShipAndAreCounted) {
