@@ -8,6 +8,8 @@
 
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include "tests/e2e/rail/ToolRunner.h"
 
 using RailTests::ReadAll;
@@ -25,6 +27,14 @@ TEST(MakeArtTest, TheStoredArtIsWhatTheToolMakesAndDriftIsReported) {
     const fs::path ship = pack / "Resources/Models/Ship.mesh.json", rock = pack / "Resources/Surfaces/Rock.png";
     ASSERT_TRUE(fs::exists(ship));
     ASSERT_TRUE(fs::exists(rock));
+    // Each mesh stays as cheap to draw as a pool's object should be.
+    for (const char* mesh : {"Asteroid", "Ship", "Fighter", "Gunship", "Boss", "Shard", "Mine"}) {
+        const auto json = nlohmann::json::parse(ReadAll(pack / "Resources/Models" / (std::string(mesh) + ".mesh.json")));
+        size_t triangles = 0;
+        for (const auto& part : json["submeshes"]) triangles += part.size() / 3;
+        EXPECT_GT(triangles, 10u) << mesh;
+        EXPECT_LE(triangles, 400u) << mesh;
+    }
     // The committed art is checked against the tool's by the content check of the real pack.
     auto check = RunTool("check-content", {pack.string()});
     EXPECT_EQ(check.exitCode, 0) << check.err;
