@@ -129,3 +129,29 @@ TEST(MenuSkinTest, TheCompletionScreenShowsTheCollectibleInTheColourOfTheRun) {
         EXPECT_GT(shard.b, 150);
     }
 }
+
+// The completion screen's bar: a rounded track, and a fill lit along its top and shaded below.
+TEST(MenuSkinTest, TheProgressBarsFillIsALitTubeInARoundedTrack) {
+    if (!Platform::Gl::EnsureContext()) GTEST_SKIP() << "no OpenGL context";
+    World w;
+    auto* menu = LoadTestLevel(w, false);
+    ASSERT_NE(menu, nullptr);
+    ShowCompletion(*menu);
+    w.Step(2);
+    auto shot = CaptureScreen("skin_progressbar");
+    ASSERT_NE(shot, nullptr);
+    auto* bar = menu->GetTransform()->Find("Panel/ProgressBar");
+    ASSERT_NE(bar, nullptr);
+    auto* fill = bar->Find("Fill")->GetSceneObject();
+    ASSERT_GT(fill->GetComponent<Platform::UI::Image>()->fillAmount, 0.2f);
+    const Color32 top = PixelOf(*shot, *fill, {0.1f, 0.7f}), bottom = PixelOf(*shot, *fill, {0.1f, 0.15f});
+    EXPECT_GT(top.b, 200) << "the fill keeps the bar's colour";
+    EXPECT_GT(Brightness(top), Brightness(bottom) + 60) << "lit along its top";
+    // The track: rounded off at its corner, as just outside it, and a light rim along its edge.
+    const SceneObject& track = *bar->GetSceneObject();
+    const Color32 outside = PixelOf(*shot, track, {0.5f, -0.2f});
+    EXPECT_LE(std::abs(Brightness(PixelOf(*shot, track, {0.0f, 0.0f})) - Brightness(outside)), 24);
+    int rim = 0;
+    for (float y = -0.05f; y < 0.15f; y += 0.005f) rim = std::max(rim, Brightness(PixelOf(*shot, track, {0.5f, y})));
+    EXPECT_GT(rim, Brightness(outside) + 60);
+}
