@@ -3,7 +3,7 @@
 states in Skin/ (near white, tinted by the widgets' colours; the sprite files beside them slice
 them so that the corners keep their size) and the icons in Icons/ (gems, shards, novas, pause,
 lock, star, the store's packs and a busy spinner), in colour on transparent; and a progress bar's
-fill."""
+fill, and the plain square and disc of the level's warning frames."""
 import json
 import math
 import os
@@ -127,6 +127,14 @@ def skin():
         json.dump({"texture": "UI/Skin/Panel", "border": [SLICE] * 4, "pixelsPerUnit": 300}, f)
         f.write("\n")
     bar_fill()
+    # The level's warning frames (a volley's border, a railgun's frame and core) as pictures a
+    # sprite draws over the scene: a white unit square and a white disc, tinted by the renderer.
+    square = Picture(100)
+    square.paint(lambda x, y: -1.0, (1.0, 1.0, 1.0))
+    square.save("Skin/White")
+    dot = Picture(100)
+    dot.paint(circle(0.9), (1.0, 1.0, 1.0))
+    dot.save("Skin/Dot")
 
 
 def bar_fill():
