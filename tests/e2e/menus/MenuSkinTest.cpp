@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "level/screens/PauseMenu.h"
 #include "platform/gl/Context.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Widgets.h"
@@ -154,4 +155,51 @@ TEST(MenuSkinTest, TheProgressBarsFillIsALitTubeInARoundedTrack) {
     int rim = 0;
     for (float y = -0.05f; y < 0.15f; y += 0.005f) rim = std::max(rim, Brightness(PixelOf(*shot, track, {0.5f, y})));
     EXPECT_GT(rim, Brightness(outside) + 60);
+}
+
+// During the intro the story's band lies across the lower screen; the pause window's and the
+// completion screen's buttons stand above it, as they look with no story told.
+TEST(MenuSkinTest, TheStoryBandNeverCoversTheButtonsOfThePauseWindowOrTheCompletionScreen) {
+    if (!Platform::Gl::EnsureContext()) GTEST_SKIP() << "no OpenGL context";
+    World w;
+    auto* menu = LoadTestLevel(w, false);
+    ASSERT_NE(menu, nullptr);
+    auto* story = Platform::FindFirstOfType<Zephon::Story::StoryCanvas>();
+    ASSERT_NE(story, nullptr);
+    SceneObject* band = story->GetSceneObject();
+    ASSERT_TRUE(band->ActiveInHierarchy());
+    auto* pause = Platform::FindFirstOfType<Zephon::MenuLogic::Pause::PauseMenu>();
+    ASSERT_NE(pause, nullptr);
+    const std::string pauseButtons = pause->GetSceneObject()->Name() + "/Window/Panel/";
+    auto buttons = [&](bool paused) {
+        std::vector<SceneObject*> list;
+        if (paused)
+            for (const char* b : {"ShareButton", "QuitButton"}) list.push_back(Find(pauseButtons + b));
+        else
+            for (const char* b : {"Panel/MenuButton", "Panel/RetryButton", "Panel/ContinueButton"})
+                list.push_back(menu->GetTransform()->Find(b)->GetSceneObject());
+        return list;
+    };
+    for (const bool paused : {true, false}) {
+        SCOPED_TRACE(paused ? "pause window" : "completion screen");
+        if (paused) {
+            pause->Show();
+            w.StepSeconds(0.5f);
+        } else {
+            pause->Hide();
+            ShowCompletion(*menu);
+            w.Step(2);
+        }
+        auto told = CaptureScreen(paused ? "story_over_pause" : "story_over_completion");
+        ASSERT_NE(told, nullptr);
+        band->SetActive(false);
+        auto untold = CaptureScreen("no_story");
+        band->SetActive(true);
+        for (SceneObject* button : buttons(paused)) {
+            ASSERT_NE(button, nullptr);
+            SCOPED_TRACE(button->Name());
+            for (const Platform::Vector2 at : {Platform::Vector2(0.5f, 0.2f), Platform::Vector2(0.2f, 0.5f)})
+                EXPECT_LE(std::abs(Brightness(PixelOf(*told, *button, at)) - Brightness(PixelOf(*untold, *button, at))), 12);
+        }
+    }
 }
