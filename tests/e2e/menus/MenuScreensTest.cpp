@@ -21,6 +21,7 @@
 #include "platform/scene/Resources.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Canvas.h"
+#include "progression/store/RevivalScreen.h"
 #include "tests/e2e/menus/MenusFixture.h"
 #include "tests/support/ScreenCapture.h"
 
@@ -140,6 +141,13 @@ TEST(MenuScreensTest, CaptureEveryScreen) {
     w.StepSeconds(0.5f);
     CaptureScreen("pause");
     pause->Hide();
+    auto* revival = Platform::FindFirstOfType<Zephon::MenuLogic::Store::RevivalScreen>(true);
+    ASSERT_NE(revival, nullptr);
+    revival->Show("Shields down", 2, [](bool) {});
+    w.Step(2);
+    CaptureScreen("revival");
+    revival->Hide();
+    w.Step(2);
     ShowCompletion(*completion);
     w.Step(2);
     CaptureScreen("completion");

@@ -10,6 +10,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Widgets.h"
 #include "progression/store/PurchaseManager.h"
+#include "progression/store/RevivalScreen.h"
 #include "progression/store/StoreSlotButton.h"
 #include "tests/e2e/menus/MenusFixture.h"
 
@@ -202,4 +203,31 @@ TEST(MenuSkinTest, TheStoryBandNeverCoversTheButtonsOfThePauseWindowOrTheComplet
                 EXPECT_LE(std::abs(Brightness(PixelOf(*told, *button, at)) - Brightness(PixelOf(*untold, *button, at))), 12);
         }
     }
+}
+
+// The revival offer wears the skin too: rounded buttons in the menus' colours, the balance on a
+// panel beside the gem's icon.
+TEST(MenuSkinTest, TheRevivalOfferHasRoundedButtonsAndTheGemsIcon) {
+    if (!Platform::Gl::EnsureContext()) GTEST_SKIP() << "no OpenGL context";
+    World w;
+    ASSERT_NE(LoadTestLevel(w, false), nullptr);
+    auto* revival = Platform::FindFirstOfType<Zephon::MenuLogic::Store::RevivalScreen>(true);
+    ASSERT_NE(revival, nullptr);
+    revival->Show("Shields down", 2, [](bool) {});
+    w.Step(2);
+    auto shot = CaptureScreen("skin_revival");
+    ASSERT_NE(shot, nullptr);
+    const std::string root = revival->GetSceneObject()->GetTransform()->Parent()->GetSceneObject()->Name() + "/RevivalScreen/";
+    for (const char* name : {"ReviveButton", "SkipButton"}) {
+        SCOPED_TRACE(name);
+        const std::string path = root + name;
+        ASSERT_NE(Find(path), nullptr);
+        const Color32 corner = PixelOf(*shot, path, {0.003f, 0.01f}), outside = PixelOf(*shot, path, {-0.03f, 0.01f});
+        EXPECT_LE(std::abs(Brightness(corner) - Brightness(outside)), 24);
+        EXPECT_GT(Brightness(PixelOf(*shot, path, {0.5f, 0.15f})), Brightness(outside) + 60);
+    }
+    const Color32 orange = PixelOf(*shot, root + "ReviveButton", {0.5f, 0.15f});
+    EXPECT_GT(orange.r, orange.b + 80) << "the offer is the screen's orange call";
+    const Color32 gem = PixelOf(*shot, root + "Balance/Gem", {0.5f, 0.45f});
+    EXPECT_GT(gem.g, gem.r + 80) << "the gem's green";
 }
