@@ -114,8 +114,12 @@ TEST(MenuScreensTest, CaptureEveryScreen) {
     ASSERT_TRUE(w.Press("MenuRoot/LevelSelect/StartButton"));
     w.StepSeconds(1.0f);
     CaptureScreen("galaxyzoom");
-    w.StepSeconds(1.1f);
+    // The loading screen shows from the end of the zoom until the level is loaded.
+    using Zephon::MenuLogic::LoadingScreen::LoadingScreenMenu;
+    for (int i = 0; i < 120 && !LoadingScreenMenu::CurrentLoadingScreen(); ++i) w.Step();
+    ASSERT_NE(LoadingScreenMenu::CurrentLoadingScreen(), nullptr);
     CaptureScreen("loading");
+    w.StepSeconds(1.0f);
     // The level takes its loading screen down once loaded; here the credits come next.
     if (auto* loading = Zephon::MenuLogic::LoadingScreen::LoadingScreenMenu::CurrentLoadingScreen()) loading->Hide();
     for (const auto& [target, suffix] : {std::pair{TargetScene::CreditsForSuccess, ""}, std::pair{TargetScene::CreditsForFail, "_fail"},
