@@ -2,8 +2,8 @@
 """Draws the interface skin into content/Resources/UI/: the rounded panel and the button's four
 states in Skin/ (near white, tinted by the widgets' colours; the sprite files beside them slice
 them so that the corners keep their size) and the icons in Icons/ (gems, shards, novas, pause,
-lock, star, the store's packs and a busy spinner), in colour on transparent; and a progress bar's
-fill, and the plain square and disc of the level's warning frames."""
+resume, lock, star, the store's packs and a busy spinner), in colour on transparent; and a
+progress bar's fill, and the plain square and disc of the level's warning frames."""
 import json
 import math
 import os
@@ -207,6 +207,13 @@ def pause(p):
     p.paint(union(rounded_box(0.12, 0.42, 0.05, -0.22), rounded_box(0.12, 0.42, 0.05, 0.22)), (1.0, 1.0, 1.0))
 
 
+def resume(p):
+    """The pause icon's partner: the same ring round a play triangle."""
+    p.paint(circle(0.92), (0.06, 0.08, 0.18), 0.75)
+    p.paint(ring(circle(0.86), 0.08), (0.8, 0.86, 1.0))
+    p.paint(lambda x, y: polygon([(-0.26, 0.42), (0.42, 0.0), (-0.26, -0.42)])(x, y) - 0.04, (1.0, 1.0, 1.0))
+
+
 def lock(p):
     shackle = cut(rounded_box(0.42, 0.5, 0.42, 0.0, 0.3), rounded_box(0.24, 0.36, 0.24, 0.0, 0.3))
     body = rounded_box(0.62, 0.45, 0.12, 0.0, -0.35)
@@ -253,6 +260,7 @@ ICONS = {
     "ShardTint": shard_in((0.78, 0.78, 0.78), (1.0, 1.0, 1.0), (0.55, 0.55, 0.55), (0.06, 0.06, 0.08)),
     "Nova": nova,
     "Pause": pause,
+    "Resume": resume,
     "Lock": lock,
     "Star": star,
     "PackSmall": pack([1]),
