@@ -10,6 +10,7 @@
 #include "platform/gl/Internal.h"
 #include "platform/gl/Program.h"
 #include "platform/gl/Renderer.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/imgui/GuiSystem.h"
 #include "platform/scene/text/TextLayout.h"
 
@@ -17,8 +18,9 @@ namespace Platform::Gl::GuiRenderer {
 
 namespace {
 
-enum Uniform { uScreen, uText };
-constexpr const char* c_uniforms[] = {"uScreen", "uText"};
+enum Uniform { uScreen, uMode };
+constexpr const char* c_uniforms[] = {"uScreen", "uMode"};
+enum Mode { Flat = 0, Glyphs = 1, Picture = 2 };
 
 struct Vertex {
     float x, y, u, v, r, g, b, a;
@@ -31,6 +33,7 @@ struct State {
     std::vector<Vertex> vertices;  // kept: no allocation once warm
     TextEngine::TextLayout layout;
     Stats stats;
+    float pictureScale = 1.0f;  // of the pictures' borders, for this screen's height
 };
 State& S() {
     static State* s = new State;  // its names live as long as the host's context
@@ -65,10 +68,10 @@ void Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, 
 
 void Fill(const Rect& r, const Color& c) { Quad(r.x, r.y, r.xMax(), r.yMax(), 0, 0, 0, 0, c); }
 
-void Flush(bool text) {
+void Flush(Mode mode) {
     State& s = S();
     if (s.vertices.empty()) return;
-    glUniform1i(s.program[uText], text ? 1 : 0);
+    glUniform1i(s.program[uMode], mode);
     glBindBuffer(GL_ARRAY_BUFFER, s.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.vertices.size() * sizeof(Vertex)), s.vertices.data(),
                  GL_STREAM_DRAW);
@@ -80,7 +83,7 @@ void Flush(bool text) {
 // Flushes the glyphs so far when the next comes from another atlas.
 void UseAtlas(const Texture*& bound, const Texture& atlas) {
     if (bound == &atlas) return;
-    Flush(true);
+    Flush(Glyphs);
     bound = &atlas;
     glBindTexture(GL_TEXTURE_2D, Detail::UploadTexture(atlas));
 }
@@ -120,12 +123,75 @@ void Text(const GuiDrawRecord& r, const Color& color) {
              g.color);
         ++S().stats.glyphs;
     }
-    Flush(true);
+    Flush(Glyphs);
 }
 
-// The built-in look: dark translucent boxes (opaque in the window style), grey buttons, a track
-// and a thumb for sliders.
+// The picture over the rectangle, its sprite's border kept at its size (scaled for the screen,
+// and shrunk alike on both sides where the rectangle is too small for it), tinted.
+void Sliced(const UI::Sprite& sprite, const Rect& r, const Color& tint) {
+    const Texture* texture = sprite.GetTexture().get();
+    if (!texture || tint.a <= 0.0f || !(r.width > 0.0f) || !(r.height > 0.0f)) return;
+    const Vector4 border = sprite.Border();  // left, bottom, right, top in texture pixels
+    const Rect uv = sprite.UvRect(), px = sprite.GetRect();
+    const float k = S().pictureScale;
+    float left = border.x * k, right = border.z * k, top = border.w * k, bottom = border.y * k;
+    if (left + right > r.width) {
+        const float f = r.width / (left + right);
+        left *= f;
+        right *= f;
+    }
+    if (top + bottom > r.height) {
+        const float f = r.height / (top + bottom);
+        top *= f;
+        bottom *= f;
+    }
+    // Screen rows run down from the top, texture rows up from the bottom.
+    const float xs[4] = {r.x, r.x + left, r.xMax() - right, r.xMax()};
+    const float ys[4] = {r.y, r.y + top, r.yMax() - bottom, r.yMax()};
+    const float us[4] = {uv.x, uv.x + uv.width * border.x / px.width, uv.xMax() - uv.width * border.z / px.width,
+                         uv.xMax()};
+    const float vs[4] = {uv.yMax(), uv.yMax() - uv.height * border.w / px.height, uv.y + uv.height * border.y / px.height,
+                         uv.y};
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i)
+            if (xs[i + 1] > xs[i] && ys[j + 1] > ys[j])
+                Quad(xs[i], ys[j], xs[i + 1], ys[j + 1], us[i], vs[j], us[i + 1], vs[j + 1], tint);
+    glBindTexture(GL_TEXTURE_2D, Detail::UploadTexture(*texture));
+    Flush(Picture);
+}
+
+const GuiStyleState& Shown(const GuiStyle& style, GuiControlState state) {
+    switch (state) {
+        case GuiControlState::Active: return style.active;
+        case GuiControlState::Hover: return style.hover;
+        default: return style.normal;
+    }
+}
+
+// The style's picture for the state (its normal one when the state has none); false when the
+// style has no picture.
+bool StylePicture(const GuiStyle& style, GuiControlState state, const Rect& r, const Color& tint) {
+    const GuiStyleState& shown = Shown(style, state);
+    const UI::Sprite* sprite = shown.background ? shown.background.get() : style.normal.background.get();
+    if (!sprite) return false;
+    Sliced(*sprite, r, style.backgroundTint * tint);
+    return true;
+}
+
+// A style with pictures draws them; the built-in look without them: dark translucent boxes
+// (opaque in the window style), grey buttons, a track and a thumb for sliders.
 void Background(const GuiDrawRecord& r, const Color& tint) {
+    if (r.kind == GuiDrawKind::HorizontalSlider && r.style.normal.background) {
+        const float mid = r.rect.y + r.rect.height * 0.5f;
+        StylePicture(r.style, GuiControlState::Normal, Rect(r.rect.x, mid - 3, r.rect.width, 6), tint);
+        const float range = r.maxValue - r.minValue;
+        const float t = range != 0.0f ? std::clamp((r.value - r.minValue) / range, 0.0f, 1.0f) : 0.0f;
+        const Rect thumb(r.rect.x + t * (r.rect.width - r.thumbWidth), r.rect.y, r.thumbWidth, r.rect.height);
+        if (!StylePicture(r.thumbStyle, r.state, thumb, tint)) Fill(thumb, Color(0.85f, 0.85f, 0.85f, 1.0f) * tint);
+        return;
+    }
+    if ((r.kind == GuiDrawKind::Box || r.kind == GuiDrawKind::Button) && StylePicture(r.style, r.state, r.rect, tint))
+        return;
     // The empty and the "none" style draw no background.
     if ((r.style.name.empty() || r.style.name == "none") && r.kind != GuiDrawKind::Texture) return;
     switch (r.kind) {
@@ -164,6 +230,9 @@ bool DrawScreen(unsigned framebuffer, int width, int height, const Rect& area) {
     const auto& draws = GuiSystem::Draws();
     if (draws.empty() || width <= 0 || height <= 0) return true;
     const float sx = area.width / static_cast<float>(width), sy = area.height / static_cast<float>(height);
+    // The gui's controls are smaller than the canvas's: corners at half the canvas's size at 720
+    // lines, three quarters at 1080.
+    s.pictureScale = std::clamp(static_cast<float>(height) / 1440.0f, 0.25f, 1.0f);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
     glViewport(static_cast<int>(area.x), static_cast<int>(area.y), static_cast<int>(area.width),
                static_cast<int>(area.height));
@@ -186,7 +255,7 @@ bool DrawScreen(unsigned framebuffer, int width, int height, const Rect& area) {
         const int y1 = static_cast<int>(std::ceil(area.y + (static_cast<float>(height) - c.y) * sy));
         glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
         Background(r, r.backgroundColor * r.color);
-        Flush(false);
+        Flush(Flat);
         Text(r, r.style.normal.textColor * r.contentColor * r.color);
     }
     glBindVertexArray(0);

@@ -133,9 +133,7 @@ public:
         const float height = std::min(sh * 0.95f, pad * 4.0f + line * static_cast<float>(perColumn + 2) + buttonHeight);
         const Rect panel((sw - width) * 0.5f, (sh - height) * 0.5f, width, height);
 
-        Gui::backgroundColor = Color(0.1f, 0.1f, 0.14f, 1.0f);
         Gui::Box(panel, GuiContent(), Gui::Skin().window);
-        Gui::backgroundColor = Color::White();
         const float inner = width - 2.0f * pad;
         float y = panel.y + pad;
         const std::string player = GamesService::PlayerName();

@@ -34,9 +34,7 @@ int DrawDialog(const std::string& title, const std::string& message, std::span<c
     const Rect panel((sw - width) * 0.5f, (sh - height) * 0.5f, width, height);
 
     // A system pop-up is opaque: the window style, not the see-through box.
-    Gui::backgroundColor = Color(0.1f, 0.1f, 0.14f, 1.0f);
     Gui::Box(panel, GuiContent(), Gui::Skin().window);
-    Gui::backgroundColor = Color::White();
     float y = panel.y + pad;
     Gui::Label(Rect(panel.x + pad, y, inner, titleHeight), GuiContent(title), titleStyle);
     y += titleHeight + pad;

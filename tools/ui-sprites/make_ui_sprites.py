@@ -2,7 +2,8 @@
 """Draws the interface skin into content/Resources/UI/: the rounded panel and the button's four
 states in Skin/ (near white, tinted by the widgets' colours; the sprite files beside them slice
 them so that the corners keep their size) and the icons in Icons/ (gems, shards, novas, pause,
-lock, star and the store's packs), in colour on transparent."""
+resume, lock, star, the store's packs and a busy spinner), in colour on transparent; and a
+progress bar's fill, and the plain square and disc of the level's warning frames."""
 import json
 import math
 import os
@@ -121,6 +122,32 @@ def skin():
     plate("ButtonHover", (1.0, 1.0, 1.0), (0.82, 0.82, 0.88), (1.0, 1.0, 1.0), 0.09, glow=0.35)
     plate("ButtonPressed", (0.48, 0.48, 0.54), (0.7, 0.7, 0.76), (0.78, 0.78, 0.84), 0.05, inner_shadow=True)
     plate("ButtonDisabled", (0.78, 0.78, 0.8), (0.66, 0.66, 0.7), (0.86, 0.86, 0.9), 0.04)
+    # A progress bar's track: the panel at a third of its corner size, for bars a few lines tall.
+    with open(os.path.join(OUT, "BarTrack.sprite.json"), "w") as f:
+        json.dump({"texture": "UI/Skin/Panel", "border": [SLICE] * 4, "pixelsPerUnit": 300}, f)
+        f.write("\n")
+    bar_fill()
+    # The level's warning frames (a volley's border, a railgun's frame and core) as pictures a
+    # sprite draws over the scene: a white unit square and a white disc, tinted by the renderer.
+    square = Picture(100)
+    square.paint(lambda x, y: -1.0, (1.0, 1.0, 1.0))
+    square.save("Skin/White")
+    dot = Picture(100)
+    dot.paint(circle(0.9), (1.0, 1.0, 1.0))
+    dot.save("Skin/Dot")
+
+
+def bar_fill():
+    """A progress bar's fill: a lit tube, the same along its length, so that a filled image may
+    stretch and crop it sideways; tinted by the bar's colour."""
+    p = Picture(32)
+    p.paint(lambda x, y: -1.0, vertical((1.0, 1.0, 1.0), (0.5, 0.5, 0.56)))
+    p.paint(lambda x, y: abs(y - 0.5) - 0.18, (1.0, 1.0, 1.0), 0.55)  # the highlight along its top
+    p.paint(lambda x, y: y + 0.8, (0.3, 0.3, 0.36), 0.7)  # the shaded lower edge
+    p.save("Skin/BarFill")
+    with open(os.path.join(OUT, "BarFill.sprite.json"), "w") as f:
+        json.dump({"texture": "UI/Skin/BarFill"}, f)
+        f.write("\n")
 
 
 # ---- icons, 128 px
@@ -180,6 +207,13 @@ def pause(p):
     p.paint(union(rounded_box(0.12, 0.42, 0.05, -0.22), rounded_box(0.12, 0.42, 0.05, 0.22)), (1.0, 1.0, 1.0))
 
 
+def resume(p):
+    """The pause icon's partner: the same ring round a play triangle."""
+    p.paint(circle(0.92), (0.06, 0.08, 0.18), 0.75)
+    p.paint(ring(circle(0.86), 0.08), (0.8, 0.86, 1.0))
+    p.paint(lambda x, y: polygon([(-0.26, 0.42), (0.42, 0.0), (-0.26, -0.42)])(x, y) - 0.04, (1.0, 1.0, 1.0))
+
+
 def lock(p):
     shackle = cut(rounded_box(0.42, 0.5, 0.42, 0.0, 0.3), rounded_box(0.24, 0.36, 0.24, 0.0, 0.3))
     body = rounded_box(0.62, 0.45, 0.12, 0.0, -0.35)
@@ -210,6 +244,15 @@ def pack(count_rows):
     return draw
 
 
+def spinner(p):
+    """A busy ring of dots, near white for the screen's tint: the brightest at the top, fading
+    round anticlockwise, so that its head leads as the screens turn it clockwise."""
+    for i in range(24):
+        a = math.pi / 2 + i * (2 * math.pi / 24)
+        cx, cy = 0.72 * math.cos(a), 0.72 * math.sin(a)
+        p.paint(circle(0.13 - 0.004 * i, cx, cy), (1.0, 1.0, 1.0), max(0.08, 1.0 - i / 18.0))
+
+
 ICONS = {
     "Gem": gem,
     "Shard": shard,
@@ -217,11 +260,13 @@ ICONS = {
     "ShardTint": shard_in((0.78, 0.78, 0.78), (1.0, 1.0, 1.0), (0.55, 0.55, 0.55), (0.06, 0.06, 0.08)),
     "Nova": nova,
     "Pause": pause,
+    "Resume": resume,
     "Lock": lock,
     "Star": star,
     "PackSmall": pack([1]),
     "PackMedium": pack([2, 1]),
     "PackLarge": pack([3, 2, 1]),
+    "Spinner": spinner,
 }
 
 

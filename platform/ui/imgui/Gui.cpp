@@ -53,6 +53,18 @@ bool TakeEvent(InputEvent::Kind kind, const Rect& screen, Vector2& point) {
     return true;
 }
 
+}  // namespace
+
+GuiControlState ControlState(const Rect& screen) {
+    const State& s = S();
+    auto over = [&](const std::optional<Vector2>& p) { return p && screen.Contains(*p) && CurrentClip().rect.Contains(*p); };
+    if (over(s.pressPoint)) return GuiControlState::Active;
+    if (over(s.hoverPoint)) return GuiControlState::Hover;
+    return GuiControlState::Normal;
+}
+
+namespace {
+
 float ThumbWidth(const GuiStyle& thumb) { return thumb.fixedWidth > 0.0f ? thumb.fixedWidth : thumb.CalcSize(GuiContent()).x; }
 
 }  // namespace
@@ -63,7 +75,12 @@ using namespace GuiDetail;
 
 GuiSkin& Gui::Skin() {
     State& s = S();
-    return s.skin ? *s.skin : s.defaultSkin;
+    if (s.skin) return *s.skin;
+    if (!s.defaultSkinPictured) {
+        s.defaultSkinPictured = true;
+        s.defaultSkin.UseSkinPictures();
+    }
+    return s.defaultSkin;
 }
 
 void Gui::SetSkin(GuiSkin* skin) { S().skin = skin; }
@@ -101,6 +118,7 @@ bool Gui::Button(const Rect& position, const GuiContent& content, const GuiStyle
         }
         case Pass::Repaint:
             Record(GuiDrawKind::Button, screen, content, style);
+            S().draws.back().state = ControlState(screen);
             return false;
         default:
             return false;
@@ -132,6 +150,8 @@ float Gui::HorizontalSlider(const Rect& position, float value, float leftValue, 
             r.minValue = leftValue;
             r.maxValue = rightValue;
             r.thumbWidth = thumbWidth;
+            r.thumbStyle = thumb;
+            r.state = ControlState(screen);
             return value;
         }
         default:

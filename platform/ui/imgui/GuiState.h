@@ -98,7 +98,14 @@ struct State {
     std::vector<Layout> layouts;
 
     GuiSkin defaultSkin = GuiSkin::MakeDefault();
+    bool defaultSkinPictured = false;  // the pictures load on first use, once content is there
     GuiSkin* skin = nullptr;
+
+    // Where the pointer is in gui coordinates: pressing a gui control, or a mouse hovering
+    // (only once it moved, never while a finger is down).
+    std::optional<Vector2> pressPoint, hoverPoint;
+    Vector3 lastMouse{0.0f};
+    bool mouseMoved = false;
 };
 
 State& S();
@@ -108,5 +115,7 @@ bool InPass();
 const Clip& CurrentClip();
 Rect ToScreen(const Rect& local);
 void Record(GuiDrawKind kind, const Rect& screen, const GuiContent& content, const GuiStyle& style);
+// How a control at the screen rectangle shows the pointer.
+GuiControlState ControlState(const Rect& screen);
 
 }  // namespace Platform::GuiDetail

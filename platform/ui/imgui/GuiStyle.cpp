@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/scene/Resources.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/imgui/GuiFont.h"
 
 namespace Platform {
@@ -111,6 +113,42 @@ GuiSkin GuiSkin::MakeDefault() {
     k.verticalScrollbar.stretchWidth = false;
     k.verticalScrollbar.stretchHeight = true;
     return k;
+}
+
+namespace {
+
+std::shared_ptr<const UI::Sprite> Picture(const char* path) {
+    return Resources::Exists<UI::Sprite>(path) ? Resources::Load<UI::Sprite>(path) : nullptr;
+}
+
+// The states a control shows: pressed while held, hovered under the mouse, otherwise normal;
+// a toggle that is on shows the same.
+void SetPictures(GuiStyle& s, const std::shared_ptr<const UI::Sprite>& normal,
+                 const std::shared_ptr<const UI::Sprite>& hover, const std::shared_ptr<const UI::Sprite>& active) {
+    s.normal.background = s.onNormal.background = s.focused.background = s.onFocused.background = normal;
+    s.hover.background = s.onHover.background = hover ? hover : normal;
+    s.active.background = s.onActive.background = active ? active : normal;
+}
+
+}  // namespace
+
+void GuiSkin::UseSkinPictures() {
+    const auto panel = Picture("UI/Panel");
+    const auto plate = Picture("UI/Button");
+    if (!panel || !plate) return;
+    const auto hover = Picture("UI/ButtonHover"), pressed = Picture("UI/ButtonPressed");
+    // The canvas menus' colours: a dark glass panel and the save slots' blue buttons.
+    const Color blue(0.3f, 0.46f, 0.9f, 1.0f);
+    const Color glass(0.55f, 0.62f, 0.9f, 1.0f);  // the pause window's panel
+    SetPictures(box, panel, nullptr, nullptr);
+    box.backgroundTint = Color(glass.r, glass.g, glass.b, 0.85f);  // see-through, unlike a window
+    SetPictures(window, panel, nullptr, nullptr);
+    window.backgroundTint = glass;
+    SetPictures(button, plate, hover, pressed);
+    button.backgroundTint = blue;
+    SetPictures(horizontalSlider, panel, nullptr, nullptr);
+    SetPictures(horizontalSliderThumb, plate, hover, pressed);
+    horizontalSliderThumb.backgroundTint = blue;
 }
 
 }  // namespace Platform

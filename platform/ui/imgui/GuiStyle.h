@@ -1,9 +1,14 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/math/Math.h"
 #include "platform/scene/text/Font.h"
+
+namespace Platform::UI {
+class Sprite;
+}
 
 namespace Platform {
 
@@ -20,6 +25,9 @@ struct RectOffset {
 
 struct GuiStyleState {
     Color textColor = Color::Black();
+    // The picture behind the control in this state, sliced by its sprite's border; none: the
+    // built-in flat look.
+    std::shared_ptr<const UI::Sprite> background;
     bool operator==(const GuiStyleState&) const = default;
 };
 
@@ -46,6 +54,8 @@ public:
     RectOffset padding;
     FontStyle fontStyle = FontStyle::Normal;
     int fontSize = 0;  // 0: the font's default size
+    // Multiplies the state pictures, as a canvas button's colour tints its sprites.
+    Color backgroundTint = Color::White();
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool wordWrap = false;
     float fixedWidth = 0.0f;   // 0: sized by its content
@@ -80,8 +90,11 @@ public:
     GuiStyle verticalScrollbar{"verticalscrollbar"};
     GuiStyle scrollView{"scrollview"};
 
-    // The engine's built-in look.
+    // The engine's built-in look, without pictures.
     static GuiSkin MakeDefault();
+    // Gives the box, window, button and slider styles the interface skin's sliced panel and
+    // button pictures, when the content has them; without them the flat look stays.
+    void UseSkinPictures();
 };
 
 }  // namespace Platform

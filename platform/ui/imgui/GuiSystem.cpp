@@ -74,6 +74,16 @@ void GuiSystem::RunFrame() {
 
     // A press the gui took clicks where the pointer lifts; the first button there takes it.
     const PrimaryPointer& pointer = Input::Pointer();
+    const float screenHeight = static_cast<float>(Screen::Height());
+    const Vector3 mouse = Input::MousePosition();
+    if (mouse != s.lastMouse) s.mouseMoved = true;
+    s.lastMouse = mouse;
+    s.pressPoint.reset();
+    s.hoverPoint.reset();
+    if (pointer.held && pointer.takenBy == PointerTaker::Gui)
+        s.pressPoint = Vector2(pointer.position.x, screenHeight - pointer.position.y);
+    else if (s.mouseMoved && !pointer.held && Input::TouchCount() == 0)
+        s.hoverPoint = Vector2(mouse.x, screenHeight - mouse.y);
     if (pointer.wentUp && pointer.takenBy == PointerTaker::Gui)
         Click(Vector2(pointer.position.x, static_cast<float>(Screen::Height()) - pointer.position.y));
     std::vector<InputEvent> events;

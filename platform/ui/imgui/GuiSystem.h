@@ -13,6 +13,7 @@ namespace Platform {
 class Texture;
 
 enum class GuiDrawKind { Label, Box, Button, HorizontalSlider, ScrollView, Texture };
+enum class GuiControlState { Normal, Hover, Active };
 
 // One control as the last repaint pass drew it (screen gui coordinates).
 struct GuiDrawRecord {
@@ -24,9 +25,12 @@ struct GuiDrawRecord {
     std::string tooltip;
     GuiStyle style;
     Color color, backgroundColor, contentColor;
+    // Buttons and slider thumbs: under a hovering mouse or held down.
+    GuiControlState state = GuiControlState::Normal;
     // Sliders.
     float value = 0.0f, minValue = 0.0f, maxValue = 0.0f;
     float thumbWidth = 0.0f;
+    GuiStyle thumbStyle;
     // Textures: the image stretched over the rectangle, tinted by the colour.
     std::shared_ptr<const Texture> texture;
     // Scroll views.

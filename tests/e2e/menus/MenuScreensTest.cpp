@@ -21,6 +21,7 @@
 #include "platform/scene/Resources.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Canvas.h"
+#include "progression/store/RevivalScreen.h"
 #include "tests/e2e/menus/MenusFixture.h"
 #include "tests/support/ScreenCapture.h"
 
@@ -113,8 +114,12 @@ TEST(MenuScreensTest, CaptureEveryScreen) {
     ASSERT_TRUE(w.Press("MenuRoot/LevelSelect/StartButton"));
     w.StepSeconds(1.0f);
     CaptureScreen("galaxyzoom");
-    w.StepSeconds(1.1f);
+    // The loading screen shows from the end of the zoom until the level is loaded.
+    using Zephon::MenuLogic::LoadingScreen::LoadingScreenMenu;
+    for (int i = 0; i < 120 && !LoadingScreenMenu::CurrentLoadingScreen(); ++i) w.Step();
+    ASSERT_NE(LoadingScreenMenu::CurrentLoadingScreen(), nullptr);
     CaptureScreen("loading");
+    w.StepSeconds(1.0f);
     // The level takes its loading screen down once loaded; here the credits come next.
     if (auto* loading = Zephon::MenuLogic::LoadingScreen::LoadingScreenMenu::CurrentLoadingScreen()) loading->Hide();
     for (const auto& [target, suffix] : {std::pair{TargetScene::CreditsForSuccess, ""}, std::pair{TargetScene::CreditsForFail, "_fail"},
@@ -140,6 +145,13 @@ TEST(MenuScreensTest, CaptureEveryScreen) {
     w.StepSeconds(0.5f);
     CaptureScreen("pause");
     pause->Hide();
+    auto* revival = Platform::FindFirstOfType<Zephon::MenuLogic::Store::RevivalScreen>(true);
+    ASSERT_NE(revival, nullptr);
+    revival->Show("Shields down", 2, [](bool) {});
+    w.Step(2);
+    CaptureScreen("revival");
+    revival->Hide();
+    w.Step(2);
     ShowCompletion(*completion);
     w.Step(2);
     CaptureScreen("completion");

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <string>
 
+#include "level/screens/PauseMenu.h"
 #include "platform/gl/Context.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Widgets.h"
 #include "progression/store/PurchaseManager.h"
+#include "progression/store/RevivalScreen.h"
 #include "progression/store/StoreSlotButton.h"
 #include "tests/e2e/menus/MenusFixture.h"
 
@@ -128,4 +130,104 @@ TEST(MenuSkinTest, TheCompletionScreenShowsTheCollectibleInTheColourOfTheRun) {
         }
         EXPECT_GT(shard.b, 150);
     }
+}
+
+// The completion screen's bar: a rounded track, and a fill lit along its top and shaded below.
+TEST(MenuSkinTest, TheProgressBarsFillIsALitTubeInARoundedTrack) {
+    if (!Platform::Gl::EnsureContext()) GTEST_SKIP() << "no OpenGL context";
+    World w;
+    auto* menu = LoadTestLevel(w, false);
+    ASSERT_NE(menu, nullptr);
+    ShowCompletion(*menu);
+    w.Step(2);
+    auto shot = CaptureScreen("skin_progressbar");
+    ASSERT_NE(shot, nullptr);
+    auto* bar = menu->GetTransform()->Find("Panel/ProgressBar");
+    ASSERT_NE(bar, nullptr);
+    auto* fill = bar->Find("Fill")->GetSceneObject();
+    ASSERT_GT(fill->GetComponent<Platform::UI::Image>()->fillAmount, 0.2f);
+    const Color32 top = PixelOf(*shot, *fill, {0.1f, 0.7f}), bottom = PixelOf(*shot, *fill, {0.1f, 0.15f});
+    EXPECT_GT(top.b, 200) << "the fill keeps the bar's colour";
+    EXPECT_GT(Brightness(top), Brightness(bottom) + 60) << "lit along its top";
+    // The track: rounded off at its corner, as just outside it, and a light rim along its edge.
+    const SceneObject& track = *bar->GetSceneObject();
+    const Color32 outside = PixelOf(*shot, track, {0.5f, -0.2f});
+    EXPECT_LE(std::abs(Brightness(PixelOf(*shot, track, {0.0f, 0.0f})) - Brightness(outside)), 24);
+    int rim = 0;
+    for (float y = -0.05f; y < 0.15f; y += 0.005f) rim = std::max(rim, Brightness(PixelOf(*shot, track, {0.5f, y})));
+    EXPECT_GT(rim, Brightness(outside) + 60);
+}
+
+// During the intro the story's band lies across the lower screen; the pause window's and the
+// completion screen's buttons stand above it, as they look with no story told.
+TEST(MenuSkinTest, TheStoryBandNeverCoversTheButtonsOfThePauseWindowOrTheCompletionScreen) {
+    if (!Platform::Gl::EnsureContext()) GTEST_SKIP() << "no OpenGL context";
+    World w;
+    auto* menu = LoadTestLevel(w, false);
+    ASSERT_NE(menu, nullptr);
+    auto* story = Platform::FindFirstOfType<Zephon::Story::StoryCanvas>();
+    ASSERT_NE(story, nullptr);
+    SceneObject* band = story->GetSceneObject();
+    ASSERT_TRUE(band->ActiveInHierarchy());
+    auto* pause = Platform::FindFirstOfType<Zephon::MenuLogic::Pause::PauseMenu>();
+    ASSERT_NE(pause, nullptr);
+    const std::string pauseButtons = pause->GetSceneObject()->Name() + "/Window/Panel/";
+    auto buttons = [&](bool paused) {
+        std::vector<SceneObject*> list;
+        if (paused)
+            for (const char* b : {"ShareButton", "QuitButton"}) list.push_back(Find(pauseButtons + b));
+        else
+            for (const char* b : {"Panel/MenuButton", "Panel/RetryButton", "Panel/ContinueButton"})
+                list.push_back(menu->GetTransform()->Find(b)->GetSceneObject());
+        return list;
+    };
+    for (const bool paused : {true, false}) {
+        SCOPED_TRACE(paused ? "pause window" : "completion screen");
+        if (paused) {
+            pause->Show();
+            w.StepSeconds(0.5f);
+        } else {
+            pause->Hide();
+            ShowCompletion(*menu);
+            w.Step(2);
+        }
+        auto told = CaptureScreen(paused ? "story_over_pause" : "story_over_completion");
+        ASSERT_NE(told, nullptr);
+        band->SetActive(false);
+        auto untold = CaptureScreen("no_story");
+        band->SetActive(true);
+        for (SceneObject* button : buttons(paused)) {
+            ASSERT_NE(button, nullptr);
+            SCOPED_TRACE(button->Name());
+            for (const Platform::Vector2 at : {Platform::Vector2(0.5f, 0.2f), Platform::Vector2(0.2f, 0.5f)})
+                EXPECT_LE(std::abs(Brightness(PixelOf(*told, *button, at)) - Brightness(PixelOf(*untold, *button, at))), 12);
+        }
+    }
+}
+
+// The revival offer wears the skin too: rounded buttons in the menus' colours, the balance on a
+// panel beside the gem's icon.
+TEST(MenuSkinTest, TheRevivalOfferHasRoundedButtonsAndTheGemsIcon) {
+    if (!Platform::Gl::EnsureContext()) GTEST_SKIP() << "no OpenGL context";
+    World w;
+    ASSERT_NE(LoadTestLevel(w, false), nullptr);
+    auto* revival = Platform::FindFirstOfType<Zephon::MenuLogic::Store::RevivalScreen>(true);
+    ASSERT_NE(revival, nullptr);
+    revival->Show("Shields down", 2, [](bool) {});
+    w.Step(2);
+    auto shot = CaptureScreen("skin_revival");
+    ASSERT_NE(shot, nullptr);
+    const std::string root = revival->GetSceneObject()->GetTransform()->Parent()->GetSceneObject()->Name() + "/RevivalScreen/";
+    for (const char* name : {"ReviveButton", "SkipButton"}) {
+        SCOPED_TRACE(name);
+        const std::string path = root + name;
+        ASSERT_NE(Find(path), nullptr);
+        const Color32 corner = PixelOf(*shot, path, {0.003f, 0.01f}), outside = PixelOf(*shot, path, {-0.03f, 0.01f});
+        EXPECT_LE(std::abs(Brightness(corner) - Brightness(outside)), 24);
+        EXPECT_GT(Brightness(PixelOf(*shot, path, {0.5f, 0.15f})), Brightness(outside) + 60);
+    }
+    const Color32 orange = PixelOf(*shot, root + "ReviveButton", {0.5f, 0.15f});
+    EXPECT_GT(orange.r, orange.b + 80) << "the offer is the screen's orange call";
+    const Color32 gem = PixelOf(*shot, root + "Balance/Gem", {0.5f, 0.45f});
+    EXPECT_GT(gem.g, gem.r + 80) << "the gem's green";
 }

@@ -18,10 +18,13 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/runtime/Time.h"
+#include "platform/scene/Instantiate.h"
+#include "platform/scene/Resources.h"
 #include "platform/scene/Texture.h"
 #include "platform/testing/World.h"
 #include "progression/options/OptionsPersistence.h"
 #include "spline/curves/MainContainer.h"
+#include "tests/platform/render/SceneBuilders.h"
 #include "tests/support/ScreenCapture.h"
 #include "tests/support/StoryTelling.h"
 
@@ -121,4 +124,39 @@ TEST(WarningsSceneTest, TheVolleysBorderAndTheRocketsCueShowOverTheScene) {
     w.Stroke({{0.7f, 0.5f}, {0.6f, 0.5f}, {0.5f, 0.5f}, {0.4f, 0.5f}, {0.3f, 0.5f}});
     ASSERT_TRUE(StepUntil(w, [&] { return !rocketZone->IsActive() || ship->GetPlayerData().IsDead; }, 15.0f));
     EXPECT_FALSE(ship->GetPlayerData().IsDead);
+}
+
+// The volley's border with its cells, the railgun's frame and the tutorial hints, each placed
+// behind a rock: the rock never hides them.
+TEST(WarningsSceneTest, TheFramesAndHintsShowInFrontOfARock) {
+    using Platform::Color32;
+    struct Case {
+        const char* name;
+        float z;  // the hints' pictures sit 6 in front of their pivot
+        bool (*shows)(Color32);
+    };
+    auto red = [](Color32 c) { return c.r > c.g + 60 && c.r > c.b + 60; };
+    auto light = [](Color32 c) { return c.r + c.g + c.b > 450; };
+    // The camera stands at z = -10, the rock at -7.
+    const Case cases[] = {{"PatternBorder", -5.0f, red},
+                          {"RailgunIndicator", -5.0f, red},
+                          {"Tutorial/TapGestureTutorial", 1.0f, light},
+                          {"Tutorial/SwipeGestureTutorial", 1.0f, light}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RenderTestScenes::Capture s;
+        RenderTestScenes::AddQuad("Rock", {0, 0, -7}, 4, 4, Platform::Color(0.3f, 0.3f, 0.32f, 1));
+        auto original = Platform::Resources::Load<Platform::Template>(c.name);
+        ASSERT_NE(original, nullptr);
+        SceneObject* o = Platform::Instantiate(original);
+        o->GetTransform()->SetPosition({0, 0, c.z});
+        if (Platform::Transform* cells = o->GetTransform()->Find("Cells"))
+            for (int i = 0; i < cells->ChildCount(); ++i) cells->GetChild(i)->GetSceneObject()->SetActive(true);
+        s.camera->Render();
+        int shown = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x) shown += c.shows(s.At(x, y));
+        EXPECT_GT(shown, 60);
+        EXPECT_EQ(s.world.Errors(), std::vector<std::string>{});
+    }
 }

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <vector>
 
+#include "platform/runtime/Screen.h"
 #include "platform/scene/Texture.h"
 #include "platform/gl/Context.h"
 #include "platform/gl/Gl.h"
@@ -112,4 +113,74 @@ TEST(GuiRendererTest, ATextureShowsTintedUnderAButtonOfTheNoneStyle) {
     EXPECT_GT(at(20, 20).r, 240);  // the marker, red, not covered by the button
     EXPECT_LT(at(20, 20).g, 20);
     EXPECT_LT(at(7, 7).r, 20);  // the button's own area stays clear
+}
+
+// The default skin's window and buttons wear the interface's sliced panel and button pictures:
+// rounded corners, a rim, and a picture for the pointer's state over the button.
+TEST(GuiRendererTest, TheDefaultSkinDrawsThePanelAndTheButtonsStatePictures) {
+    Testing::World world;
+    ASSERT_TRUE(Gl::EnsureContext());
+    constexpr int W = 240, H = 160;
+    Screen::SetResolution(W, H);
+    const Rect window(10, 10, 220, 140), button(40, 90, 160, 40);
+    const GuiSkin flat = GuiSkin::MakeDefault();
+    bool flatButton = false;
+    TestSupport::AddGuiPanel([&] {
+        Gui::Box(window, GuiContent(), Gui::Skin().window);
+        Gui::Button(button, "Go", flatButton ? flat.button : Gui::Skin().button);
+    });
+    Framebuffer target(W, H);
+    auto at = [&](int x, int y) {  // gui coordinates: from the top left
+        const std::vector<Color32> pixels = target.Read();
+        return pixels[static_cast<size_t>((H - 1 - y) * W + x)];
+    };
+    auto draw = [&] {
+        world.Step();
+        glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ASSERT_TRUE(Gl::GuiRenderer::DrawInto(target.fbo, W, H));
+    };
+    draw();
+    // The panel: a rounded corner left clear, a light rim, dark blue glass inside.
+    EXPECT_LT(at(10, 10).b, 30);
+    const Color32 rim = at(120, 11), glass = at(30, 40);
+    EXPECT_GT(glass.b, glass.r + 20);
+    EXPECT_GT(glass.b, 40);
+    EXPECT_LT(glass.b, 140);
+    EXPECT_GT(rim.r, glass.r + 40);
+    EXPECT_EQ(world.Errors(), std::vector<std::string>{});
+
+    // The button's middle for each state: blue, lighter under the mouse, darker while held.
+    auto& input = world.Input();
+    const Vector2 over(120, H - 110), beside(120, H - 40);
+    const Color32 normal = at(60, 110);
+    EXPECT_GT(normal.b, normal.r + 60);
+    input.MouseMove(over);
+    draw();
+    const Color32 hover = at(60, 110);
+    EXPECT_GT(hover.b, normal.b + 5);
+    input.MouseDown();
+    draw();
+    const Color32 pressed = at(60, 110);
+    EXPECT_LT(pressed.b + 30, normal.b);
+    EXPECT_GT(pressed.b, pressed.r + 20);
+    input.MouseUp();
+    input.MouseMove(beside);
+    draw();
+    EXPECT_EQ(at(60, 110), normal);
+    // A finger held on it presses it too.
+    input.TouchDown(over);
+    draw();
+    EXPECT_EQ(at(60, 110), pressed);
+    input.TouchUp();
+    draw();
+    EXPECT_EQ(at(60, 110), normal);
+
+    // A style without pictures keeps the flat look: square corners, grey.
+    flatButton = true;
+    draw();
+    const Color32 grey = at(60, 110), corner = at(40, 90);
+    EXPECT_NEAR(grey.r, grey.b, 12);
+    EXPECT_GT(corner.r, 100);
 }

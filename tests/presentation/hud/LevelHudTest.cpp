@@ -148,9 +148,9 @@ TEST(LevelProgressViewTest, AnnouncesEveryMilestonePassedOnceAndAgainAfterAReset
 TEST(LevelProgressViewTest, UltraHardRunsTakeTheirSpriteAndColour) {
     World w;
     Hud normal;
-    EXPECT_EQ(normal.background->sprite, nullptr);
     Hud ultraHard(true);
     ASSERT_NE(ultraHard.background->sprite, nullptr);
+    EXPECT_NE(ultraHard.background->sprite, normal.background->sprite);
     EXPECT_NE(ultraHard.text->color.r, normal.text->color.r);
     EXPECT_EQ(ultraHard.text->color.a, 0.0f);  // still faded out until the rail moves
 }
