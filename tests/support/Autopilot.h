@@ -157,6 +157,7 @@ private:
     // type, since a chain of casts across the game's libraries for every component of a level
     // costs more than the rest of the look.
     Kind KindOf(const Platform::Component& c) {
+        if (!c.IsBehaviour()) return Kind::None;  // every kind is one; transforms, renderers and colliders are not
         auto [it, fresh] = _kinds.try_emplace(&typeid(c), Kind::None);
         if (fresh) {
             const Platform::Component* p = &c;
