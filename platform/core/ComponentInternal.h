@@ -25,6 +25,9 @@ struct ComponentInternal {
         raw->PlaceUnder(std::move(self), parent, scene);
     }
     static void RecomputeActive(SceneObject& o) { o.RecomputeActive(); }
+    // Changes whenever a component or object joins, leaves, dies or moves in any hierarchy, so
+    // that what is looked up along a hierarchy can be kept until then.
+    static uint64_t HierarchyVersion() { return SceneObject::s_hierarchyVersion; }
 
     // Scenes.
     static void AddRoot(Scene& scene, std::unique_ptr<SceneObject> root) { scene.AddRoot(std::move(root)); }

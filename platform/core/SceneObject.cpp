@@ -142,6 +142,8 @@ void Behaviour::StopAllRoutines() {
 
 // ---------------------------------------------------------------- SceneObject
 
+uint64_t SceneObject::s_hierarchyVersion = 1;
+
 SceneObject::SceneObject(std::string name) : Object(std::move(name)) {
     auto t = std::make_unique<Transform>();
     _transform = t.get();
@@ -151,6 +153,7 @@ SceneObject::SceneObject(std::string name) : Object(std::move(name)) {
 
 SceneObject::~SceneObject() {
     MarkDestroyed();
+    HierarchyChanged();
     // children first, so their components never see a dead parent half-way
     _children.clear();
     _components.clear();
@@ -171,15 +174,18 @@ SceneObject* SceneObject::Create(std::string name, Transform* parent) {
 }
 
 void SceneObject::PlaceUnder(std::unique_ptr<SceneObject> self, SceneObject* parent, Scene* scene) {
+    HierarchyChanged();
     if (parent) {
         _parent = parent;
         _scene = nullptr;
         parent->_children.push_back(std::move(self));
+        _transform->Moved();
         UpdateHierarchyActive(parent->_activeInHierarchy);
     } else {
         _parent = nullptr;
         _scene = scene;
         scene->AddRoot(std::move(self));
+        _transform->Moved();
         UpdateHierarchyActive(true);
     }
 }
@@ -202,6 +208,7 @@ Component* SceneObject::AddComponentInstance(std::unique_ptr<Component> componen
     Component* raw = component.get();
     raw->AttachTo(this);
     _components.push_back(std::move(component));
+    HierarchyChanged();
     if (raw->IsBehaviour()) {
         auto* b = static_cast<Behaviour*>(raw);
         if (Engine* e = Engine::Current()) e->Register(b);
@@ -216,6 +223,7 @@ void SceneObject::RemoveComponentEntry(Component* c, std::vector<std::unique_ptr
             graveyard.push_back(std::move(*it));
             _components.erase(it);
             ListsChanged();
+            HierarchyChanged();
             return;
         }
     }
@@ -288,7 +296,9 @@ std::unique_ptr<SceneObject> SceneObject::TakeChild(SceneObject* child) {
             auto up = std::move(*it);
             _children.erase(it);
             ListsChanged();
+            HierarchyChanged();
             up->_parent = nullptr;
+            up->_transform->Moved();
             return up;
         }
     }
@@ -325,6 +335,8 @@ void SceneObject::SetParentObject(SceneObject* newParent, bool worldPositionStay
         _scene = scene;
         scene->AddRoot(std::move(self));
     }
+    HierarchyChanged();
+    _transform->Moved();
     if (worldPositionStays) {
         _transform->SetPosition(pos);
         _transform->SetRotation(rot);
@@ -363,6 +375,7 @@ void SceneObject::RunDestroyHooks() {
 }
 
 void SceneObject::MarkSubtreeDead() {
+    HierarchyChanged();
     MarkDestroyed();
     for (auto& c : _components) c->MarkDead();
     for (auto& ch : _children) ch->MarkSubtreeDead();

@@ -138,6 +138,8 @@ private:
     // Bumped whenever a component or child leaves or moves, so passes that call hooks can tell
     // that the list they walk has shifted under them.
     void ListsChanged() { ++_listsVersion; }
+    static void HierarchyChanged() { ++s_hierarchyVersion; }
+    static uint64_t s_hierarchyVersion;
 
     Transform* _transform = nullptr;
     std::vector<std::unique_ptr<Component>> _components;

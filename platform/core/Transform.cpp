@@ -9,35 +9,55 @@ Transform* Transform::Parent() const {
     return p ? p->GetTransform() : nullptr;
 }
 
-Matrix4x4 Transform::LocalToWorldMatrix() const {
-    Matrix4x4 local = TRS(_localPosition, _localRotation, _localScale);
-    Transform* p = Parent();
-    return p ? p->LocalToWorldMatrix() * local : local;
+// Each kept value is the parent's kept value combined with the local one exactly as a walk up
+// the chain combines them, so the results are the same to the bit.
+const Transform& Transform::Place() const {
+    const Matrix4x4 local = TRS(_localPosition, _localRotation, _localScale);
+    if (const Transform* p = Parent()) {
+        const Transform& parent = p->Placed();
+        _matrix = parent._matrix * local;
+        _position = MultiplyPoint3x4(parent._matrix, _localPosition);
+        _rotation = parent._rotation * _localRotation;
+        _scale = parent._scale * _localScale;
+    } else {
+        _matrix = local;
+        _position = _localPosition;
+        _rotation = _localRotation;
+        _scale = _localScale;
+    }
+    static uint64_t stamps = 0;
+    _stamp = ++stamps;
+    _placed = true;
+    _inversePlaced = false;
+    return *this;
 }
 
-Vector3 Transform::Position() const {
-    Transform* p = Parent();
-    return p ? p->TransformPoint(_localPosition) : _localPosition;
+void Transform::Moved() {
+    if (!_placed) return;
+    _placed = false;
+    _inversePlaced = false;
+    if (const SceneObject* o = GetSceneObject())
+        for (const auto& child : o->Children()) child->GetTransform()->Moved();
+}
+
+Matrix4x4 Transform::WorldToLocalMatrix() const {
+    const Transform& t = Placed();
+    if (!_inversePlaced) {
+        _inverse = glm::inverse(t._matrix);
+        _inversePlaced = true;
+    }
+    return _inverse;
 }
 
 void Transform::SetPosition(const Vector3& pos) {
     Transform* p = Parent();
-    _localPosition = p ? p->InverseTransformPoint(pos) : pos;
-}
-
-Quaternion Transform::Rotation() const {
-    Transform* p = Parent();
-    return p ? p->Rotation() * _localRotation : _localRotation;
+    SetLocalPosition(p ? p->InverseTransformPoint(pos) : pos);
 }
 
 void Transform::SetRotation(const Quaternion& q) {
     Transform* p = Parent();
     _localRotation = glm::normalize(p ? glm::inverse(p->Rotation()) * q : q);
-}
-
-Vector3 Transform::LossyScale() const {
-    Transform* p = Parent();
-    return p ? p->LossyScale() * _localScale : _localScale;
+    Moved();
 }
 
 void Transform::Translate(const Vector3& v, Space space) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cmath>
+#include <cstdint>
 #include <string_view>
 
 #include "platform/core/Component.h"
@@ -17,26 +18,36 @@ public:
 
     // Local placement
     const Vector3& LocalPosition() const { return _localPosition; }
-    void SetLocalPosition(const Vector3& p) { _localPosition = p; }
+    void SetLocalPosition(const Vector3& p) {
+        _localPosition = p;
+        Moved();
+    }
     const Quaternion& LocalRotation() const { return _localRotation; }
     // A rotation of unit length is kept as given: normalising it again moves it by a rounding
     // step, so a pose read and set back would not be the same pose.
     void SetLocalRotation(const Quaternion& q) {
         _localRotation = std::abs(glm::dot(q, q) - 1.0f) <= 1e-5f ? q : glm::normalize(q);
+        Moved();
     }
     const Vector3& LocalScale() const { return _localScale; }
-    void SetLocalScale(const Vector3& s) { _localScale = s; }
+    void SetLocalScale(const Vector3& s) {
+        _localScale = s;
+        Moved();
+    }
     Vector3 LocalEulerAngles() const { return EulerAngles(_localRotation); }
-    void SetLocalEulerAngles(const Vector3& e) { _localRotation = Euler(e); }
+    void SetLocalEulerAngles(const Vector3& e) {
+        _localRotation = Euler(e);
+        Moved();
+    }
 
     // World placement
-    Vector3 Position() const;
+    Vector3 Position() const { return Placed()._position; }
     void SetPosition(const Vector3& p);
-    Quaternion Rotation() const;
+    Quaternion Rotation() const { return Placed()._rotation; }
     void SetRotation(const Quaternion& q);
     Vector3 EulerAnglesWorld() const { return EulerAngles(Rotation()); }
     void SetEulerAngles(const Vector3& e) { SetRotation(Euler(e)); }
-    Vector3 LossyScale() const;
+    Vector3 LossyScale() const { return Placed()._scale; }
     void SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
         SetPosition(p);
         SetRotation(q);
@@ -49,8 +60,11 @@ public:
     void SetUp(const Vector3& u) { SetRotation(FromToRotation(Vec::Up, u)); }
     void SetRight(const Vector3& r) { SetRotation(FromToRotation(Vec::Right, r)); }
 
-    Matrix4x4 LocalToWorldMatrix() const;
-    Matrix4x4 WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
+    Matrix4x4 LocalToWorldMatrix() const { return Placed()._matrix; }
+    // Engine side: a number that changes whenever the world placement may have changed, so that
+    // what is derived from the placement can be kept until then. Never 0.
+    uint64_t PlacementStamp() const { return Placed()._stamp; }
+    Matrix4x4 WorldToLocalMatrix() const;
     Vector3 TransformPoint(const Vector3& p) const { return MultiplyPoint3x4(LocalToWorldMatrix(), p); }
     Vector3 InverseTransformPoint(const Vector3& p) const { return MultiplyPoint3x4(WorldToLocalMatrix(), p); }
     Vector3 TransformDirection(const Vector3& d) const { return Rotation() * d; }
@@ -83,9 +97,25 @@ public:
     bool IsChildOf(const Transform* parent) const;  // true for itself, as the engine does
 
 private:
+    friend class SceneObject;
+    // The world placement is worked out when first asked for after a change and kept until the
+    // transform, an ancestor or the parent link changes. A stale transform has only stale
+    // descendants, so marking stops where it meets one.
+    void Moved();
+    const Transform& Placed() const { return _placed ? *this : Place(); }
+    const Transform& Place() const;
+
     Vector3 _localPosition{0.0f};
     Quaternion _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vector3 _localScale{1.0f};
+    mutable Matrix4x4 _matrix{1.0f};
+    mutable Matrix4x4 _inverse{1.0f};
+    mutable Quaternion _rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable Vector3 _position{0.0f};
+    mutable Vector3 _scale{1.0f};
+    mutable uint64_t _stamp = 0;
+    mutable bool _placed = false;
+    mutable bool _inversePlaced = false;
 };
 
 }  // namespace Platform

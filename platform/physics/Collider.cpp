@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "platform/core/ComponentInternal.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/RigidBody.h"
@@ -64,8 +65,13 @@ Collider::~Collider() {
 const std::vector<Collider*>& Collider::All() { return Registry(); }
 
 RigidBody* Collider::AttachedRigidBody() const {
-    SceneObject* o = GetSceneObject();
-    return o ? o->GetComponentInParent<RigidBody>() : nullptr;
+    const uint64_t hierarchy = ComponentInternal::HierarchyVersion();
+    if (_bodyHierarchy != hierarchy) {
+        SceneObject* o = GetSceneObject();
+        _body = o ? o->GetComponentInParent<RigidBody>() : nullptr;
+        _bodyHierarchy = hierarchy;
+    }
+    return _body;
 }
 
 Bounds Collider::GetBounds() const {
@@ -80,6 +86,7 @@ Vector3 Collider::ClosestPoint(const Vector3& p) const {
 }
 
 void Collider::Fields(FieldVisitor& v) {
+    ShapeChanged();  // content and clones write the fields through here
     v("enabled", _enabled);
     v("isTrigger", _isTrigger);
 }
@@ -96,8 +103,18 @@ Vector3 Collider::Pose::Point(const Vector3& local) const {
 bool Collider::ComputeWorldShape(WorldShape& out) const {
     Transform* t = GetTransform();
     if (!t) return false;
-    Pose pose{t, QuatIdentity(), Vector3(1.0f)};
-    for (const Transform* level = t; level; level = level->Parent()) {
+    const uint64_t stamp = t->PlacementStamp();
+    if (stamp != _shapeStamp) {
+        _shapeBuilt = BuildWorldShape(*t, _shape);
+        _shapeStamp = stamp;
+    }
+    if (_shapeBuilt) out = _shape;
+    return _shapeBuilt;
+}
+
+bool Collider::BuildWorldShape(const Transform& t, WorldShape& out) const {
+    Pose pose{&t, QuatIdentity(), Vector3(1.0f)};
+    for (const Transform* level = &t; level; level = level->Parent()) {
         pose.rotation = level->LocalRotation() * pose.rotation;
         pose.scale *= level->LocalScale();
     }

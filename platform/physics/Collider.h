@@ -54,19 +54,32 @@ protected:
     float Magnitude(float v, std::string_view field) const;     // negative numbers count by their size
     float Limited(float worldExtent) const;                      // absurdly large shapes are clamped
     void Report(const std::string& problem) const;
+    bool BuildWorldShape(const Transform& t, PhysicsShapes::WorldShape& out) const;
+    // Each field a shape is built from calls this when it changes.
+    void ShapeChanged() { _shapeStamp = 0; }
 
 private:
     bool _enabled = true;
     bool _isTrigger = false;
     mutable bool _reported = false;
     size_t _registryIndex = 0;
+    // The last shape built, kept while the transform's placement and the fields stay the same;
+    // every contact pass and query asks for it.
+    mutable PhysicsShapes::WorldShape _shape;
+    mutable uint64_t _shapeStamp = 0;
+    mutable bool _shapeBuilt = false;
+    mutable RigidBody* _body = nullptr;
+    mutable uint64_t _bodyHierarchy = 0;
 };
 
 // A shape placed at a centre in the object's own space.
 class CenteredCollider : public Collider {
 public:
     const Vector3& Center() const { return _center; }
-    void SetCenter(const Vector3& center) { _center = center; }
+    void SetCenter(const Vector3& center) {
+        _center = center;
+        ShapeChanged();
+    }
     void Fields(FieldVisitor& v) override;
 
 private:
@@ -77,7 +90,10 @@ private:
 class BoxCollider : public CenteredCollider {
 public:
     const Vector3& Size() const { return _size; }
-    void SetSize(const Vector3& size) { _size = size; }
+    void SetSize(const Vector3& size) {
+        _size = size;
+        ShapeChanged();
+    }
 
     Bounds GetBounds() const override;
     void Fields(FieldVisitor& v) override;
@@ -93,7 +109,10 @@ private:
 class RoundCollider : public CenteredCollider {
 public:
     float Radius() const { return _radius; }
-    void SetRadius(float radius) { _radius = radius; }
+    void SetRadius(float radius) {
+        _radius = radius;
+        ShapeChanged();
+    }
     Bounds GetBounds() const override;
     void Fields(FieldVisitor& v) override;
 
@@ -112,9 +131,15 @@ protected:
 class CapsuleCollider : public RoundCollider {
 public:
     float Height() const { return _height; }
-    void SetHeight(float height) { _height = height; }
+    void SetHeight(float height) {
+        _height = height;
+        ShapeChanged();
+    }
     int Direction() const { return _direction; }
-    void SetDirection(int direction) { _direction = direction; }
+    void SetDirection(int direction) {
+        _direction = direction;
+        ShapeChanged();
+    }
 
     void Fields(FieldVisitor& v) override;
 

@@ -17,6 +17,8 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "encounters/enemy/AntiPlayerBeamWeaponExecutor.h"
@@ -140,6 +142,39 @@ private:
         return s;
     }
 
+    using ZoneT = Zephon::Logic::ActionZones::OffensiveAction::OffensiveActionZone;
+    using MineT = Zephon::Logic::Behaviours::MineBehaviour;
+    using BlockT = Zephon::Logic::Behaviours::LevelHelpers::BlockObjectDescriptor;
+    using ShardT = Zephon::Logic::Behaviours::CollectibleToPlayer;
+    using DynamicT = Zephon::Logic::ActionZones::DynamicAction::DynamicActionTargetTrigger;
+    using BeamT = Zephon::Logic::Weapons::AntiPlayer::AntiPlayerBeamWeaponExecutor;
+    using PoolT = Thornquill::StageCore::ObjectPooling::ObjectPool;
+    using StoryT = Zephon::Logic::Controllers::StoryController;
+    using ReloadT = Zephon::Graphics::Behaviours::ReloadManager;
+    enum class Kind { None, Zone, Mine, Block, Shard, Dynamic, Beam, Pool, Story, Reload };
+
+    // What a component is to the pilot, the first kind it casts to; worked out once per dynamic
+    // type, since a chain of casts across the game's libraries for every component of a level
+    // costs more than the rest of the look.
+    Kind KindOf(const Platform::Component& c) {
+        if (!c.IsBehaviour()) return Kind::None;  // every kind is one; transforms, renderers and colliders are not
+        auto [it, fresh] = _kinds.try_emplace(&typeid(c), Kind::None);
+        if (fresh) {
+            const Platform::Component* p = &c;
+            it->second = dynamic_cast<const ZoneT*>(p)      ? Kind::Zone
+                         : dynamic_cast<const MineT*>(p)    ? Kind::Mine
+                         : dynamic_cast<const BlockT*>(p)   ? Kind::Block
+                         : dynamic_cast<const ShardT*>(p)   ? Kind::Shard
+                         : dynamic_cast<const DynamicT*>(p) ? Kind::Dynamic
+                         : dynamic_cast<const BeamT*>(p)    ? Kind::Beam
+                         : dynamic_cast<const PoolT*>(p)    ? Kind::Pool
+                         : dynamic_cast<const StoryT*>(p)   ? Kind::Story
+                         : dynamic_cast<const ReloadT*>(p)  ? Kind::Reload
+                                                            : Kind::None;
+        }
+        return it->second;
+    }
+
     // What lies in the level changes with loads and reloads; the lists are gathered again
     // twice a second, as a player takes in a new scene, in one walk over the active objects.
     void Refresh(float now) {
@@ -159,24 +194,27 @@ private:
             for (const auto& c : o.Components()) {
                 Platform::Component* component = c.get();
                 if (!component->IsAlive()) continue;
-                if (auto* z = dynamic_cast<Zephon::Logic::ActionZones::OffensiveAction::OffensiveActionZone*>(component))
-                    _zones.emplace_back(z);
-                else if (auto* m = dynamic_cast<Zephon::Logic::Behaviours::MineBehaviour*>(component))
-                    _mines.emplace_back(m);
-                else if (auto* b = dynamic_cast<Zephon::Logic::Behaviours::LevelHelpers::BlockObjectDescriptor*>(component))
-                    _blocks.emplace_back(b->GetTransform());
-                else if (auto* shard = dynamic_cast<Zephon::Logic::Behaviours::CollectibleToPlayer*>(component))
-                    _shards.push_back({shard, shard->GetTransform()->Position()});
-                else if (auto* d = dynamic_cast<Zephon::Logic::ActionZones::DynamicAction::DynamicActionTargetTrigger*>(component))
-                    _dynamics.emplace_back(d);
-                else if (auto* beam = dynamic_cast<Zephon::Logic::Weapons::AntiPlayer::AntiPlayerBeamWeaponExecutor*>(component))
-                    _beams.emplace_back(beam);
-                else if (auto* pool = dynamic_cast<Thornquill::StageCore::ObjectPooling::ObjectPool*>(component)) {
-                    if (!pools) pools = pool->GetTransform();
-                } else if (auto* story = dynamic_cast<Zephon::Logic::Controllers::StoryController*>(component)) {
-                    if (!_story) _story = story;
-                } else if (auto* reload = dynamic_cast<Zephon::Graphics::Behaviours::ReloadManager*>(component)) {
-                    if (!_revival) _revival = reload->GetRevivalScreen();
+                switch (KindOf(*component)) {
+                    case Kind::Zone: _zones.emplace_back(dynamic_cast<ZoneT*>(component)); break;
+                    case Kind::Mine: _mines.emplace_back(dynamic_cast<MineT*>(component)); break;
+                    case Kind::Block: _blocks.emplace_back(component->GetTransform()); break;
+                    case Kind::Shard: {
+                        auto* shard = dynamic_cast<ShardT*>(component);
+                        _shards.push_back({shard, shard->GetTransform()->Position()});
+                        break;
+                    }
+                    case Kind::Dynamic: _dynamics.emplace_back(dynamic_cast<DynamicT*>(component)); break;
+                    case Kind::Beam: _beams.emplace_back(dynamic_cast<BeamT*>(component)); break;
+                    case Kind::Pool:
+                        if (!pools) pools = component->GetTransform();
+                        break;
+                    case Kind::Story:
+                        if (!_story) _story = dynamic_cast<StoryT*>(component);
+                        break;
+                    case Kind::Reload:
+                        if (!_revival) _revival = dynamic_cast<ReloadT*>(component)->GetRevivalScreen();
+                        break;
+                    case Kind::None: break;
                 }
             }
             return true;
@@ -515,6 +553,7 @@ private:
     std::map<int, Seen> _seen;
     std::map<const void*, Seen> _beamSeen;
     std::map<const void*, size_t> _shapesDrawn;
+    std::unordered_map<const std::type_info*, Kind> _kinds;
     float _refreshAt = 0.0f, _nextTap = 0.0f, _nextSwipe = 0.0f;
     long _frame = 0, _busyUntil = 0;
     int _taps = 0, _strokes = 0, _swipes = 0;

@@ -195,6 +195,35 @@ TEST(ContactTest, CollidersOfOneBodyDoNotTouchEachOther) {
     EXPECT_TRUE(log->log.empty());
 }
 
+// Which body a collider belongs to is looked up along its hierarchy, which can change between
+// steps: a body added above it, a body destroyed, the collider moved under another body.
+TEST(ContactTest, ABodyJoiningOrLeavingAboveAColliderDecidesItsContacts) {
+    World w(OneStepPerFrame());
+    SceneObject* ship = Place("Ship", {0, 0, 0});
+    SceneObject* hull = Place("Hull", {0, 0, 0});
+    hull->GetTransform()->SetParent(ship->GetTransform());
+    AddBox(hull);
+    SceneObject* block = Place("Block", {0, 0, 0.5f});
+    AddBox(block);
+    auto* log = block->AddComponent<Recorder>();
+    SceneObject* other = Place("Other", {0, 0, 0});
+    AddBody(other);  // a body elsewhere, so the passes run
+    w.Step(2);
+    EXPECT_TRUE(log->log.empty()) << "two static colliders";
+    auto* body = AddBody(ship);
+    w.Step();
+    EXPECT_EQ(log->log, (std::vector<std::string>{"enter Hull"}));
+    EXPECT_EQ(hull->GetComponent<BoxCollider>()->AttachedRigidBody(), body);
+    DestroyImmediate(body);
+    w.Step();
+    EXPECT_EQ(log->Count("exit Hull"), 1);
+    EXPECT_EQ(hull->GetComponent<BoxCollider>()->AttachedRigidBody(), nullptr);
+    hull->GetTransform()->SetParent(other->GetTransform());
+    w.Step();
+    EXPECT_EQ(log->Count("enter Hull"), 2);
+    EXPECT_EQ(log->last.rigidbody, other->GetComponent<RigidBody>());
+}
+
 TEST(ContactTest, TheLayerMatrixDecidesWhichPairsTouch) {
     World w(OneStepPerFrame());
     const int destroyable = LayerMask::NameToLayer("Destroyable");

@@ -1,4 +1,8 @@
+#include <cmath>
+#include <functional>
+
 #include "platform/core/Layers.h"
+#include "platform/scene/AnimationBindings.h"
 #include "tests/platform/physics/PhysicsFixture.h"
 
 using namespace Platform;
@@ -213,6 +217,71 @@ TEST(QueryTest, ScaleAndDirectionShapeTheColliders) {
     ASSERT_TRUE(Physics::Raycast({-10, -5, 0}, {1, 0, 0}, hit));
     EXPECT_NEAR(hit.distance, 8.0f, 1e-4f);
     ExpectNear(c->GetBounds().extents, {2, 0.5f, 0.5f});
+}
+
+// A shape is kept between queries; every change to its placement or its fields is seen by the
+// next one.
+TEST(QueryTest, ShapesFollowEveryChangeOfTheirPlacementAndFields) {
+    struct Case {
+        const char* what;
+        std::function<void(SceneObject* parent, SceneObject* box, BoxCollider* b)> change;
+        float distance;
+    } cases[] = {
+        {"parent moved", [](SceneObject* p, SceneObject*, BoxCollider*) { p->GetTransform()->SetPosition({0, 0, 8}); }, 7.5f},
+        {"parent scaled", [](SceneObject* p, SceneObject*, BoxCollider*) { p->GetTransform()->SetLocalScale({2, 2, 2}); }, 4.0f},
+        {"parent turned a corner to the ray",
+         [](SceneObject* p, SceneObject*, BoxCollider*) { p->GetTransform()->SetRotation(Euler(0, 45, 0)); },
+         5.0f - std::sqrt(0.5f)},
+        {"parent animated",
+         [](SceneObject* p, SceneObject*, BoxCollider*) {
+             Component* target = nullptr;
+             AnimationBindings::Setter set;
+             ASSERT_TRUE(AnimationBindings::Resolve(*p, "Transform", "localPosition.z", target, set));
+             set(*target, 8.0f);
+         },
+         7.5f},
+        {"box moved locally", [](SceneObject*, SceneObject* o, BoxCollider*) { o->GetTransform()->SetLocalPosition({0, 0, -1}); }, 3.5f},
+        {"box moved under another parent",
+         [](SceneObject*, SceneObject* o, BoxCollider*) {
+             o->GetTransform()->SetParent(Place("Other", {0, 0, 10})->GetTransform(), false);
+         },
+         9.5f},
+        {"size set", [](SceneObject*, SceneObject*, BoxCollider* b) { b->SetSize({1, 1, 3}); }, 3.5f},
+        {"centre set", [](SceneObject*, SceneObject*, BoxCollider* b) { b->SetCenter({0, 0, 1}); }, 5.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World w;
+        SceneObject* parent = Place("Parent", {0, 0, 5});
+        SceneObject* box = Place("Box", {0, 0, 0});
+        box->GetTransform()->SetParent(parent->GetTransform(), false);
+        auto* b = AddBox(box);
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+        EXPECT_NEAR(hit.distance, 4.5f, 1e-4f);
+        c.change(parent, box, b);
+        ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+        EXPECT_NEAR(hit.distance, c.distance, 1e-4f);
+    }
+
+    // The round shapes' own fields.
+    World w;
+    SceneObject* ball = Place("Ball", {0, 0, 5});
+    auto* sphere = AddSphere(ball, 0.5f);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    sphere->SetRadius(2.0f);
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 3.0f, 1e-4f);
+    SceneObject* pill = Place("Pill", {0, 5, 5});
+    auto* capsule = pill->AddComponent<CapsuleCollider>();
+    capsule->SetRadius(0.5f);
+    ASSERT_TRUE(Physics::Raycast({0, 5, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-4f);
+    capsule->SetDirection(2);
+    capsule->SetHeight(4.0f);
+    ASSERT_TRUE(Physics::Raycast({0, 5, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 3.0f, 1e-4f);
 }
 
 }  // namespace
