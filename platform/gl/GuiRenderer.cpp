@@ -127,35 +127,21 @@ void Text(const GuiDrawRecord& r, const Color& color) {
 }
 
 // The picture over the rectangle, its sprite's border kept at its size (scaled for the screen,
-// and shrunk alike on both sides where the rectangle is too small for it), tinted.
+// and shrunk on every side alike where the rectangle is too small for it, so that a thin track
+// keeps round ends), tinted.
 void Sliced(const UI::Sprite& sprite, const Rect& r, const Color& tint) {
     const Texture* texture = sprite.GetTexture().get();
     if (!texture || tint.a <= 0.0f || !(r.width > 0.0f) || !(r.height > 0.0f)) return;
-    const Vector4 border = sprite.Border();  // left, bottom, right, top in texture pixels
-    const Rect uv = sprite.UvRect(), px = sprite.GetRect();
-    const float k = S().pictureScale;
-    float left = border.x * k, right = border.z * k, top = border.w * k, bottom = border.y * k;
-    if (left + right > r.width) {
-        const float f = r.width / (left + right);
-        left *= f;
-        right *= f;
-    }
-    if (top + bottom > r.height) {
-        const float f = r.height / (top + bottom);
-        top *= f;
-        bottom *= f;
-    }
-    // Screen rows run down from the top, texture rows up from the bottom.
-    const float xs[4] = {r.x, r.x + left, r.xMax() - right, r.xMax()};
-    const float ys[4] = {r.y, r.y + top, r.yMax() - bottom, r.yMax()};
-    const float us[4] = {uv.x, uv.x + uv.width * border.x / px.width, uv.xMax() - uv.width * border.z / px.width,
-                         uv.xMax()};
-    const float vs[4] = {uv.yMax(), uv.yMax() - uv.height * border.w / px.height, uv.y + uv.height * border.y / px.height,
-                         uv.y};
+    const Vector4 border = sprite.Border();
+    float unit = S().pictureScale;
+    if (border.x + border.z > 0.0f) unit = std::min(unit, r.width / (border.x + border.z));
+    if (border.y + border.w > 0.0f) unit = std::min(unit, r.height / (border.y + border.w));
+    // Sliced with y up, so the screen's y is the grid's negated.
+    const UI::SliceGrid g = UI::Slice(sprite, Rect(r.x, -r.yMax(), r.width, r.height), unit);
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i)
-            if (xs[i + 1] > xs[i] && ys[j + 1] > ys[j])
-                Quad(xs[i], ys[j], xs[i + 1], ys[j + 1], us[i], vs[j], us[i + 1], vs[j + 1], tint);
+            if (g.xs[i + 1] > g.xs[i] && g.ys[j + 1] > g.ys[j])
+                Quad(g.xs[i], -g.ys[j + 1], g.xs[i + 1], -g.ys[j], g.us[i], g.vs[j + 1], g.us[i + 1], g.vs[j], tint);
     glBindTexture(GL_TEXTURE_2D, Detail::UploadTexture(*texture));
     Flush(Picture);
 }

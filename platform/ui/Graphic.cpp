@@ -225,13 +225,10 @@ void Image::Populate(UIMesh& mesh, float groupAlpha) {
     RectQuad(mesh, *rt, r, tex, uv, Shown(groupAlpha));
 }
 
-void Image::PopulateSliced(UIMesh& mesh, const RectTransform& rt, const Rect& r, const Color& c) {
-    const Sprite& s = *ShownSprite();
+SliceGrid Slice(const Sprite& s, const Rect& r, float unit) {
     const Vector4 border = s.Border();
     const Rect uv = s.UvRect();
     const Rect px = s.GetRect();
-    // The border in canvas units; a rect too small for it shrinks both sides alike.
-    const float unit = 100.0f / s.PixelsPerUnit();
     Vector4 b = border * unit;
     const float kx = b.x + b.z > r.width && b.x + b.z > 0.0f ? std::max(r.width, 0.0f) / (b.x + b.z) : 1.0f;
     const float ky = b.y + b.w > r.height && b.y + b.w > 0.0f ? std::max(r.height, 0.0f) / (b.y + b.w) : 1.0f;
@@ -239,17 +236,23 @@ void Image::PopulateSliced(UIMesh& mesh, const RectTransform& rt, const Rect& r,
     b.z *= kx;
     b.y *= ky;
     b.w *= ky;
-    const float xs[4] = {r.x, r.x + b.x, r.xMax() - b.z, r.xMax()};
-    const float ys[4] = {r.y, r.y + b.y, r.yMax() - b.w, r.yMax()};
-    const float us[4] = {uv.x, uv.x + uv.width * border.x / px.width, uv.xMax() - uv.width * border.z / px.width, uv.xMax()};
-    const float vs[4] = {uv.y, uv.y + uv.height * border.y / px.height, uv.yMax() - uv.height * border.w / px.height,
-                         uv.yMax()};
+    return SliceGrid{{r.x, r.x + b.x, r.xMax() - b.z, r.xMax()},
+                     {r.y, r.y + b.y, r.yMax() - b.w, r.yMax()},
+                     {uv.x, uv.x + uv.width * border.x / px.width, uv.xMax() - uv.width * border.z / px.width, uv.xMax()},
+                     {uv.y, uv.y + uv.height * border.y / px.height, uv.yMax() - uv.height * border.w / px.height,
+                      uv.yMax()}};
+}
+
+void Image::PopulateSliced(UIMesh& mesh, const RectTransform& rt, const Rect& r, const Color& c) {
+    const Sprite& s = *ShownSprite();
+    // One canvas unit a pixel at 100 pixels per unit.
+    const SliceGrid g = Slice(s, r, 100.0f / s.PixelsPerUnit());
     const Texture* tex = s.GetTexture().get();
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) {
-            if (!(xs[i + 1] > xs[i]) || !(ys[j + 1] > ys[j])) continue;
-            RectQuad(mesh, rt, Rect::MinMaxRect(xs[i], ys[j], xs[i + 1], ys[j + 1]), tex,
-                     Rect::MinMaxRect(us[i], vs[j], us[i + 1], vs[j + 1]), c);
+            if (!(g.xs[i + 1] > g.xs[i]) || !(g.ys[j + 1] > g.ys[j])) continue;
+            RectQuad(mesh, rt, Rect::MinMaxRect(g.xs[i], g.ys[j], g.xs[i + 1], g.ys[j + 1]), tex,
+                     Rect::MinMaxRect(g.us[i], g.vs[j], g.us[i + 1], g.vs[j + 1]), c);
         }
 }
 

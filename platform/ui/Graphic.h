@@ -44,6 +44,14 @@ private:
 };
 using SpritePtr = std::shared_ptr<Sprite>;
 
+// The nine parts of a sliced sprite over a rect (y up): the corners' positions and their
+// texture coordinates. The border takes `unit` rect units a texture pixel, shrunk alike on both
+// sides where the rect is too small for it.
+struct SliceGrid {
+    float xs[4], ys[4], us[4], vs[4];
+};
+SliceGrid Slice(const Sprite& sprite, const Rect& r, float unit);
+
 // Vertices of a canvas in canvas space, in batches of one texture (none: plain colour).
 struct UIVertex {
     Vector2 position;
