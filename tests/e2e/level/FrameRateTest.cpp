@@ -36,7 +36,9 @@ class FrameCounterTest : public ::testing::TestWithParam<bool> {};
 
 TEST_P(FrameCounterTest, TheHudCountsFramesOfRealTimeOnlyWithTheOptionOn) {
     const bool shown = GetParam();
-    World w(World::Options{.dt = 1.0f / 50.0f});
+    World::Options options;
+    options.dt = 1.0f / 50.0f;
+    World w(options);
     OptionsPersistence::Options().SetShowFps(shown);
     ASSERT_TRUE(LoadTestLevel(w));
     StoryTelling::PlayIntro(w);
