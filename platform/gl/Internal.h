@@ -107,4 +107,29 @@ void DrawGlyphTriangles(std::vector<float>& vertices, const Material* material, 
 // Whether the renderer's material asks to be drawn over the scene (no depth test).
 bool DrawnOverScene(const Platform::Renderer& r);
 
+// Large additive particle draws at reduced resolution (on by default); off, every particle is
+// drawn at full resolution, as tests comparing the two ask.
+void ReduceLargeEffects(bool on);
+bool LargeEffectsReduced();
+// The reduced draw about to be made, of that renderer (null: one no later draw may reuse) from
+// the bound framebuffer and viewport, is kept for reuse.
+void KeepReducedDraw(const Platform::Renderer* renderer, const Camera* camera, const Matrix4x4& viewProjection);
+// Whether the kept reduced draw may stand for this one: the same renderer, camera, view,
+// framebuffer and viewport, drawn fewer than `interval` frames ago.
+bool ReuseReducedDraw(const Platform::Renderer& renderer, int interval, const Camera& camera,
+                      const Matrix4x4& viewProjection);
+// Whether an additive billboard of that colour, material tint and size adds nothing to an 8-bit target.
+bool AddsNothing(const Color& color, const Color& tint, float size);
+// The viewport tiles that billboards (8 floats each: centre, size, colour) may touch.
+struct BillboardCover {
+    int width = 0, height = 0, columns = 0, rows = 0;
+    std::vector<uint8_t> tiles;  // 1 where touched, by rows from the bottom
+};
+// The pixels the billboards cover together (overlaps counted each time), their tiles in `out`.
+double CoverBillboards(const std::vector<float>& instances, const Camera& camera, const Matrix4x4& viewProjection,
+                       int width, int height, BillboardCover& out);
+// Adds the bound texture, which holds the whole viewport, onto the covered tiles with the
+// current blending; false when that cannot be drawn.
+bool AddBackCoveredTiles(const BillboardCover& cover);
+
 }  // namespace Platform::Gl::Detail

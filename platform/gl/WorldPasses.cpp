@@ -74,6 +74,7 @@ struct Passes {
     bool skyTried = false;
     Program copy;
     HalfTarget half;
+    BillboardCover cover;  // of the particles drawn into it
     // The deep-space cube map painted for the last look asked for.
     SpaceLook spaceLook;
     GLuint panorama = 0;
@@ -290,28 +291,6 @@ void DrawRibbon(const Platform::Renderer& r, const Vector2& textureScale, const 
 // fragments. Past the second figure its dots are large enough to be drawn at a quarter.
 constexpr double c_halfResolutionCover = 2.0, c_quarterResolutionCover = 4.0;
 
-double ViewportPixels() {
-    GLint v[4] = {};
-    glGetIntegerv(GL_VIEWPORT, v);
-    return static_cast<double>(v[2]) * static_cast<double>(v[3]);
-}
-
-// The pixels the billboards cover together, overlaps counted each time.
-double CoveredPixels(const std::vector<float>& instances, const Camera& camera, const Matrix4x4& viewProjection) {
-    GLint v[4] = {};
-    glGetIntegerv(GL_VIEWPORT, v);
-    const float perUnit = camera.ProjectionMatrix()[1][1] * 0.5f * static_cast<float>(v[3]);
-    const Vector4 row(viewProjection[0][3], viewProjection[1][3], viewProjection[2][3], viewProjection[3][3]);
-    double total = 0;
-    for (size_t i = 0; i + 8 <= instances.size(); i += 8) {
-        const float w = row.x * instances[i] + row.y * instances[i + 1] + row.z * instances[i + 2] + row.w;
-        if (!(w > 1e-3f)) continue;
-        const double side = static_cast<double>(instances[i + 3] * perUnit / w);
-        total += side * side;
-    }
-    return total;
-}
-
 // The reduced target (the viewport's size over `divisor`) bound, cleared, and the viewport set
 // to it; false when it cannot be made.
 bool BeginHalf(Passes& x, int divisor) {
@@ -352,6 +331,15 @@ bool BeginHalf(Passes& x, int divisor) {
     return true;
 }
 
+// Where the camera draws, to return to after a reduced draw.
+void RememberReturn(HalfTarget& h) {
+    GLint from = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &from);
+    h.returnTo = static_cast<GLuint>(from);
+    glGetIntegerv(GL_VIEWPORT, h.viewport);
+    glGetIntegerv(GL_SCISSOR_BOX, h.scissor);
+}
+
 // What was drawn at half size added onto the camera's target, and its state restored.
 void EndHalf(Passes& x, bool hasDepth) {
     HalfTarget& h = x.half;
@@ -361,11 +349,13 @@ void EndHalf(Passes& x, bool hasDepth) {
     glEnable(GL_SCISSOR_TEST);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
-    x.copy.Use();
     glBindTexture(GL_TEXTURE_2D, h.color);
-    glBindVertexArray(x.emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++MutableStats().drawCalls;
+    if (!AddBackCoveredTiles(x.cover)) {
+        x.copy.Use();
+        glBindVertexArray(x.emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++MutableStats().drawCalls;
+    }
     if (hasDepth) glEnable(GL_DEPTH_TEST);
 }
 
@@ -377,11 +367,20 @@ void DrawParticles(const ParticleSystemRenderer& r, const Camera& camera, const 
     ShaderBlend blend = BlendOf(m, ShaderBlend::AlphaBlend);
     const bool local = system->Main().simulationSpace == ParticleSystemSimulationSpace::Local;
     const Matrix4x4 toWorld = local ? system->GetTransform()->LocalToWorldMatrix() : Matrix4x4(1.0f);
+    const bool reduce = blend == ShaderBlend::Additive && LargeEffectsReduced();
+    // A slow system's kept reduced picture is added back as it is.
+    if (reduce && !SceneDepthWritten() && ReuseReducedDraw(r, r.reshadeInterval, camera, viewProjection)) {
+        RememberReturn(x.half);
+        EndHalf(x, hasDepth);
+        return;
+    }
     auto& in = x.instances;
     in.clear();
+    const Color tint = m ? m->ForDrawing().color * m->ForDrawing().tint : Color::White();
     for (const Particle& p : system->Particles()) {
         Vector3 w = local ? MultiplyPoint3x4(toWorld, p.position) : p.position;
         if (!std::isfinite(w.x + w.y + w.z + p.startSize)) continue;
+        if (reduce && AddsNothing(p.startColor, tint, p.startSize)) continue;
         in.insert(in.end(), {w.x, w.y, w.z, p.startSize, p.startColor.r, p.startColor.g, p.startColor.b, p.startColor.a});
     }
     if (in.empty()) return;
@@ -396,10 +395,17 @@ void DrawParticles(const ParticleSystemRenderer& r, const Camera& camera, const 
     glBindBuffer(GL_ARRAY_BUFFER, x.instanceVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(in.size() * sizeof(float)), in.data(), GL_STREAM_DRAW);
     const GLsizei count = static_cast<GLsizei>(in.size() / 8);
-    const double cover = blend == ShaderBlend::Additive && !SceneDepthWritten()
-                             ? CoveredPixels(in, camera, viewProjection) / ViewportPixels()
+    GLint v[4] = {};
+    glGetIntegerv(GL_VIEWPORT, v);
+    const double cover = reduce && !SceneDepthWritten()
+                             ? CoverBillboards(in, camera, viewProjection, v[2], v[3], x.cover) / (static_cast<double>(v[2]) * v[3])
                              : 0.0;
-    const bool half = cover > c_halfResolutionCover && BeginHalf(x, cover > c_quarterResolutionCover ? 4 : 2);
+    bool half = false;
+    if (cover > c_halfResolutionCover) {
+        KeepReducedDraw(&r, &camera, viewProjection);
+        half = BeginHalf(x, cover > c_quarterResolutionCover ? 4 : 2);
+        if (!half) KeepReducedDraw(nullptr, nullptr, viewProjection);
+    }
     glDrawArraysInstanced(GL_TRIANGLES, 0, 6, count);
     if (half) EndHalf(x, hasDepth);
     Renderer::Stats& stats = MutableStats();

@@ -1,6 +1,7 @@
 #include "platform/render/ParticleSystemRenderer.h"
 
 #include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/FieldVisitor.h"
 
 VELKORIA_COMPONENT(Platform::ParticleSystemRenderer);
 
@@ -16,6 +17,11 @@ Bounds ParticleSystemRenderer::GetBounds() const {
     if (s_liveBounds)
         if (auto live = s_liveBounds(*this)) return *live;
     return Renderer::GetBounds();
+}
+
+void ParticleSystemRenderer::Fields(FieldVisitor& v) {
+    Renderer::Fields(v);
+    v("reshadeInterval", reshadeInterval);
 }
 
 }  // namespace Platform

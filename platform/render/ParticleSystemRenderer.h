@@ -15,6 +15,13 @@ public:
     // by the host, as the particles belong to the media module.
     using LiveBoundsOf = std::optional<Bounds> (*)(const Component& renderer);
     static void SetLiveBounds(LiveBoundsOf liveBounds);
+
+    // For a large additive system that changes little from frame to frame (a slowly turning
+    // galaxy): what it shades at reduced resolution may stand for this many frames while its
+    // camera and view stay put (1: shaded anew every frame).
+    int reshadeInterval = 1;
+
+    void Fields(FieldVisitor& v) override;
 };
 
 }  // namespace Platform

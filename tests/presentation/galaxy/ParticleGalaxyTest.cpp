@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <utility>
 
+#include "platform/gl/Internal.h"
+#include "platform/gl/Renderer.h"
 #include "platform/media/ParticleSystem.h"
 #include "platform/render/ParticleSystemRenderer.h"
 #include "platform/render/Camera.h"
@@ -21,6 +25,20 @@ using Spirane::Scripts::Galaxy::ParticleGalaxy;
 using Zephon::MenuLogic::Options::OptionsPersistence;
 
 namespace {
+
+// The test scene at full fidelity after the given time, its camera drawing into a target of that
+// size; null (with a failure) when the scene does not load cleanly.
+Camera* GalaxyTestCamera(Testing::World& world, float seconds, int width, int height) {
+    OptionsPersistence::Options().SetGraphicsFidelity(1);
+    world.LoadScene("galaxy_test");
+    world.StepSeconds(seconds);
+    Camera* camera = Camera::Main();
+    EXPECT_TRUE(world.Errors().empty());
+    EXPECT_NE(camera, nullptr);
+    if (!camera || !world.Errors().empty()) return nullptr;
+    camera->targetTexture = std::make_shared<RenderTarget>(width, height, 24);
+    return camera;
+}
 
 ParticleGalaxy* PlaceGalaxy(float fidelity) {
     OptionsPersistence::Options().SetGraphicsFidelity(fidelity);
@@ -168,6 +186,108 @@ TEST(ParticleGalaxyTest, TheTestSceneShowsABrightCoreAndDarkEdges) {
     // Halfway out is dimmer than the core, yet not empty.
     const float half = meanAround(cx + w / 5, cy, 3);
     EXPECT_LT(half, core);
+}
+
+// The galaxy shaded at a reduced resolution, its invisible bodies and empty tiles left out, looks
+// as it does drawn whole at full resolution: its core, its arms and the dark around it.
+TEST(ParticleGalaxyTest, TheReducedDrawLooksLikeTheFullOneInCoreArmsAndBackground) {
+    Testing::World world;
+    const int w = 640, h = 360;
+    Camera* camera = GalaxyTestCamera(world, 0.2f, w, h);
+    ASSERT_NE(camera, nullptr);
+    const bool counting = Gl::Renderer::CountFragments(true);
+    auto draw = [&](bool reduced, std::vector<Color32>& out) {
+        Gl::Detail::ReduceLargeEffects(reduced);
+        const int64_t before = Gl::Renderer::CountedFragments(true);
+        camera->Render();
+        Gl::Detail::ReduceLargeEffects(true);
+        out = std::as_const(*camera->targetTexture).ColorBuffer();
+        return Gl::Renderer::CountedFragments(true) - before;
+    };
+    std::vector<Color32> full, reduced;
+    const int64_t fullFragments = draw(false, full);
+    const int64_t reducedFragments = draw(true, reduced);
+    ASSERT_EQ(full.size(), size_t(w) * h);
+    ASSERT_EQ(reduced.size(), full.size());
+
+    const Vector3 centre = camera->WorldToViewportPoint(Vector3(0.0f));
+    const float cx = centre.x * w, cy = centre.y * h;
+    struct Region {
+        const char* name;
+        float from, to;  // distance from the centre's pixel
+        float least;     // the mean brightness at full resolution is at least this
+    } regions[] = {{"core", 0, 12, 150}, {"arms", 40, 110, 20}, {"rim", 150, 220, 0}, {"corners", 330, 1000, 0}};
+    for (const Region& r : regions) {
+        double a = 0, b = 0;
+        int n = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const float d = std::hypot(float(x) - cx, float(y) - cy);
+                if (d < r.from || d >= r.to) continue;
+                const Color32 p = full[size_t(y) * w + x], q = reduced[size_t(y) * w + x];
+                a += p.r + p.g + p.b;
+                b += q.r + q.g + q.b;
+                ++n;
+            }
+        ASSERT_GT(n, 0) << r.name;
+        a /= n;
+        b /= n;
+        EXPECT_GE(a, r.least) << r.name;
+        EXPECT_NEAR(b, a, 2.0 + 0.04 * a) << r.name;
+    }
+    // No pixel far off, and few noticeably so.
+    int worst = 0, off = 0;
+    for (size_t i = 0; i < full.size(); ++i) {
+        const int d = std::max({std::abs(full[i].r - reduced[i].r), std::abs(full[i].g - reduced[i].g),
+                                std::abs(full[i].b - reduced[i].b)});
+        worst = std::max(worst, d);
+        if (d > 8) ++off;
+    }
+    EXPECT_LT(off, static_cast<int>(full.size() / 20));
+    if (counting) {
+        EXPECT_LT(reducedFragments * 4, fullFragments);
+    }
+}
+
+// The galaxy turns slowly: what it shades at reduced resolution stands for a few frames while the
+// camera stays put, and is shaded anew once the camera moves.
+TEST(ParticleGalaxyTest, TheReducedPictureIsShadedAnewEveryFewFramesOrWhenTheCameraMoves) {
+    Testing::World world;
+    Camera* camera = GalaxyTestCamera(world, 0.0f, 320, 180);
+    ASSERT_NE(camera, nullptr);
+    const bool counting = Gl::Renderer::CountFragments(true);
+    // A frame as the game draws it, its picture and the fragments it shaded.
+    auto frame = [&](std::vector<Color32>& out) {
+        const int64_t before = Gl::Renderer::CountedFragments(true);
+        world.Step();
+        out = std::as_const(*camera->targetTexture).ColorBuffer();
+        return Gl::Renderer::CountedFragments(true) - before;
+    };
+    std::vector<std::vector<Color32>> pictures(9);
+    std::vector<int64_t> fragments(9);
+    for (size_t i = 0; i < pictures.size(); ++i) fragments[i] = frame(pictures[i]);
+    int shadedAnew = 0;
+    size_t last = 0;
+    int64_t leastShaded = std::numeric_limits<int64_t>::max(), mostReused = 0;
+    for (size_t i = 1; i < pictures.size(); ++i) {
+        if (pictures[i] != pictures[i - 1]) {
+            ++shadedAnew;
+            last = i;
+            leastShaded = std::min(leastShaded, fragments[i]);
+        } else {
+            mostReused = std::max(mostReused, fragments[i]);
+        }
+    }
+    EXPECT_EQ(shadedAnew, 2);  // every fourth frame of eight
+    if (counting && shadedAnew > 0) {
+        EXPECT_LT(mostReused * 3, leastShaded * 2);
+    }
+    // Right after a shading the picture would stand, but the camera moves.
+    if (last + 1 != pictures.size()) GTEST_SKIP() << "the last shading fell on the last frame";
+    std::vector<Color32> now;
+    camera->GetTransform()->SetPosition(camera->GetTransform()->Position() + Vector3(0.5f, 0, 0));
+    frame(now);
+    EXPECT_NE(now, pictures.back());
 }
 
 }  // namespace
