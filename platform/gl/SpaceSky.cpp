@@ -36,14 +36,27 @@ struct Body {
         // body mostly lit, its shadow away from the glow, wherever the two sit in the sky.
         sun = glm::normalize(sunward - at * 1.6f);
     }
-    // Adds the body over c; returns how much of c still shows through.
-    float Paint(const Vector3& d, Color& c) const {
-        if (tanRadius <= 0) return 1.0f;
+    // Where the view crosses the disc, in units of its radius; false when it faces away.
+    bool OnDisc(const Vector3& d, float& x, float& y) const {
         const float facing = glm::dot(d, at);
-        if (facing <= 0) return 1.0f;
-        // Where the view crosses the disc, in units of its radius.
-        const float x = glm::dot(d, right) / (facing * tanRadius);
-        const float y = glm::dot(d, up) / (facing * tanRadius);
+        if (tanRadius <= 0 || facing <= 0) return false;
+        x = glm::dot(d, right) / (facing * tanRadius);
+        y = glm::dot(d, up) / (facing * tanRadius);
+        return true;
+    }
+    // A soft edge a few texels wide, so that the cube map's texels don't show as steps.
+    float Edge(float r) const { return Smooth(1.0f, 1.0f - std::min(0.12f, 0.02f / tanRadius), r); }
+    // How much of what lies behind the body shows through it in that direction.
+    float Through(const Vector3& d) const {
+        float x = 0, y = 0;
+        if (!OnDisc(d, x, y)) return 1.0f;
+        const float r2 = x * x + y * y;
+        return r2 >= 1.0f ? 1.0f : 1.0f - Edge(std::sqrt(r2));
+    }
+    // Adds the body over c.
+    void Paint(const Vector3& d, Color& c) const {
+        float x = 0, y = 0;
+        if (!OnDisc(d, x, y)) return;
         const float r2 = x * x + y * y, r = std::sqrt(r2);
         const float haze = std::exp(-std::max(r - 1.0f, 0.0f) * 10.0f);
         const Vector3 outward = r > 1e-6f ? (right * x + up * y) / r : Vector3(0.0f);
@@ -51,7 +64,7 @@ struct Body {
         const Color atmosphere = look.body2 * (0.5f * haze * (0.25f + 0.75f * lightAtRim));
         if (r2 >= 1.0f) {
             c = c + atmosphere;
-            return 1.0f;
+            return;
         }
         const float z = std::sqrt(1.0f - r2);
         const Vector3 surface = right * x + up * y - at * z;  // the normal of the near side, toward the eye
@@ -60,10 +73,10 @@ struct Body {
         const float bands = stb_perlin_fbm_noise3(p.x * 0.3f, p.y * 3.0f + 0.6f * stb_perlin_noise3(p.x, p.y, p.z, 0, 0, 0),
                                                   p.z * 0.3f, 2.0f, 0.5f, 4) * 0.5f + 0.5f;
         const Color ground = Color::Lerp(look.body, look.body2, std::clamp(bands, 0.0f, 1.0f));
-        // A soft edge a few texels wide, so that the cube map's texels don't show as steps.
-        const float edge = Smooth(1.0f, 1.0f - std::min(0.12f, 0.02f / tanRadius), r);
-        c = c * (1.0f - edge) + (ground * (0.08f + 0.92f * lit) * (0.7f + 0.3f * z) + atmosphere) * edge;
-        return 1.0f - edge;
+        // The haze over the whole edge band, as just outside it: a haze fading with the disc's
+        // edge would leave a dark ring at the rim, stepped by the texels.
+        const float edge = Edge(r);
+        c = c * (1.0f - edge) + ground * ((0.08f + 0.92f * lit) * (0.7f + 0.3f * z) * edge) + atmosphere;
     }
 };
 
@@ -93,11 +106,28 @@ SpaceLook SpaceLookOf(const Material& m) {
     look.bodySize = std::clamp(m.GetFloat("_BodySize"), 0.0f, 60.0f);
     look.bodyYaw = m.GetFloat("_BodyYaw");
     look.bodyPitch = std::clamp(m.GetFloat("_BodyPitch"), -90.0f, 90.0f);
+    look.starDensity = std::clamp(m.GetFloat("_StarDensity"), 0.0f, 1.0f);
     return look;
 }
 
+Vector3 SpaceFaceDirection(int face, float a, float b) {
+    switch (face) {
+        case 0: return Vector3(1, -b, -a);
+        case 1: return Vector3(-1, -b, a);
+        case 2: return Vector3(a, 1, b);
+        case 3: return Vector3(a, -1, -b);
+        case 4: return Vector3(a, -b, 1);
+        default: return Vector3(-a, -b, -1);
+    }
+}
+
+float HorizonHaze(const Vector3& d, float fogStrength) {
+    return fogStrength * (1.0f - std::clamp(std::abs(d.y) * 3.0f, 0.0f, 1.0f));
+}
+
 void PaintSpaceFace(const SpaceLook& look, int face, int size, std::vector<Color32>& out) {
-    out.assign(static_cast<size_t>(size) * static_cast<size_t>(size), Color32{0, 0, 0, 255});
+    const int side = size + 2;
+    out.assign(static_cast<size_t>(side) * static_cast<size_t>(side), Color32{0, 0, 0, 255});
     const float pi = 3.14159265f;
     const Vector3 glowAt = Direction(look.glowYaw, look.glowPitch);
     // The glow's size is the angle at which it has faded to a tenth.
@@ -107,21 +137,12 @@ void PaintSpaceFace(const SpaceLook& look, int face, int size, std::vector<Color
     const Vector3 bandNormal = glm::normalize(Vector3(std::sin(tilt), std::cos(tilt), 0.3f * std::cos(look.seed)));
     const float s = look.seed * 17.31f;
     const Body body(look, spread > 0 ? glowAt : Vector3(0, 1, 0));
-    for (int row = 0; row < size; ++row) {
-        const float b = (static_cast<float>(row) + 0.5f) / static_cast<float>(size) * 2.0f - 1.0f;
-        for (int column = 0; column < size; ++column) {
-            const float a = (static_cast<float>(column) + 0.5f) / static_cast<float>(size) * 2.0f - 1.0f;
-            // The inverse of OpenGL's face selection: (s, t) of the face back to a direction.
-            Vector3 d;
-            switch (face) {
-                case 0: d = Vector3(1, -b, -a); break;
-                case 1: d = Vector3(-1, -b, a); break;
-                case 2: d = Vector3(a, 1, b); break;
-                case 3: d = Vector3(a, -1, -b); break;
-                case 4: d = Vector3(a, -b, 1); break;
-                default: d = Vector3(-a, -b, -1); break;
-            }
-            d = glm::normalize(d);
+    const auto quantized = [](float v) { return std::round(std::clamp(v, 0.0f, 1.0f) * 255.0f) / 255.0f; };
+    for (int row = 0; row < side; ++row) {
+        const float b = (static_cast<float>(row) - 0.5f) / static_cast<float>(size) * 2.0f - 1.0f;
+        for (int column = 0; column < side; ++column) {
+            const float a = (static_cast<float>(column) - 0.5f) / static_cast<float>(size) * 2.0f - 1.0f;
+            const Vector3 d = glm::normalize(SpaceFaceDirection(face, a, b));
             // The gradient as the sky's shader draws it for the other skies.
             const float up = std::pow(std::abs(d.y), 0.6f);
             const Color gradient = Color::Lerp(look.horizon, d.y >= 0 ? look.sky : look.ground, up);
@@ -137,12 +158,127 @@ void PaintSpaceFace(const SpaceLook& look, int face, int size, std::vector<Color
                 c = c + tone * (density * look.nebulaStrength);
             }
             if (spread > 0) c = c + look.glow * (std::exp(-spread * (1.0f - glm::dot(d, glowAt))) * look.glow.a);
-            // The alpha is what the distant body leaves of the stars drawn over the painted sky.
-            const float through = body.Paint(d, c);
-            out[static_cast<size_t>(row) * static_cast<size_t>(size) + static_cast<size_t>(column)] =
-                ToColor32(Color(std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f), std::clamp(c.b, 0.0f, 1.0f),
-                                std::clamp(through, 0.0f, 1.0f)));
+            body.Paint(d, c);
+            // The sky's colour is clamped before the haze, as when the haze was mixed per pixel.
+            const float haze = HorizonHaze(d, look.fog.a);
+            c = Color::Lerp(Color(quantized(c.r), quantized(c.g), quantized(c.b), 1.0f), look.fog, haze);
+            out[static_cast<size_t>(row) * static_cast<size_t>(side) + static_cast<size_t>(column)] =
+                ToColor32(Color(std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f), std::clamp(c.b, 0.0f, 1.0f), 1.0f));
         }
+    }
+}
+
+namespace {
+
+float Fract(float v) { return v - std::floor(v); }
+
+// The star hash the sky's shader used per pixel, kept so that the sky keeps its stars.
+float StarHash(Vector3 p) {
+    p = Vector3(Fract(p.x * 0.3183099f + 0.71f), Fract(p.y * 0.3183099f + 0.113f), Fract(p.z * 0.3183099f + 0.419f));
+    p *= 17.0f;
+    return Fract(p.x * p.y * p.z * (p.x + p.y + p.z));
+}
+
+// The group of a direction: its cube face and a tile of the face.
+int StarGroup(const Vector3& d) {
+    const Vector3 m = glm::abs(d);
+    int face = 0;
+    float a = 0, b = 0, major = 1;
+    if (m.x >= m.y && m.x >= m.z) {
+        face = d.x > 0 ? 0 : 1;
+        major = m.x;
+        a = d.x > 0 ? -d.z : d.z;
+        b = -d.y;
+    } else if (m.y >= m.z) {
+        face = d.y > 0 ? 2 : 3;
+        major = m.y;
+        a = d.x;
+        b = d.y > 0 ? d.z : -d.z;
+    } else {
+        face = d.z > 0 ? 4 : 5;
+        major = m.z;
+        a = d.z > 0 ? d.x : -d.x;
+        b = -d.y;
+    }
+    constexpr int n = SpaceStars::TilesAcross;
+    auto tile = [](float v) { return std::clamp(static_cast<int>((v + 1.0f) * 0.5f * n), 0, n - 1); };
+    return (face * n + tile(b / major)) * n + tile(a / major);
+}
+
+}  // namespace
+
+void PlaceSpaceStars(const SpaceLook& look, float cells, SpaceStars& out) {
+    out.vertices.clear();
+    out.groups.clear();
+    constexpr int n = SpaceStars::TilesAcross;
+    out.groups.resize(6 * n * n);
+    for (int face = 0; face < 6; ++face)
+        for (int row = 0; row < n; ++row)
+            for (int column = 0; column < n; ++column) {
+                SpaceStars::Group& g = out.groups[static_cast<size_t>((face * n + row) * n + column)];
+                const float a0 = static_cast<float>(column) / n * 2 - 1, a1 = static_cast<float>(column + 1) / n * 2 - 1;
+                const float b0 = static_cast<float>(row) / n * 2 - 1, b1 = static_cast<float>(row + 1) / n * 2 - 1;
+                g.corners[0] = glm::normalize(SpaceFaceDirection(face, a0, b0));
+                g.corners[1] = glm::normalize(SpaceFaceDirection(face, a1, b0));
+                g.corners[2] = glm::normalize(SpaceFaceDirection(face, a1, b1));
+                g.corners[3] = glm::normalize(SpaceFaceDirection(face, a0, b1));
+            }
+    const float share = std::clamp(look.starDensity, 0.0f, 1.0f);
+    if (!(share > 0) || !(cells > 1)) return;
+    const Body body(look, look.glowSize > 0 ? Direction(look.glowYaw, look.glowPitch) : Vector3(0, 1, 0));
+    struct Found {
+        int group;
+        float v[6];
+    };
+    std::vector<Found> found;
+    // A star shows on the sphere of radius `cells` only within a third of a cell of its spot.
+    const float reach = 1.0f / 3.0f, lo2 = (cells - reach) * (cells - reach), hi2 = (cells + reach) * (cells + reach);
+    const int extent = static_cast<int>(std::ceil(cells + reach));
+    auto visit = [&](int ix, int iy, int iz) {
+        const Vector3 cell(static_cast<float>(ix), static_cast<float>(iy), static_cast<float>(iz));
+        const float h = StarHash(cell);
+        if (h >= share) return;
+        const float b = h / share;
+        const Vector3 at = cell + 0.5f + (Vector3(Fract(b * 113.17f), Fract(b * 271.31f), Fract(b * 197.93f)) - 0.5f) * 0.5f;
+        const float length = glm::length(at), off = std::abs(length - cells);
+        if (off >= reach) return;
+        const Vector3 d = at / length;
+        const float through = body.Through(d);
+        const float warm = Fract(b * 331.71f);
+        const Color tone = Color::Lerp(Color(0.65f, 0.75f, 1.0f, 1.0f), Color(1.0f, 0.85f, 0.7f, 1.0f), warm);
+        const float bright = (0.25f + 1.2f * b * b * b) * through;
+        const float core = 1.0f - 3.0f * off;
+        // Too faint to change a pixel by half a step at its brightest.
+        if (bright * core * core < 0.5f / 255.0f) return;
+        found.push_back({StarGroup(d), {at.x, at.y, at.z, tone.r * bright, tone.g * bright, tone.b * bright}});
+    };
+    for (int ix = -extent; ix < extent; ++ix)
+        for (int iy = -extent; iy < extent; ++iy) {
+            // The least and most x² + y² over the column of cells.
+            auto least = [](int i) { return i > 0 ? static_cast<float>(i) : i + 1 < 0 ? static_cast<float>(i + 1) : 0.0f; };
+            auto most = [](int i) { return std::max(std::abs(static_cast<float>(i)), std::abs(static_cast<float>(i + 1))); };
+            const float minXY = least(ix) * least(ix) + least(iy) * least(iy);
+            const float maxXY = most(ix) * most(ix) + most(iy) * most(iy);
+            if (minXY >= hi2) continue;
+            const float zHigh = std::sqrt(hi2 - minXY), zLow = std::sqrt(std::max(0.0f, lo2 - maxXY));
+            const int upFrom = static_cast<int>(std::floor(zLow)), upTo = static_cast<int>(std::floor(zHigh));
+            for (int iz = upFrom; iz <= upTo; ++iz) visit(ix, iy, iz);
+            const int downTo = std::min(static_cast<int>(std::floor(-zLow)), upFrom - 1);
+            for (int iz = static_cast<int>(std::floor(-zHigh)); iz <= downTo; ++iz) visit(ix, iy, iz);
+        }
+    // Grouped, each group's stars together in the order they were found.
+    for (const Found& f : found) ++out.groups[static_cast<size_t>(f.group)].count;
+    int first = 0;
+    for (SpaceStars::Group& g : out.groups) {
+        g.first = first;
+        first += g.count;
+        g.count = 0;
+    }
+    out.vertices.resize(found.size() * 6);
+    for (const Found& f : found) {
+        SpaceStars::Group& g = out.groups[static_cast<size_t>(f.group)];
+        std::copy_n(f.v, 6, out.vertices.begin() + static_cast<long>(g.first + g.count) * 6);
+        ++g.count;
     }
 }
 
