@@ -106,7 +106,6 @@ SpaceLook SpaceLookOf(const Material& m) {
     look.bodySize = std::clamp(m.GetFloat("_BodySize"), 0.0f, 60.0f);
     look.bodyYaw = m.GetFloat("_BodyYaw");
     look.bodyPitch = std::clamp(m.GetFloat("_BodyPitch"), -90.0f, 90.0f);
-    look.starDensity = std::clamp(m.GetFloat("_StarDensity"), 0.0f, 1.0f);
     return look;
 }
 
@@ -162,123 +161,12 @@ void PaintSpaceFace(const SpaceLook& look, int face, int size, std::vector<Color
             // The sky's colour is clamped before the haze, as when the haze was mixed per pixel.
             const float haze = HorizonHaze(d, look.fog.a);
             c = Color::Lerp(Color(quantized(c.r), quantized(c.g), quantized(c.b), 1.0f), look.fog, haze);
+            // The alpha is what the body and the haze leave of the stars drawn over the painting.
+            const float stars = body.Through(d) * (1.0f - haze);
             out[static_cast<size_t>(row) * static_cast<size_t>(side) + static_cast<size_t>(column)] =
-                ToColor32(Color(std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f), std::clamp(c.b, 0.0f, 1.0f), 1.0f));
+                ToColor32(Color(std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f), std::clamp(c.b, 0.0f, 1.0f),
+                                std::clamp(stars, 0.0f, 1.0f)));
         }
-    }
-}
-
-namespace {
-
-float Fract(float v) { return v - std::floor(v); }
-
-// The star hash the sky's shader used per pixel, kept so that the sky keeps its stars.
-float StarHash(Vector3 p) {
-    p = Vector3(Fract(p.x * 0.3183099f + 0.71f), Fract(p.y * 0.3183099f + 0.113f), Fract(p.z * 0.3183099f + 0.419f));
-    p *= 17.0f;
-    return Fract(p.x * p.y * p.z * (p.x + p.y + p.z));
-}
-
-// The group of a direction: its cube face and a tile of the face.
-int StarGroup(const Vector3& d) {
-    const Vector3 m = glm::abs(d);
-    int face = 0;
-    float a = 0, b = 0, major = 1;
-    if (m.x >= m.y && m.x >= m.z) {
-        face = d.x > 0 ? 0 : 1;
-        major = m.x;
-        a = d.x > 0 ? -d.z : d.z;
-        b = -d.y;
-    } else if (m.y >= m.z) {
-        face = d.y > 0 ? 2 : 3;
-        major = m.y;
-        a = d.x;
-        b = d.y > 0 ? d.z : -d.z;
-    } else {
-        face = d.z > 0 ? 4 : 5;
-        major = m.z;
-        a = d.z > 0 ? d.x : -d.x;
-        b = -d.y;
-    }
-    constexpr int n = SpaceStars::TilesAcross;
-    auto tile = [](float v) { return std::clamp(static_cast<int>((v + 1.0f) * 0.5f * n), 0, n - 1); };
-    return (face * n + tile(b / major)) * n + tile(a / major);
-}
-
-}  // namespace
-
-void PlaceSpaceStars(const SpaceLook& look, float cells, SpaceStars& out) {
-    out.vertices.clear();
-    out.groups.clear();
-    constexpr int n = SpaceStars::TilesAcross;
-    out.groups.resize(6 * n * n);
-    for (int face = 0; face < 6; ++face)
-        for (int row = 0; row < n; ++row)
-            for (int column = 0; column < n; ++column) {
-                SpaceStars::Group& g = out.groups[static_cast<size_t>((face * n + row) * n + column)];
-                const float a0 = static_cast<float>(column) / n * 2 - 1, a1 = static_cast<float>(column + 1) / n * 2 - 1;
-                const float b0 = static_cast<float>(row) / n * 2 - 1, b1 = static_cast<float>(row + 1) / n * 2 - 1;
-                g.corners[0] = glm::normalize(SpaceFaceDirection(face, a0, b0));
-                g.corners[1] = glm::normalize(SpaceFaceDirection(face, a1, b0));
-                g.corners[2] = glm::normalize(SpaceFaceDirection(face, a1, b1));
-                g.corners[3] = glm::normalize(SpaceFaceDirection(face, a0, b1));
-            }
-    const float share = std::clamp(look.starDensity, 0.0f, 1.0f);
-    if (!(share > 0) || !(cells > 1)) return;
-    const Body body(look, look.glowSize > 0 ? Direction(look.glowYaw, look.glowPitch) : Vector3(0, 1, 0));
-    struct Found {
-        int group;
-        float v[6];
-    };
-    std::vector<Found> found;
-    // A star shows on the sphere of radius `cells` only within a third of a cell of its spot.
-    const float reach = 1.0f / 3.0f, lo2 = (cells - reach) * (cells - reach), hi2 = (cells + reach) * (cells + reach);
-    const int extent = static_cast<int>(std::ceil(cells + reach));
-    auto visit = [&](int ix, int iy, int iz) {
-        const Vector3 cell(static_cast<float>(ix), static_cast<float>(iy), static_cast<float>(iz));
-        const float h = StarHash(cell);
-        if (h >= share) return;
-        const float b = h / share;
-        const Vector3 at = cell + 0.5f + (Vector3(Fract(b * 113.17f), Fract(b * 271.31f), Fract(b * 197.93f)) - 0.5f) * 0.5f;
-        const float length = glm::length(at), off = std::abs(length - cells);
-        if (off >= reach) return;
-        const Vector3 d = at / length;
-        const float through = body.Through(d);
-        const float warm = Fract(b * 331.71f);
-        const Color tone = Color::Lerp(Color(0.65f, 0.75f, 1.0f, 1.0f), Color(1.0f, 0.85f, 0.7f, 1.0f), warm);
-        const float bright = (0.25f + 1.2f * b * b * b) * through;
-        const float core = 1.0f - 3.0f * off;
-        // Too faint to change a pixel by half a step at its brightest.
-        if (bright * core * core < 0.5f / 255.0f) return;
-        found.push_back({StarGroup(d), {at.x, at.y, at.z, tone.r * bright, tone.g * bright, tone.b * bright}});
-    };
-    for (int ix = -extent; ix < extent; ++ix)
-        for (int iy = -extent; iy < extent; ++iy) {
-            // The least and most x² + y² over the column of cells.
-            auto least = [](int i) { return i > 0 ? static_cast<float>(i) : i + 1 < 0 ? static_cast<float>(i + 1) : 0.0f; };
-            auto most = [](int i) { return std::max(std::abs(static_cast<float>(i)), std::abs(static_cast<float>(i + 1))); };
-            const float minXY = least(ix) * least(ix) + least(iy) * least(iy);
-            const float maxXY = most(ix) * most(ix) + most(iy) * most(iy);
-            if (minXY >= hi2) continue;
-            const float zHigh = std::sqrt(hi2 - minXY), zLow = std::sqrt(std::max(0.0f, lo2 - maxXY));
-            const int upFrom = static_cast<int>(std::floor(zLow)), upTo = static_cast<int>(std::floor(zHigh));
-            for (int iz = upFrom; iz <= upTo; ++iz) visit(ix, iy, iz);
-            const int downTo = std::min(static_cast<int>(std::floor(-zLow)), upFrom - 1);
-            for (int iz = static_cast<int>(std::floor(-zHigh)); iz <= downTo; ++iz) visit(ix, iy, iz);
-        }
-    // Grouped, each group's stars together in the order they were found.
-    for (const Found& f : found) ++out.groups[static_cast<size_t>(f.group)].count;
-    int first = 0;
-    for (SpaceStars::Group& g : out.groups) {
-        g.first = first;
-        first += g.count;
-        g.count = 0;
-    }
-    out.vertices.resize(found.size() * 6);
-    for (const Found& f : found) {
-        SpaceStars::Group& g = out.groups[static_cast<size_t>(f.group)];
-        std::copy_n(f.v, 6, out.vertices.begin() + static_cast<long>(g.first + g.count) * 6);
-        ++g.count;
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The deep-space sky of a "Skybox/Space" material: a cube map of its gradient, nebula clouds of
 // layered noise, the glow, a distant body and the fog's haze at the horizon, painted once per
-// look; its stars are points placed once per look, drawn over it, so they stay sharp at any size.
+// look; stars are drawn by the sky's shader itself, so they stay sharp at any size.
 #include <vector>
 
 #include "platform/math/Math.h"
@@ -20,7 +20,6 @@ struct SpaceLook {
     // stars and clouds behind it. No body when its size is 0.
     Color body, body2;
     float bodySize = 0, bodyYaw = 0, bodyPitch = 0;
-    float starDensity = 0;  // the share of star cells holding a star
     // The scene's fog hazing the horizon, its alpha how much the horizon takes of it; set by
     // the camera drawing the sky, not by the material.
     Color fog = Color(0, 0, 0, 0);
@@ -36,27 +35,10 @@ Vector3 SpaceFaceDirection(int face, float a, float b);
 // How much of the fog the sky takes in that direction: all at the horizon, none from a third up.
 float HorizonHaze(const Vector3& direction, float fogStrength);
 
-// One face of a cube of the look: size by size opaque texels in the order OpenGL takes a cube
-// map's, within a border of one texel that continues the sky past the face's edges, so that a
-// face drawn on its own filters seamlessly into its neighbours (size + 2 texels a side).
+// One face of a cube of the look: size by size texels in the order OpenGL takes a cube map's,
+// within a border of one texel that continues the sky past the face's edges, so that a face
+// drawn on its own filters seamlessly into its neighbours (size + 2 texels a side). Alpha is how
+// much of the stars shows through the body and the haze.
 void PaintSpaceFace(const SpaceLook& look, int face, int size, std::vector<Color32>& out);
-
-// The look's stars: at most one in each unit cell of a grid around the eye, shown where the
-// sphere of radius `cells` passes within a third of a cell of its spot, and only within its
-// cell. Those the body hides or too faint to show are left out.
-struct SpaceStars {
-    static constexpr int TilesAcross = 8;
-    // Per star its spot (3 floats, on the grid) and its colour at its core (3 floats), with
-    // the body's cover and brightness taken in, the haze not.
-    std::vector<float> vertices;
-    // The stars of each tile of each cube face, in order, with the tile's corner directions;
-    // all of a tile's stars lie within them.
-    struct Group {
-        int first = 0, count = 0;
-        Vector3 corners[4];
-    };
-    std::vector<Group> groups;
-};
-void PlaceSpaceStars(const SpaceLook& look, float cells, SpaceStars& out);
 
 }  // namespace Platform::Gl::Detail

@@ -33,10 +33,8 @@ constexpr const char* c_effectUniforms[] = {"uViewProjection", "uScaleOffset", "
                                             "uFogParams", "uFogColor", "uRight", "uUp"};
 enum SkyUniform { sInverse, sSky, sHorizon, sGround, sTint, sFog };
 constexpr const char* c_skyUniforms[] = {"uInverseViewProjection", "uSky", "uHorizon", "uGround", "uTint", "uFog"};
-enum SpaceUniform { pViewProjection, pPanorama };
-constexpr const char* c_spaceUniforms[] = {"uViewProjection", "uPanorama"};
-enum StarUniform { tViewProjection, tInverse, tViewport, tStarsView };
-constexpr const char* c_starUniforms[] = {"uViewProjection", "uInverseViewProjection", "uViewport", "uStarsView"};
+enum SpaceUniform { pViewProjection, pPanorama, pStars };
+constexpr const char* c_spaceUniforms[] = {"uViewProjection", "uPanorama", "uStars"};
 // Star cells across the sky's radius: about a cell per two pixels of a 60 degree view at 720.
 constexpr float c_starCells = 260.0f;
 // Texels along a face of the space sky's cube: the clouds and glow are soft, and a texel a third
@@ -77,7 +75,7 @@ struct Passes {
     EffectVariant effects[2][4][4];
     EffectPass pass;
     Program sky[2];  // untextured, textured
-    Program space, stars;
+    Program space;
     bool skyTried = false;
     Program copy;
     HalfTarget half;
@@ -89,14 +87,6 @@ struct Passes {
         GLuint texture = 0;
     };
     Panorama panoramas[2];
-    // The stars placed for the last look asked for, in their buffer, and the draw ranges of
-    // those a camera may see.
-    SpaceLook starLook;
-    bool starsPlaced = false;
-    SpaceStars spaceStars;
-    GLuint starVao = 0, starVbo = 0;
-    std::vector<GLint> starFirsts;
-    std::vector<GLsizei> starCounts;
     GLuint effectVao = 0, effectVbo = 0;
     GLuint particleVao = 0, cornerVbo = 0, instanceVbo = 0;
     GLuint emptyVao = 0;
@@ -601,82 +591,6 @@ void MakeSpaceBox(Passes& x) {
     glBindVertexArray(0);
 }
 
-// The stars of the look, placed again only when it changes; the fog does not move them.
-void PlaceStars(Passes& x, const SpaceLook& look) {
-    SpaceLook key = look;
-    key.fog = Color(0, 0, 0, 0);
-    if (x.starsPlaced && key == x.starLook) return;
-    x.starsPlaced = true;
-    x.starLook = key;
-    PlaceSpaceStars(key, c_starCells, x.spaceStars);
-    if (!x.starVao) {
-        glGenVertexArrays(1, &x.starVao);
-        glGenBuffers(1, &x.starVbo);
-        glBindVertexArray(x.starVao);
-        glBindBuffer(GL_ARRAY_BUFFER, x.starVbo);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
-        glBindVertexArray(0);
-    }
-    const std::vector<float>& v = x.spaceStars.vertices;
-    glBindBuffer(GL_ARRAY_BUFFER, x.starVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
-}
-
-// The stars over the sky just drawn, at its far plane, of the tiles the view may show.
-void DrawStars(Passes& x, const Matrix4x4& projection, const Matrix4x4& viewProjection, const Matrix4x4& inverse,
-               float fogStrength) {
-    if (x.spaceStars.vertices.empty()) return;
-    GLint v[4] = {};
-    glGetIntegerv(GL_VIEWPORT, v);
-    // The side planes of the view through the eye, loosened by about half a degree for the
-    // stars' own size.
-    const Vector4 r0(viewProjection[0][0], viewProjection[1][0], viewProjection[2][0], viewProjection[3][0]);
-    const Vector4 r1(viewProjection[0][1], viewProjection[1][1], viewProjection[2][1], viewProjection[3][1]);
-    const Vector4 r3(viewProjection[0][3], viewProjection[1][3], viewProjection[2][3], viewProjection[3][3]);
-    Vector3 planes[4] = {Vector3(r3 + r0), Vector3(r3 - r0), Vector3(r3 + r1), Vector3(r3 - r1)};
-    for (Vector3& p : planes) p = glm::normalize(p);
-    constexpr float loosen = 0.01f;
-    x.starFirsts.clear();
-    x.starCounts.clear();
-    for (const SpaceStars::Group& g : x.spaceStars.groups) {
-        if (g.count == 0) continue;
-        bool outside = false;
-        for (const Vector3& p : planes) {
-            bool allOut = true;
-            for (const Vector3& c : g.corners) allOut = allOut && glm::dot(p, c) < -loosen;
-            outside = outside || allOut;
-        }
-        if (outside) continue;
-        if (!x.starFirsts.empty() && x.starFirsts.back() + x.starCounts.back() == g.first) {
-            x.starCounts.back() += g.count;
-        } else {
-            x.starFirsts.push_back(g.first);
-            x.starCounts.push_back(g.count);
-        }
-    }
-    if (x.starFirsts.empty()) return;
-    const Program& p = x.stars;
-    p.Use();
-    glUniformMatrix4fv(p[tViewProjection], 1, GL_FALSE, &viewProjection[0][0]);
-    glUniformMatrix4fv(p[tInverse], 1, GL_FALSE, &inverse[0][0]);
-    glUniform4f(p[tViewport], static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2]),
-                static_cast<float>(v[3]));
-    const float perRadian =
-        std::max(std::abs(projection[0][0]) * static_cast<float>(v[2]), std::abs(projection[1][1]) * static_cast<float>(v[3])) * 0.5f;
-    glUniform3f(p[tStarsView], c_starCells, perRadian, fogStrength);
-    glEnable(GL_PROGRAM_POINT_SIZE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
-    glBindVertexArray(x.starVao);
-    glMultiDrawArrays(GL_POINTS, x.starFirsts.data(), x.starCounts.data(), static_cast<GLsizei>(x.starFirsts.size()));
-    glDisable(GL_BLEND);
-    glDisable(GL_PROGRAM_POINT_SIZE);
-    ++MutableStats().drawCalls;
-}
-
 }  // namespace
 
 bool PrepareSky() {
@@ -688,9 +602,8 @@ bool PrepareSky() {
         x.sky[0].Build("sky.vert", "sky.frag", c_skyUniforms, "#define TEXTURED 0");
         x.sky[1].Build("sky.vert", "sky.frag", c_skyUniforms, "#define TEXTURED 1");
         x.space.Build("space.vert", "space.frag", c_spaceUniforms);
-        x.stars.Build("star.vert", "star.frag", c_starUniforms);
     }
-    return x.sky[0].Ready() && x.sky[1].Ready() && x.space.Ready() && x.stars.Ready();
+    return x.sky[0].Ready() && x.sky[1].Ready() && x.space.Ready();
 }
 
 void DrawSky(const Camera& camera, bool behindScene) {
@@ -718,12 +631,12 @@ void DrawSky(const Camera& camera, bool behindScene) {
         SpaceLook look = SpaceLookOf(m);
         look.fog = Color(fog.color.r, fog.color.g, fog.color.b, fogStrength);
         const GLuint panorama = SpacePanorama(x, look);
-        PlaceStars(x, look);
         MakeSpaceBox(x);
         const Matrix4x4 rotated(viewProjection);
         x.space.Use();
         glUniformMatrix4fv(x.space[pViewProjection], 1, GL_FALSE, &rotated[0][0]);
         glUniform1i(x.space[pPanorama], 1);
+        glUniform2f(x.space[pStars], std::clamp(m.GetFloat("_StarDensity"), 0.0f, 1.0f), c_starCells);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, panorama);
         glActiveTexture(GL_TEXTURE0);
@@ -731,7 +644,6 @@ void DrawSky(const Camera& camera, bool behindScene) {
         glDrawArrays(GL_TRIANGLES, 0, 36);
         ++MutableStats().drawCalls;
         MutableStats().triangles += 12;
-        DrawStars(x, projection, rotated, inv, fogStrength);
     } else {
         const Program& p = x.sky[textured ? 1 : 0];
         p.Use();

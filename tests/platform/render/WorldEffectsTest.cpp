@@ -423,7 +423,7 @@ TEST(WorldEffectsTest, ASpaceSkyHasItsStarsWhereverTheCameraLooks) {
         // Bright pixels of a few hundred stars, most of them too faint to count.
         EXPECT_GT(k.Stars(), 40);
         EXPECT_LT(k.Stars(), 4000);
-        // None of the view's quarters goes without: a whole tile of the sky left undrawn would.
+        // None of the view's quarters goes without: a face of the sky's cube left undrawn would.
         for (int q = 0; q < 4; ++q) {
             int n = 0;
             for (int y = (q / 2) * 100; y < (q / 2) * 100 + 100; ++y)
