@@ -3,7 +3,8 @@
 // galaxy, as the game's window shows them on a software rasterizer (no glow, no
 // multisampling); and TestLevel with its glow, as a faster rasterizer shows it.
 // Each iteration is one host frame: the clear after the last swap, the engine's step
-// (game code, the render pass) and the immediate-mode gui, finished on the GPU.
+// (game code, the render pass) and the immediate-mode gui, finished on the GPU. A run is a fixed
+// number of frames, so that every run draws the same stretch of the scene however fast it goes.
 // Run with LP_NUM_THREADS set to the rasterizer threads to measure with (default 4).
 #include <benchmark/benchmark.h>
 
@@ -84,12 +85,14 @@ void SceneFrames(benchmark::State& state, const char* scene, int warmFrames, boo
     state.counters["triangles"] = static_cast<double>(Gl::Renderer::FrameStats().triangles);
 }
 
-void BM_TestLevelFrame720p(benchmark::State& state) { SceneFrames(state, "TestLevel", 120, false); }
+// TestLevel past its jump out of hyperspace, in flight among its rocks.
+constexpr int c_inFlight = 900;
+void BM_TestLevelFrame720p(benchmark::State& state) { SceneFrames(state, "TestLevel", c_inFlight, false); }
 void BM_MainMenuFrame720p(benchmark::State& state) { SceneFrames(state, "mainmenu", 120, false); }
-void BM_TestLevelFrame720pGlow(benchmark::State& state) { SceneFrames(state, "TestLevel", 120, true); }
+void BM_TestLevelFrame720pGlow(benchmark::State& state) { SceneFrames(state, "TestLevel", c_inFlight, true); }
 
-BENCHMARK(BM_TestLevelFrame720p)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK(BM_MainMenuFrame720p)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK(BM_TestLevelFrame720pGlow)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_TestLevelFrame720p)->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(BM_MainMenuFrame720p)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_TestLevelFrame720pGlow)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 }  // namespace

@@ -36,14 +36,27 @@ struct Body {
         // body mostly lit, its shadow away from the glow, wherever the two sit in the sky.
         sun = glm::normalize(sunward - at * 1.6f);
     }
-    // Adds the body over c; returns how much of c still shows through.
-    float Paint(const Vector3& d, Color& c) const {
-        if (tanRadius <= 0) return 1.0f;
+    // Where the view crosses the disc, in units of its radius; false when it faces away.
+    bool OnDisc(const Vector3& d, float& x, float& y) const {
         const float facing = glm::dot(d, at);
-        if (facing <= 0) return 1.0f;
-        // Where the view crosses the disc, in units of its radius.
-        const float x = glm::dot(d, right) / (facing * tanRadius);
-        const float y = glm::dot(d, up) / (facing * tanRadius);
+        if (tanRadius <= 0 || facing <= 0) return false;
+        x = glm::dot(d, right) / (facing * tanRadius);
+        y = glm::dot(d, up) / (facing * tanRadius);
+        return true;
+    }
+    // A soft edge a few texels wide, so that the cube map's texels don't show as steps.
+    float Edge(float r) const { return Smooth(1.0f, 1.0f - std::min(0.12f, 0.02f / tanRadius), r); }
+    // How much of what lies behind the body shows through it in that direction.
+    float Through(const Vector3& d) const {
+        float x = 0, y = 0;
+        if (!OnDisc(d, x, y)) return 1.0f;
+        const float r2 = x * x + y * y;
+        return r2 >= 1.0f ? 1.0f : 1.0f - Edge(std::sqrt(r2));
+    }
+    // Adds the body over c.
+    void Paint(const Vector3& d, Color& c) const {
+        float x = 0, y = 0;
+        if (!OnDisc(d, x, y)) return;
         const float r2 = x * x + y * y, r = std::sqrt(r2);
         const float haze = std::exp(-std::max(r - 1.0f, 0.0f) * 10.0f);
         const Vector3 outward = r > 1e-6f ? (right * x + up * y) / r : Vector3(0.0f);
@@ -51,7 +64,7 @@ struct Body {
         const Color atmosphere = look.body2 * (0.5f * haze * (0.25f + 0.75f * lightAtRim));
         if (r2 >= 1.0f) {
             c = c + atmosphere;
-            return 1.0f;
+            return;
         }
         const float z = std::sqrt(1.0f - r2);
         const Vector3 surface = right * x + up * y - at * z;  // the normal of the near side, toward the eye
@@ -60,10 +73,10 @@ struct Body {
         const float bands = stb_perlin_fbm_noise3(p.x * 0.3f, p.y * 3.0f + 0.6f * stb_perlin_noise3(p.x, p.y, p.z, 0, 0, 0),
                                                   p.z * 0.3f, 2.0f, 0.5f, 4) * 0.5f + 0.5f;
         const Color ground = Color::Lerp(look.body, look.body2, std::clamp(bands, 0.0f, 1.0f));
-        // A soft edge a few texels wide, so that the cube map's texels don't show as steps.
-        const float edge = Smooth(1.0f, 1.0f - std::min(0.12f, 0.02f / tanRadius), r);
-        c = c * (1.0f - edge) + (ground * (0.08f + 0.92f * lit) * (0.7f + 0.3f * z) + atmosphere) * edge;
-        return 1.0f - edge;
+        // The haze over the whole edge band, as just outside it: a haze fading with the disc's
+        // edge would leave a dark ring at the rim, stepped by the texels.
+        const float edge = Edge(r);
+        c = c * (1.0f - edge) + ground * ((0.08f + 0.92f * lit) * (0.7f + 0.3f * z) * edge) + atmosphere;
     }
 };
 
@@ -96,8 +109,24 @@ SpaceLook SpaceLookOf(const Material& m) {
     return look;
 }
 
+Vector3 SpaceFaceDirection(int face, float a, float b) {
+    switch (face) {
+        case 0: return Vector3(1, -b, -a);
+        case 1: return Vector3(-1, -b, a);
+        case 2: return Vector3(a, 1, b);
+        case 3: return Vector3(a, -1, -b);
+        case 4: return Vector3(a, -b, 1);
+        default: return Vector3(-a, -b, -1);
+    }
+}
+
+float HorizonHaze(const Vector3& d, float fogStrength) {
+    return fogStrength * (1.0f - std::clamp(std::abs(d.y) * 3.0f, 0.0f, 1.0f));
+}
+
 void PaintSpaceFace(const SpaceLook& look, int face, int size, std::vector<Color32>& out) {
-    out.assign(static_cast<size_t>(size) * static_cast<size_t>(size), Color32{0, 0, 0, 255});
+    const int side = size + 2;
+    out.assign(static_cast<size_t>(side) * static_cast<size_t>(side), Color32{0, 0, 0, 255});
     const float pi = 3.14159265f;
     const Vector3 glowAt = Direction(look.glowYaw, look.glowPitch);
     // The glow's size is the angle at which it has faded to a tenth.
@@ -107,21 +136,12 @@ void PaintSpaceFace(const SpaceLook& look, int face, int size, std::vector<Color
     const Vector3 bandNormal = glm::normalize(Vector3(std::sin(tilt), std::cos(tilt), 0.3f * std::cos(look.seed)));
     const float s = look.seed * 17.31f;
     const Body body(look, spread > 0 ? glowAt : Vector3(0, 1, 0));
-    for (int row = 0; row < size; ++row) {
-        const float b = (static_cast<float>(row) + 0.5f) / static_cast<float>(size) * 2.0f - 1.0f;
-        for (int column = 0; column < size; ++column) {
-            const float a = (static_cast<float>(column) + 0.5f) / static_cast<float>(size) * 2.0f - 1.0f;
-            // The inverse of OpenGL's face selection: (s, t) of the face back to a direction.
-            Vector3 d;
-            switch (face) {
-                case 0: d = Vector3(1, -b, -a); break;
-                case 1: d = Vector3(-1, -b, a); break;
-                case 2: d = Vector3(a, 1, b); break;
-                case 3: d = Vector3(a, -1, -b); break;
-                case 4: d = Vector3(a, -b, 1); break;
-                default: d = Vector3(-a, -b, -1); break;
-            }
-            d = glm::normalize(d);
+    const auto quantized = [](float v) { return std::round(std::clamp(v, 0.0f, 1.0f) * 255.0f) / 255.0f; };
+    for (int row = 0; row < side; ++row) {
+        const float b = (static_cast<float>(row) - 0.5f) / static_cast<float>(size) * 2.0f - 1.0f;
+        for (int column = 0; column < side; ++column) {
+            const float a = (static_cast<float>(column) - 0.5f) / static_cast<float>(size) * 2.0f - 1.0f;
+            const Vector3 d = glm::normalize(SpaceFaceDirection(face, a, b));
             // The gradient as the sky's shader draws it for the other skies.
             const float up = std::pow(std::abs(d.y), 0.6f);
             const Color gradient = Color::Lerp(look.horizon, d.y >= 0 ? look.sky : look.ground, up);
@@ -137,11 +157,15 @@ void PaintSpaceFace(const SpaceLook& look, int face, int size, std::vector<Color
                 c = c + tone * (density * look.nebulaStrength);
             }
             if (spread > 0) c = c + look.glow * (std::exp(-spread * (1.0f - glm::dot(d, glowAt))) * look.glow.a);
-            // The alpha is what the distant body leaves of the stars drawn over the painted sky.
-            const float through = body.Paint(d, c);
-            out[static_cast<size_t>(row) * static_cast<size_t>(size) + static_cast<size_t>(column)] =
+            body.Paint(d, c);
+            // The sky's colour is clamped before the haze, as when the haze was mixed per pixel.
+            const float haze = HorizonHaze(d, look.fog.a);
+            c = Color::Lerp(Color(quantized(c.r), quantized(c.g), quantized(c.b), 1.0f), look.fog, haze);
+            // The alpha is what the body and the haze leave of the stars drawn over the painting.
+            const float stars = body.Through(d) * (1.0f - haze);
+            out[static_cast<size_t>(row) * static_cast<size_t>(side) + static_cast<size_t>(column)] =
                 ToColor32(Color(std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f), std::clamp(c.b, 0.0f, 1.0f),
-                                std::clamp(through, 0.0f, 1.0f)));
+                                std::clamp(stars, 0.0f, 1.0f)));
         }
     }
 }

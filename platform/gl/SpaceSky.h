@@ -1,7 +1,7 @@
 #pragma once
 // The deep-space sky of a "Skybox/Space" material: a cube map of its gradient, nebula clouds of
-// layered noise and the glow of a distant body, painted once per look; stars are drawn by the
-// sky's shader itself, so they stay sharp at any size.
+// layered noise, the glow, a distant body and the fog's haze at the horizon, painted once per
+// look; stars are drawn by the sky's shader itself, so they stay sharp at any size.
 #include <vector>
 
 #include "platform/math/Math.h"
@@ -20,15 +20,25 @@ struct SpaceLook {
     // stars and clouds behind it. No body when its size is 0.
     Color body, body2;
     float bodySize = 0, bodyYaw = 0, bodyPitch = 0;
+    // The scene's fog hazing the horizon, its alpha how much the horizon takes of it; set by
+    // the camera drawing the sky, not by the material.
+    Color fog = Color(0, 0, 0, 0);
     bool operator==(const SpaceLook&) const = default;
 };
 SpaceLook SpaceLookOf(const Material& m);
 // A colour of the sky's gradient: the material's, else the fallback.
 Color SkyGradientColor(const Material& m, const char* name, const Color& fallback);
 
-// One face of a cube map of the look (0 to 5: +x, -x, +y, -y, +z, -z), size by size texels
-// in the order OpenGL takes them. Alpha is how much of what lies behind shows through: 255
-// except on the body.
+// The direction of the point (a, b) of a cube map's face (0 to 5: +x, -x, +y, -y, +z, -z), each
+// from -1 to 1 along the face's s and t: the inverse of OpenGL's face selection.
+Vector3 SpaceFaceDirection(int face, float a, float b);
+// How much of the fog the sky takes in that direction: all at the horizon, none from a third up.
+float HorizonHaze(const Vector3& direction, float fogStrength);
+
+// One face of a cube of the look: size by size texels in the order OpenGL takes a cube map's,
+// within a border of one texel that continues the sky past the face's edges, so that a face
+// drawn on its own filters seamlessly into its neighbours (size + 2 texels a side). Alpha is how
+// much of the stars shows through the body and the haze.
 void PaintSpaceFace(const SpaceLook& look, int face, int size, std::vector<Color32>& out);
 
 }  // namespace Platform::Gl::Detail

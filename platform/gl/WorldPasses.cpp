@@ -31,11 +31,15 @@ namespace {
 enum EffectUniform { eViewProjection, eScaleOffset, eTint, eCameraPosition, eFogParams, eFogColor, eRight, eUp };
 constexpr const char* c_effectUniforms[] = {"uViewProjection", "uScaleOffset", "uTint", "uCameraPosition",
                                             "uFogParams", "uFogColor", "uRight", "uUp"};
-enum SkyUniform { sInverse, sSky, sHorizon, sGround, sTint, sFog, sStars, sPanorama };
-constexpr const char* c_skyUniforms[] = {"uInverseViewProjection", "uSky", "uHorizon", "uGround",
-                                         "uTint",                  "uFog", "uStars",   "uPanorama"};
+enum SkyUniform { sInverse, sSky, sHorizon, sGround, sTint, sFog };
+constexpr const char* c_skyUniforms[] = {"uInverseViewProjection", "uSky", "uHorizon", "uGround", "uTint", "uFog"};
+enum SpaceUniform { pViewProjection, pPanorama, pStars };
+constexpr const char* c_spaceUniforms[] = {"uViewProjection", "uPanorama", "uStars"};
 // Star cells across the sky's radius: about a cell per two pixels of a 60 degree view at 720.
 constexpr float c_starCells = 260.0f;
+// Texels along a face of the space sky's cube: the clouds and glow are soft, and a texel a third
+// of a degree is plenty for them.
+constexpr int c_spaceFace = 256;
 
 // How an effect's fragment takes its colour: the vertex colour and tint alone, times the main
 // texture, as a round glow over the quad (flares, untextured particles), or with a glyph
@@ -70,14 +74,20 @@ struct Passes {
     // [quads or particles][shape][fog mode], built on first use.
     EffectVariant effects[2][4][4];
     EffectPass pass;
-    Program sky[3];  // untextured, textured, deep space
+    Program sky[2];  // untextured, textured
+    Program space;
     bool skyTried = false;
     Program copy;
     HalfTarget half;
     BillboardCover cover;  // of the particles drawn into it
-    // The deep-space cube map painted for the last look asked for.
-    SpaceLook spaceLook;
-    GLuint panorama = 0;
+    GLuint spaceBoxVao = 0, spaceBoxVbo = 0;
+    // The deep-space cubes painted for the last two looks asked for (two cameras may see
+    // the sky through different fog), the most recent first.
+    struct Panorama {
+        SpaceLook look;
+        GLuint texture = 0;
+    };
+    Panorama panoramas[2];
     GLuint effectVao = 0, effectVbo = 0;
     GLuint particleVao = 0, cornerVbo = 0, instanceVbo = 0;
     GLuint emptyVao = 0;
@@ -524,29 +534,70 @@ void PickLocalLights(const Bounds& bounds, LocalLights& out) {
     }
 }
 
-// The cube map of the space sky's clouds and glow, painted again only when its look changes.
-GLuint SpacePanorama(Passes& x, const Material& m) {
-    const SpaceLook look = SpaceLookOf(m);
-    if (x.panorama && look == x.spaceLook) return x.panorama;
-    constexpr int size = 256;  // the clouds and glow are soft: a texel a third of a degree is plenty
-    if (!x.panorama) glGenTextures(1, &x.panorama);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_CUBE_MAP, x.panorama);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    std::vector<Color32> pixels;
-    for (int face = 0; face < 6; ++face) {
-        PaintSpaceFace(look, face, size, pixels);
-        glTexImage2D(static_cast<GLenum>(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), 0, GL_RGBA8, size, size, 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, pixels.data());
+namespace {
+
+// Whether the projection is a perspective one (of either handedness): only such a view shows
+// the deep-space sky's cube and its stars.
+bool IsPerspective(const Matrix4x4& projection) { return projection[2][3] != 0.0f && projection[3][3] == 0.0f; }
+
+// The cube of the space sky, its six faces side by side in one texture, painted again only
+// when its look changes.
+GLuint SpacePanorama(Passes& x, const SpaceLook& look) {
+    auto& cache = x.panoramas;
+    if (cache[0].texture && cache[0].look == look) return cache[0].texture;
+    std::swap(cache[0], cache[1]);
+    if (cache[0].texture && cache[0].look == look) return cache[0].texture;
+    if (!cache[0].texture) glGenTextures(1, &cache[0].texture);
+    constexpr int side = c_spaceFace + 2;
+    std::vector<Color32> face, atlas(static_cast<size_t>(3 * side) * static_cast<size_t>(2 * side));
+    for (int f = 0; f < 6; ++f) {
+        PaintSpaceFace(look, f, c_spaceFace, face);
+        const int left = (f % 3) * side, bottom = (f / 3) * side;
+        for (int row = 0; row < side; ++row)
+            std::copy_n(face.begin() + static_cast<long>(row) * side, side,
+                        atlas.begin() + static_cast<long>(bottom + row) * 3 * side + left);
     }
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    for (GLenum wrap : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
-        glTexParameteri(GL_TEXTURE_CUBE_MAP, wrap, GL_CLAMP_TO_EDGE);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, cache[0].texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 3 * side, 2 * side, 0, GL_RGBA, GL_UNSIGNED_BYTE, atlas.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glActiveTexture(GL_TEXTURE0);
-    x.spaceLook = look;
-    return x.panorama;
+    cache[0].look = look;
+    return cache[0].texture;
 }
+
+// The cube's faces as triangles of a direction and a place in the texture of faces.
+void MakeSpaceBox(Passes& x) {
+    if (x.spaceBoxVao) return;
+    constexpr float side = c_spaceFace + 2, width = 3 * side, height = 2 * side;
+    std::vector<float> v;
+    for (int f = 0; f < 6; ++f) {
+        const float left = static_cast<float>(f % 3) * side + 1, bottom = static_cast<float>(f / 3) * side + 1;
+        auto corner = [&](float a, float b) {
+            const Vector3 d = SpaceFaceDirection(f, a, b);
+            v.insert(v.end(), {d.x, d.y, d.z, (left + (a + 1) * 0.5f * c_spaceFace) / width,
+                               (bottom + (b + 1) * 0.5f * c_spaceFace) / height});
+        };
+        for (auto [a, b] : {std::pair{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}})
+            corner(a, b);
+    }
+    glGenVertexArrays(1, &x.spaceBoxVao);
+    glGenBuffers(1, &x.spaceBoxVbo);
+    glBindVertexArray(x.spaceBoxVao);
+    glBindBuffer(GL_ARRAY_BUFFER, x.spaceBoxVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+    glBindVertexArray(0);
+}
+
+}  // namespace
 
 bool PrepareSky() {
     if (!RenderSettings::Skybox()) return false;
@@ -554,29 +605,55 @@ bool PrepareSky() {
     if (!x.Prepare()) return false;
     if (!x.skyTried) {
         x.skyTried = true;
-        x.sky[0].Build("sky.vert", "sky.frag", c_skyUniforms, "#define TEXTURED 0\n#define SPACE 0");
-        x.sky[1].Build("sky.vert", "sky.frag", c_skyUniforms, "#define TEXTURED 1\n#define SPACE 0");
-        x.sky[2].Build("sky.vert", "sky.frag", c_skyUniforms, "#define TEXTURED 0\n#define SPACE 1");
+        x.sky[0].Build("sky.vert", "sky.frag", c_skyUniforms, "#define TEXTURED 0");
+        x.sky[1].Build("sky.vert", "sky.frag", c_skyUniforms, "#define TEXTURED 1");
+        x.space.Build("space.vert", "space.frag", c_spaceUniforms);
     }
-    return x.sky[0].Ready() && x.sky[1].Ready() && x.sky[2].Ready();
+    return x.sky[0].Ready() && x.sky[1].Ready() && x.space.Ready();
 }
 
 void DrawSky(const Camera& camera, bool behindScene) {
     if (!PrepareSky()) return;
     Passes& x = X();
     const Material& m = *RenderSettings::Skybox();
-    const bool space = m.ShaderName() == "Skybox/Space";
-    const Texture* texture = space ? nullptr : m.ForDrawing().mainTexture;
+    const Matrix4x4 projection = camera.ProjectionMatrix();
+    // An orthographic view looks one way at every pixel: it sees the space sky's gradient.
+    const bool space = m.ShaderName() == "Skybox/Space" && IsPerspective(projection);
+    const Texture* texture = m.ShaderName() == "Skybox/Space" ? nullptr : m.ForDrawing().mainTexture;
     const bool textured = HasPixels(texture);
-    const Program& p = x.sky[space ? 2 : textured ? 1 : 0];
     // Rotation only: the sky is infinitely far.
     Matrix4x4 view = camera.WorldToCameraMatrix();
     view[3] = Vector4(0, 0, 0, 1);
-    const glm::dmat4 inverse = glm::inverse(glm::dmat4(camera.ProjectionMatrix()) * glm::dmat4(view));
-    const Matrix4x4 inv(inverse);
-    p.Use();
-    glUniformMatrix4fv(p[sInverse], 1, GL_FALSE, &inv[0][0]);
-    if (!space) {
+    const glm::dmat4 viewProjection = glm::dmat4(projection) * glm::dmat4(view);
+    const Matrix4x4 inv(glm::inverse(viewProjection));
+    // The global fog effect hazes the horizon with the scene's fog.
+    const FogState fog = GlobalFog::On(camera) ? CurrentFog() : FogState{};
+    const float fogStrength = fog.mode ? 1.0f : 0.0f;
+    if (behindScene) glEnable(GL_DEPTH_TEST);
+    else glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    if (space) {
+        SpaceLook look = SpaceLookOf(m);
+        look.fog = Color(fog.color.r, fog.color.g, fog.color.b, fogStrength);
+        const GLuint panorama = SpacePanorama(x, look);
+        MakeSpaceBox(x);
+        const Matrix4x4 rotated(viewProjection);
+        x.space.Use();
+        glUniformMatrix4fv(x.space[pViewProjection], 1, GL_FALSE, &rotated[0][0]);
+        glUniform1i(x.space[pPanorama], 1);
+        glUniform2f(x.space[pStars], std::clamp(m.GetFloat("_StarDensity"), 0.0f, 1.0f), c_starCells);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, panorama);
+        glActiveTexture(GL_TEXTURE0);
+        glBindVertexArray(x.spaceBoxVao);
+        glDrawArrays(GL_TRIANGLES, 0, 36);
+        ++MutableStats().drawCalls;
+        MutableStats().triangles += 12;
+    } else {
+        const Program& p = x.sky[textured ? 1 : 0];
+        p.Use();
+        glUniformMatrix4fv(p[sInverse], 1, GL_FALSE, &inv[0][0]);
         const Color sky = SkyGradientColor(m, "_SkyColor", Color(0.25f, 0.45f, 0.85f, 1.0f));
         const Color horizon = SkyGradientColor(m, "_HorizonColor", sky), ground = SkyGradientColor(m, "_GroundColor", horizon);
         const Color tint = m.GetColor();
@@ -584,27 +661,15 @@ void DrawSky(const Camera& camera, bool behindScene) {
         glUniform3f(p[sHorizon], horizon.r, horizon.g, horizon.b);
         glUniform3f(p[sGround], ground.r, ground.g, ground.b);
         glUniform4f(p[sTint], tint.r, tint.g, tint.b, tint.a);
-    } else {
-        const GLuint panorama = SpacePanorama(x, m);
-        glUniform2f(p[sStars], std::clamp(m.GetFloat("_StarDensity"), 0.0f, 1.0f), c_starCells);
-        glUniform1i(p[sPanorama], 1);
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_CUBE_MAP, panorama);
+        glUniform4f(p[sFog], fog.color.r, fog.color.g, fog.color.b, fogStrength);
+        glActiveTexture(GL_TEXTURE0);
+        if (textured) glBindTexture(GL_TEXTURE_2D, UploadTexture(*texture));
+        glBindVertexArray(x.emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++MutableStats().drawCalls;
     }
-    glActiveTexture(GL_TEXTURE0);
-    if (textured) glBindTexture(GL_TEXTURE_2D, UploadTexture(*texture));
-    // The global fog effect hazes the horizon with the scene's fog.
-    FogState fog = GlobalFog::On(camera) ? CurrentFog() : FogState{};
-    glUniform4f(p[sFog], fog.color.r, fog.color.g, fog.color.b, fog.mode ? 1.0f : 0.0f);
-    if (behindScene) glEnable(GL_DEPTH_TEST);
-    else glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_BLEND);
-    glBindVertexArray(x.emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
-    ++MutableStats().drawCalls;
 }
 
 void DrawWorldEffects(const Camera& camera, const Matrix4x4& viewProjection, bool hasDepth) {

@@ -388,6 +388,112 @@ TEST(WorldEffectsTest, ASpaceSkyShowsItsStarsCloudsAndGlowOverItsGradient) {
     EXPECT_TRUE(s.world.Errors().empty());
 }
 
+// A dark space sky of stars alone, seen by a 200 x 200 camera at the origin.
+struct StarrySky {
+    Capture s;
+    std::shared_ptr<Material> sky = std::make_shared<Material>("Skybox/Space");
+    StarrySky() {
+        s.camera->clearFlags = CameraClearFlags::Skybox;
+        s.camera->GetTransform()->SetPosition({0, 0, 0});
+        s.target = std::make_shared<RenderTarget>(200, 200, 24);
+        s.camera->targetTexture = s.target;
+        for (const char* name : {"_SkyColor", "_HorizonColor", "_GroundColor"}) sky->SetColor(name, Color(0.02f, 0.02f, 0.05f, 1));
+        sky->SetFloat("_StarDensity", 0.3f);
+        sky->SetFloat("_NebulaStrength", 0);
+        sky->SetFloat("_GlowSize", 0);
+        RenderSettings::SetSkybox(sky);
+    }
+    int Stars(int y0 = 0, int y1 = 200) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x < 200; ++x) n += s.At(x, y).r > 60 ? 1 : 0;
+        return n;
+    }
+};
+
+TEST(WorldEffectsTest, ASpaceSkyHasItsStarsWhereverTheCameraLooks) {
+    StarrySky k;
+    // Along the cube's axes, across its edges and corners, and rolled.
+    const Vector3 views[] = {{0, 0, 0}, {0, 90, 0}, {0, 180, 0}, {0, 270, 0}, {-89, 0, 0}, {89, 0, 0},
+                             {0, 45, 0}, {-35, 45, 0}, {30, 225, 0}, {10, 130, 70}};
+    for (const Vector3& e : views) {
+        SCOPED_TRACE(testing::Message() << e.x << " " << e.y << " " << e.z);
+        k.s.camera->GetTransform()->SetEulerAngles(e);
+        k.s.camera->Render();
+        // Bright pixels of a few hundred stars, most of them too faint to count.
+        EXPECT_GT(k.Stars(), 40);
+        EXPECT_LT(k.Stars(), 4000);
+        // None of the view's quarters goes without: a face of the sky's cube left undrawn would.
+        for (int q = 0; q < 4; ++q) {
+            int n = 0;
+            for (int y = (q / 2) * 100; y < (q / 2) * 100 + 100; ++y)
+                for (int x = (q % 2) * 100; x < (q % 2) * 100 + 100; ++x) n += k.s.At(x, y).r > 60 ? 1 : 0;
+            EXPECT_GT(n, 4) << "quarter " << q;
+        }
+    }
+    // An orthographic camera sees no painted sky; it still draws without an error.
+    k.s.camera->orthographic = true;
+    k.s.camera->Render();
+    EXPECT_TRUE(k.s.world.Errors().empty());
+}
+
+TEST(WorldEffectsTest, TheFogHazesASpaceSkysHorizonAndTheStarsThere) {
+    StarrySky k;
+    k.s.camera->GetTransform()->SetEulerAngles({0, 30, 0});  // the horizon across the middle
+    k.s.camera->Render();
+    const int clear = k.Stars(80, 120);
+    const Color32 horizonClear = k.s.At(3, 100);
+    EXPECT_GT(clear, 4);
+
+    RenderSettings::SetFog(true);
+    RenderSettings::SetFogMode(FogMode::Linear);
+    RenderSettings::SetFogColor(Color(0.2f, 0.6f, 0.4f, 1));
+    k.s.camera->Render();
+    EXPECT_EQ(k.s.At(3, 100), horizonClear);  // the scene's fog alone leaves the sky be
+
+    k.s.camera->GetSceneObject()->AddComponent<GlobalFog>();
+    k.s.camera->Render();
+    EXPECT_TRUE(Near(k.s.At(3, 100), ToColor32(Color(0.2f, 0.6f, 0.4f, 1)), 6));
+    EXPECT_EQ(k.Stars(94, 106), 0);  // hidden in the haze
+    EXPECT_LT(k.Stars(80, 120), clear / 2);
+    // High up the sky is clear of it: its stars are all there.
+    k.s.camera->GetTransform()->SetEulerAngles({-70, 30, 0});
+    k.s.camera->Render();
+    const Color32 high = k.s.At(100, 100);
+    EXPECT_LT(high.g, 30);
+    EXPECT_GT(k.Stars(), 40);
+}
+
+TEST(WorldEffectsTest, ASpaceSkysPlanetShadesSmoothlyIntoItsHazeAtTheRim) {
+    StarrySky k;
+    k.sky->SetFloat("_StarDensity", 0);
+    k.sky->SetColor("_GlowColor", Color(1, 1, 1, 0.3f));
+    k.sky->SetFloat("_GlowSize", 5);
+    k.sky->SetFloat("_GlowYaw", 0);
+    k.sky->SetFloat("_GlowPitch", 60);
+    k.sky->SetColor("_BodyColor", Color(0.7f, 0.6f, 0.4f, 1));
+    k.sky->SetColor("_BodyColor2", Color(0.7f, 0.6f, 0.4f, 1));
+    k.sky->SetFloat("_BodySize", 11);
+    k.sky->SetFloat("_BodyPitch", 0);
+    k.s.camera->Render();
+    // Outward from the middle of the disc (about 34 pixels across its radius), in four directions:
+    // once the brightness falls at the rim it keeps falling into the haze, without a dark ring
+    // (stepped by the sky's texels) inside the brighter haze just outside.
+    const std::pair<int, int> ways[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    for (auto [dx, dy] : ways) {
+        SCOPED_TRACE(testing::Message() << dx << " " << dy);
+        std::vector<int> line;
+        for (int r = 0; r < 60; ++r) {
+            const Color32 c = k.s.At(100 + dx * r, 100 + dy * r);
+            line.push_back(c.r + c.g + c.b);
+        }
+        const int brightest = *std::max_element(line.begin(), line.end());
+        auto i = std::find_if(line.begin(), line.end(), [&](int v) { return v < brightest / 2; });
+        ASSERT_NE(i, line.end());
+        for (; i + 1 != line.end(); ++i) EXPECT_LE(*(i + 1), *i + 4) << testing::PrintToString(line);
+    }
+}
+
 TEST(WorldEffectsTest, ParticlesAreDrawnAsCameraFacingBillboardsWithTheirMaterial) {
     Flat s;
     SceneObject* o = SceneObject::Create("Sparks");
