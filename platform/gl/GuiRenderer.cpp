@@ -127,12 +127,17 @@ void Text(const GuiDrawRecord& r, const Color& color) {
 }
 
 // The picture over the rectangle, its sprite's border kept at its size (scaled for the screen,
-// and shrunk alike on both sides where the rectangle is too small for it), tinted.
+// and shrunk on every side alike where the rectangle is too small for it, so that a thin track
+// keeps round ends), tinted.
 void Sliced(const UI::Sprite& sprite, const Rect& r, const Color& tint) {
     const Texture* texture = sprite.GetTexture().get();
     if (!texture || tint.a <= 0.0f || !(r.width > 0.0f) || !(r.height > 0.0f)) return;
+    const Vector4 border = sprite.Border();
+    float unit = S().pictureScale;
+    if (border.x + border.z > 0.0f) unit = std::min(unit, r.width / (border.x + border.z));
+    if (border.y + border.w > 0.0f) unit = std::min(unit, r.height / (border.y + border.w));
     // Sliced with y up, so the screen's y is the grid's negated.
-    const UI::SliceGrid g = UI::Slice(sprite, Rect(r.x, -r.yMax(), r.width, r.height), S().pictureScale);
+    const UI::SliceGrid g = UI::Slice(sprite, Rect(r.x, -r.yMax(), r.width, r.height), unit);
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i)
             if (g.xs[i + 1] > g.xs[i] && g.ys[j + 1] > g.ys[j])
