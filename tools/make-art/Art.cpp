@@ -6,15 +6,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <functional>
 #include <map>
-#include <sstream>
 
 // The noise functions themselves are built into the platform library, which every tool links.
 #include <stb/stb_perlin.h>
 
 #include "platform/math/Math.h"
+#include "platform/scene/Resources.h"
 #include "platform/scene/Texture.h"
 
 namespace Art {
@@ -602,15 +601,6 @@ std::string MeshFile(const Model& m, const std::string& comment) {
     return s + "\n  ]\n}\n";
 }
 
-bool ReadAll(const fs::path& file, std::string& out) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    out = s.str();
-    return true;
-}
-
 bool ImagesMatch(const std::string& a, const std::string& b) {
     Platform::Texture x(0, 0), y(0, 0);
     if (!x.LoadImage({a.begin(), a.end()}) || !y.LoadImage({b.begin(), b.end()})) return false;
@@ -666,7 +656,7 @@ std::vector<std::string> Drift(const fs::path& resources) {
     for (const File& f : MakeAll()) {
         std::string stored;
         const fs::path file = resources / f.path;
-        if (!ReadAll(file, stored)) {
+        if (!Platform::ReadFile(file.string(), stored)) {
             faults.push_back(file.string() + ": missing; run make-art");
             continue;
         }
