@@ -54,12 +54,12 @@ assert (w, h) == (1280, 720), f"the screenshot is {w}x{h}, not the window's 1280
 def near(a, b, d=12): return all(abs(x - y) <= d for x, y in zip(a, b))
 sky = px(w // 2, h // 20)
 # The camera's background above the horizon, the dark ground below it. A window's clock is real
-# time, so on a loaded machine the ship is further along and a prop may stand on one spot:
-# half the spots along the right-hand ground must show the ground.
+# time, so on a loaded machine the ship is further along and a prop passing close may cover a
+# column of spots: a third of the spots over three columns of right-hand ground must show it.
 assert near(sky, (13, 18, 41)), f"the sky is {sky}, not the camera's background"
-spots = [px(w - w // 20, h - h // 20 - k * h // 16) for k in range(6)]
+spots = [px(x, h - h // 20 - k * h // 16) for x in (w - w // 20, w - w // 8, w - w // 5) for k in range(6)]
 grounds = [s for s in spots if near(s, (46, 56, 51), 25)]
-assert len(grounds) >= 3, f"the ground is {spots}"
+assert len(grounds) >= 6, f"the ground is {spots}"
 # Some props in saturated colours of their materials, in the middle band of the picture.
 colours = set()
 for y in range(h // 4, 3 * h // 4, 4):
