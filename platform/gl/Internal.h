@@ -38,6 +38,10 @@ struct GpuMesh : GpuResource {
         size_t offset;  // in bytes
     };
     std::vector<Part> parts;  // one per sub-mesh
+    // A closed surface (every edge shared by two faces, wound alike) hides its faces that turn
+    // away from the eye, so they can be skipped: +1 when a face's (b - a) x (c - a) points
+    // out of it (the engine's own winding), -1 when it points in, 0 when it is open.
+    int closedWinding = 0;
     ~GpuMesh() override {
         Trash().buffers.insert(Trash().buffers.end(), {vbo, ebo});
         Trash().vertexArrays.push_back(vao);
@@ -45,6 +49,11 @@ struct GpuMesh : GpuResource {
 };
 // Uploads the mesh when it changed since the last upload.
 const GpuMesh& UploadMesh(const Mesh& mesh);
+// Whether the projection is a perspective one (of either handedness): only such a view shows
+// the deep-space sky's cube and its stars, and sizes on screen shrink with depth.
+inline bool IsPerspective(const Matrix4x4& projection) { return projection[2][3] != 0.0f && projection[3][3] == 0.0f; }
+// closedWinding of a triangle list over these positions; vertices at one spot count as one.
+int ClosedWinding(const std::vector<Vector3>& positions, const std::vector<GLuint>& indices);
 // The texture's name, uploaded when it changed, filtered as the quality settings say.
 GLuint UploadTexture(const Texture& texture);
 Renderer::Stats& MutableStats();

@@ -15,6 +15,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/Primitives.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Shader.h"
 #include "platform/scene/Texture.h"
@@ -82,6 +83,13 @@ struct MeshPass {
     SceneLighting lighting;
     bool depthClean = true;  // nothing in the camera's depth buffer yet
     bool vertexLighting = true;
+    // The opaque pass's view of the near plane, and which winding faces the eye (0: none culled).
+    Vector3 forward{0, 0, 1};
+    float nearPlane = 0;
+    // Pixels a unit spans at unit depth (perspective) or at any depth (orthographic).
+    float pixelsPerUnit = 0;
+    bool orthographic = false;
+    GLenum culledFront = 0;
     GLuint lineVao = 0, lineVbo = 0;
     std::vector<float> lineScratch;
     struct Item {
@@ -172,6 +180,37 @@ void BindDetail(const Program& p, const Material::DrawState& m) {
 
 bool IsBlended(const Material::DrawState& m) { return m.shader && m.shader->Blend() != ShaderBlend::Opaque; }
 
+// The faces of a closed opaque mesh that turn away from the eye lie behind the ones that turn
+// toward it, so skipping them changes no pixel and spares their setup and depth tests. Not
+// where the near plane may cut the mesh open (the eye within it, or its box reaching in front of
+// the plane), nor when a part is blended or undrawn: the inside would show there.
+template <class Materials>
+bool HidesItsBackFaces(const MeshPass& pass, const GpuMesh& gpu, const Materials& materials, const Bounds& bounds) {
+    if (gpu.closedWinding == 0) return false;
+    const Vector3 f = pass.forward;
+    const float nearest = Dot(bounds.center - pass.lighting.eye, f) - Dot(bounds.extents, glm::abs(f));
+    if (!(nearest > pass.nearPlane * 1.01f + 1e-4f)) return false;
+    for (size_t sub = 0; sub < gpu.parts.size(); ++sub) {
+        if (gpu.parts[sub].count == 0) continue;
+        if (sub >= materials.size() || !materials[sub] || IsBlended(materials[sub]->ForDrawing())) return false;
+    }
+    return true;
+}
+
+// front: the window winding of faces toward the eye, or 0 to draw both sides.
+void CullBackFaces(MeshPass& pass, GLenum front) {
+    if (front == pass.culledFront) return;
+    if (front == 0) glDisable(GL_CULL_FACE);
+    else {
+        if (pass.culledFront == 0) {
+            glEnable(GL_CULL_FACE);
+            glCullFace(GL_BACK);
+        }
+        glFrontFace(front);
+    }
+    pass.culledFront = front;
+}
+
 // Whether a renderer has anything to draw in the opaque or the blended pass, before its culling
 // and lights are worked out.
 template <class Materials> bool HasMaterialOfPass(const Materials& materials, bool blended) {
@@ -180,10 +219,26 @@ template <class Materials> bool HasMaterialOfPass(const Materials& materials, bo
     return false;
 }
 
+// The built-in sphere with as many faces as its size on screen can show: a small one's many
+// tiny faces cost the rasterizer far more than their pixels do.
+const Mesh& MeshOfDetail(const MeshPass& pass, const Mesh& mesh, const Bounds& bounds) {
+    static const Mesh* const sphere = Primitives::Get(PrimitiveType::Sphere).get();
+    if (&mesh != sphere) return mesh;
+    const float radius = std::max({bounds.extents.x, bounds.extents.y, bounds.extents.z});
+    float pixels = radius * pass.pixelsPerUnit;
+    if (!pass.orthographic) {
+        const float depth = Dot(bounds.center - pass.lighting.eye, pass.forward);
+        if (!(depth > radius)) return mesh;
+        pixels /= depth;
+    }
+    const int level = Primitives::SphereDetailFor(pixels);
+    return level == 0 ? mesh : *Primitives::SphereOfDetail(level);
+}
+
 void DrawRenderer(MeshPass& pass, const Platform::Renderer& r, const Matrix4x4& viewProjection, bool blended) {
     Renderer::Stats& stats = MutableStats();
-    const Mesh& mesh = *r.DrawnMesh();
     const Bounds bounds = r.GetBounds();
+    const Mesh& mesh = MeshOfDetail(pass, *r.DrawnMesh(), bounds);
     LocalLights local;
     bool localPicked = false;
     const auto& materials = r.SharedMaterials();
@@ -194,6 +249,14 @@ void DrawRenderer(MeshPass& pass, const Platform::Renderer& r, const Matrix4x4& 
     const float det = glm::determinant(linear);
     const glm::mat3 normalMatrix = std::isfinite(det) && std::abs(det) > 1e-12f ? glm::transpose(glm::inverse(linear)) : linear;
     glBindVertexArray(gpu.vao);
+    GLenum front = 0;
+    if (!blended && HidesItsBackFaces(pass, gpu, materials, bounds)) {
+        // An outward (b - a) x (c - a) points toward the eye, which in the window (depth growing
+        // away from it) runs clockwise; a mirroring transform turns it over.
+        const bool kept = glm::determinant(glm::dmat4(mvp)) > 0;
+        front = kept == (gpu.closedWinding > 0) ? GL_CW : GL_CCW;
+    }
+    CullBackFaces(pass, front);
     const Program* bound = nullptr;
     for (size_t sub = 0; sub < gpu.parts.size(); ++sub) {
         // Sub-meshes without a material are not drawn.
@@ -219,7 +282,10 @@ void DrawRenderer(MeshPass& pass, const Platform::Renderer& r, const Matrix4x4& 
             key.specular = m.specular > 0 && key.lights + key.localLights > 0;
             key.detail = m.detailNormals && m.detailNormals->Width() > 0 && m.detailNormals->Height() > 0;
             // Highlights and relief change within a triangle: those surfaces are lit per pixel.
-            key.vertexLighting = pass.vertexLighting && gpu.normalsEverywhere && local.count == 0 && !key.specular && !key.detail;
+            // A sphere drawn coarser keeps its light per pixel: across its larger faces, light
+            // worked out per vertex would show them.
+            key.vertexLighting = pass.vertexLighting && gpu.normalsEverywhere && local.count == 0 && !key.specular &&
+                                 !key.detail && &mesh == r.DrawnMesh();
         }
         Variant* variant = pass.Get(key);
         if (!variant) continue;
@@ -262,6 +328,12 @@ void DrawMeshes(const Camera& camera, const Matrix4x4& viewProjection, bool blen
         GatherLighting(camera, pass.lighting);
     }
     const Vector3 eye = pass.lighting.eye, forward = camera.GetTransform()->Forward();
+    pass.forward = forward;
+    pass.nearPlane = camera.nearClipPlane;
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    pass.pixelsPerUnit = std::abs(camera.ProjectionMatrix()[1][1]) * 0.5f * static_cast<float>(viewport[3]);
+    pass.orthographic = !IsPerspective(camera.ProjectionMatrix());
     pass.items.clear();
     for (const Platform::Renderer* r : Platform::Renderer::All()) {
         if (!r->IsShown()) continue;
@@ -291,6 +363,8 @@ void DrawMeshes(const Camera& camera, const Matrix4x4& viewProjection, bool blen
     }
     glActiveTexture(GL_TEXTURE0);
     for (const MeshPass::Item& item : pass.items) DrawRenderer(pass, *item.renderer, viewProjection, blended);
+    CullBackFaces(pass, 0);
+    glFrontFace(GL_CCW);
     glBindVertexArray(0);
     if (blended) {
         glDepthMask(GL_TRUE);

@@ -1,7 +1,11 @@
 // Uploads of meshes and textures, and the names of GPU objects whose assets are gone.
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gl/Gl.h"
@@ -106,12 +110,68 @@ const GpuMesh& UploadMesh(const Mesh& mesh) {
         }
         gpu->parts.push_back({static_cast<GLsizei>(indices.size() - first), first * sizeof(GLuint)});
     }
+    gpu->closedWinding = ClosedWinding(positions, indices);
     glBindVertexArray(gpu->vao);
     glBindBuffer(GL_ARRAY_BUFFER, gpu->vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(), GL_STATIC_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)), indices.data(),
                  GL_STATIC_DRAW);
     return *gpu;
+}
+
+int ClosedWinding(const std::vector<Vector3>& positions, const std::vector<GLuint>& indices) {
+    const size_t n = positions.size();
+    if (indices.size() < 12 || n < 4 || n >= (size_t{1} << 31)) return 0;
+    Vector3 low(std::numeric_limits<float>::max()), high(std::numeric_limits<float>::lowest());
+    for (const Vector3& p : positions) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return 0;
+        low = glm::min(low, p);
+        high = glm::max(high, p);
+    }
+    const Vector3 size = high - low;
+    const float extent = std::max({size.x, size.y, size.z});
+    if (!(extent > 0.0f)) return 0;
+    // Seams and poles repeat a spot with other normals or uvs: such vertices share one id.
+    const float cell = extent * 1e-5f;
+    static auto& order = *new std::vector<std::pair<std::array<int32_t, 3>, uint32_t>>;  // kept warm
+    static auto& id = *new std::vector<uint32_t>;
+    order.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const Vector3 q = (positions[i] - low) / cell;
+        order[i] = {{static_cast<int32_t>(std::lround(q.x)), static_cast<int32_t>(std::lround(q.y)),
+                     static_cast<int32_t>(std::lround(q.z))},
+                    static_cast<uint32_t>(i)};
+    }
+    std::sort(order.begin(), order.end());
+    id.resize(n);
+    uint32_t next = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (i > 0 && order[i].first != order[i - 1].first) ++next;
+        id[order[i].second] = next;
+    }
+    // Each edge must run once each way: once in a face and back in its neighbour.
+    static auto& edges = *new std::vector<uint64_t>;
+    edges.clear();
+    double volume = 0;
+    for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+        const uint32_t a = id[indices[t]], b = id[indices[t + 1]], c = id[indices[t + 2]];
+        if (a == b || b == c || c == a) continue;  // a face of no area hides nothing
+        for (auto [from, to] : {std::pair{a, b}, {b, c}, {c, a}}) edges.push_back(uint64_t{from} << 32 | to);
+        const glm::dvec3 pa(positions[indices[t]] - low), pb(positions[indices[t + 1]] - low),
+            pc(positions[indices[t + 2]] - low);
+        volume += glm::dot(pa, glm::cross(pb, pc));
+    }
+    if (edges.size() < 12) return 0;
+    std::sort(edges.begin(), edges.end());
+    for (size_t i = 0; i < edges.size(); ++i) {
+        if (i > 0 && edges[i] == edges[i - 1]) return 0;
+        const uint64_t back = (edges[i] & 0xffffffffu) << 32 | edges[i] >> 32;
+        if (!std::binary_search(edges.begin(), edges.end(), back)) return 0;
+    }
+    // Six times the enclosed volume: its sign tells which way the faces turn.
+    const double cube = static_cast<double>(extent) * extent * extent;
+    if (std::abs(volume) < 1e-6 * cube) return 0;
+    return volume > 0 ? 1 : -1;
 }
 
 namespace {

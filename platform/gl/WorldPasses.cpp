@@ -536,10 +536,6 @@ void PickLocalLights(const Bounds& bounds, LocalLights& out) {
 
 namespace {
 
-// Whether the projection is a perspective one (of either handedness): only such a view shows
-// the deep-space sky's cube and its stars.
-bool IsPerspective(const Matrix4x4& projection) { return projection[2][3] != 0.0f && projection[3][3] == 0.0f; }
-
 // The cube of the space sky, its six faces side by side in one texture, painted again only
 // when its look changes.
 GLuint SpacePanorama(Passes& x, const SpaceLook& look) {

@@ -67,23 +67,22 @@ MeshPtr MakeCube() {
     return b.Build("Cube");
 }
 
-MeshPtr MakeSphere() {
-    constexpr int c_segments = 24, c_rings = 16;
+MeshPtr MakeSphere(int segments = 24, int rings = 16) {
     Builder b;
-    for (int r = 0; r <= c_rings; ++r) {
-        float lat = Math::PI * (static_cast<float>(r) / c_rings - 0.5f);
-        for (int s = 0; s <= c_segments; ++s) {
-            float lon = 2.0f * Math::PI * static_cast<float>(s) / c_segments;
+    for (int r = 0; r <= rings; ++r) {
+        float lat = Math::PI * (static_cast<float>(r) / rings - 0.5f);
+        for (int s = 0; s <= segments; ++s) {
+            float lon = 2.0f * Math::PI * static_cast<float>(s) / segments;
             Vector3 n(std::cos(lat) * std::cos(lon), std::sin(lat), std::cos(lat) * std::sin(lon));
-            b.Add(n * 0.5f, n, {static_cast<float>(s) / c_segments, static_cast<float>(r) / c_rings});
+            b.Add(n * 0.5f, n, {static_cast<float>(s) / segments, static_cast<float>(r) / rings});
         }
     }
-    const int row = c_segments + 1;
-    for (int r = 0; r < c_rings; ++r)
-        for (int s = 0; s < c_segments; ++s) {
+    const int row = segments + 1;
+    for (int r = 0; r < rings; ++r)
+        for (int s = 0; s < segments; ++s) {
             int a = r * row + s, c = (r + 1) * row + s;
             if (r > 0) b.Triangle(a, a + 1, c + 1);             // the bottom ring meets in one point
-            if (r < c_rings - 1) b.Triangle(a, c + 1, c);        // and so does the top one
+            if (r < rings - 1) b.Triangle(a, c + 1, c);        // and so does the top one
         }
     return b.Build("Sphere");
 }
@@ -196,6 +195,17 @@ const bool s_meshLoader = [] {
 }();
 
 }  // namespace
+
+MeshPtr Primitives::SphereOfDetail(int level) {
+    static const MeshPtr medium = MakeSphere(16, 10), coarse = MakeSphere(10, 6);
+    return level <= 0 ? Get(PrimitiveType::Sphere) : level == 1 ? medium : coarse;
+}
+
+int Primitives::SphereDetailFor(float pixelRadius) {
+    // The longest step between a ring's chord and the true outline, under about 0.75 px.
+    if (!(pixelRadius >= 0.0f) || pixelRadius > 38.0f) return 0;
+    return pixelRadius > 15.0f ? 1 : 2;
+}
 
 MeshPtr Primitives::Get(PrimitiveType type) {
     static const MeshPtr cube = MakeCube(), sphere = MakeSphere(), cylinder = MakeCylinder(), quad = MakeQuad();

@@ -161,7 +161,11 @@ TEST(GlCaptureTest, LightingPerVertexLooksLikeLightingPerPixelOnARoundShape) {
         RenderSettings::SetFogMode(FogMode::Exponential);
         RenderSettings::SetFogDensity(0.03f);
         RenderSettings::SetFogColor(Color(0.2f, 0.1f, 0.3f, 1));
-        AddPrimitive(PrimitiveType::Sphere, {0, 0, 0}, 7, MaterialOf("Standard", Color(0.9f, 0.8f, 0.6f)));
+        // At this size the built-in sphere is drawn with fewer faces, lit per pixel: a copy of it
+        // keeps all its faces.
+        SceneObject* o = AddPrimitive(PrimitiveType::Sphere, {0, 0, 0}, 7, MaterialOf("Standard", Color(0.9f, 0.8f, 0.6f)));
+        auto copy = std::make_shared<Mesh>(*Primitives::Get(PrimitiveType::Sphere));
+        o->GetComponent<MeshSource>()->SetSharedMesh(copy);
         for (const Vector3& forward : {Vector3(0.5f, -0.5f, 1), Vector3(-1, 0.3f, 0.2f)}) {
             Light* light = SceneObject::Create("Sun")->AddComponent<Light>();
             light->GetTransform()->SetRotation(LookRotation(Normalized(forward)));
