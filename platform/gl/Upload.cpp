@@ -151,15 +151,20 @@ int ClosedWinding(const std::vector<Vector3>& positions, const std::vector<GLuin
     }
     // Each edge must run once each way: once in a face and back in its neighbour.
     static auto& edges = *new std::vector<uint64_t>;
+    static auto& parent = *new std::vector<uint32_t>;
     edges.clear();
-    double volume = 0;
+    parent.resize(next + 1);
+    for (uint32_t i = 0; i <= next; ++i) parent[i] = i;
+    auto root = [&](uint32_t i) {
+        while (parent[i] != i) i = parent[i] = parent[parent[i]];
+        return i;
+    };
     for (size_t t = 0; t + 2 < indices.size(); t += 3) {
         const uint32_t a = id[indices[t]], b = id[indices[t + 1]], c = id[indices[t + 2]];
         if (a == b || b == c || c == a) continue;  // a face of no area hides nothing
         for (auto [from, to] : {std::pair{a, b}, {b, c}, {c, a}}) edges.push_back(uint64_t{from} << 32 | to);
-        const glm::dvec3 pa(positions[indices[t]] - low), pb(positions[indices[t + 1]] - low),
-            pc(positions[indices[t + 2]] - low);
-        volume += glm::dot(pa, glm::cross(pb, pc));
+        parent[root(b)] = root(a);
+        parent[root(c)] = root(a);
     }
     if (edges.size() < 12) return 0;
     std::sort(edges.begin(), edges.end());
@@ -168,10 +173,30 @@ int ClosedWinding(const std::vector<Vector3>& positions, const std::vector<GLuin
         const uint64_t back = (edges[i] & 0xffffffffu) << 32 | edges[i] >> 32;
         if (!std::binary_search(edges.begin(), edges.end(), back)) return 0;
     }
-    // Six times the enclosed volume: its sign tells which way the faces turn.
-    const double cube = static_cast<double>(extent) * extent * extent;
-    if (std::abs(volume) < 1e-6 * cube) return 0;
-    return volume > 0 ? 1 : -1;
+    // Six times each closed piece's volume: its sign tells which way the piece's faces turn, and
+    // every piece must turn the same way (a batch of meshes, some of them mirrored, may not).
+    static auto& pieces = *new std::vector<std::pair<double, double>>;  // volume, largest |coordinate|
+    pieces.assign(next + 1, {0.0, 0.0});
+    for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+        const uint32_t a = id[indices[t]], b = id[indices[t + 1]], c = id[indices[t + 2]];
+        if (a == b || b == c || c == a) continue;
+        const glm::dvec3 pa(positions[indices[t]] - low), pb(positions[indices[t + 1]] - low),
+            pc(positions[indices[t + 2]] - low);
+        auto& piece = pieces[root(a)];
+        piece.first += glm::dot(pa, glm::cross(pb, pc));
+        for (const glm::dvec3& p : {pa, pb, pc}) piece.second = std::max({piece.second, p.x, p.y, p.z});
+    }
+    int winding = 0;
+    for (uint32_t i = 0; i <= next; ++i) {
+        if (parent[i] != i || pieces[i].second == 0.0) continue;
+        // The volume of a box around the origin reaching out to the piece, for a scale of "flat".
+        const double cube = pieces[i].second * pieces[i].second * pieces[i].second;
+        if (std::abs(pieces[i].first) < 1e-9 * cube) return 0;
+        const int w = pieces[i].first > 0 ? 1 : -1;
+        if (winding != 0 && w != winding) return 0;
+        winding = w;
+    }
+    return winding;
 }
 
 namespace {

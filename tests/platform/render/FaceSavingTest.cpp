@@ -77,6 +77,14 @@ TEST(FaceSavingTest, OnlyClosedSurfacesWoundOneWayHaveAWinding) {
     for (size_t i = 0, n = doubled.size(); i < n; i += 3) doubled.insert(doubled.end(), {doubled[i], doubled[i + 2], doubled[i + 1]});
     std::vector<GLuint> mixed = Indices(cube);
     std::swap(mixed[1], mixed[2]);
+    // Two cubes side by side in one list, as a batch holds them, and the same with the second
+    // turned inside out, as a mirrored one baked into the batch is.
+    std::vector<Vector3> pair = cube.Vertices();
+    for (const Vector3& v : cube.Vertices()) pair.push_back(v + Vector3(3, 0, 0));
+    std::vector<GLuint> both = Indices(cube), oneTurned = Indices(cube);
+    const GLuint offset = static_cast<GLuint>(cube.Vertices().size());
+    for (GLuint i : Indices(cube)) both.push_back(i + offset);
+    for (GLuint i : Indices(*TurnedOver(cube))) oneTurned.push_back(i + offset);
     struct Case {
         const char* name;
         std::vector<Vector3> positions;
@@ -91,6 +99,8 @@ TEST(FaceSavingTest, OnlyClosedSurfacesWoundOneWayHaveAWinding) {
         {"cylinder", Primitives::Get(PrimitiveType::Cylinder)->Vertices(), Indices(*Primitives::Get(PrimitiveType::Cylinder)), 1},
         {"cube turned over", cube.Vertices(), Indices(*TurnedOver(cube)), -1},
         {"cube missing a face", cube.Vertices(), opened, 0},
+        {"two cubes", pair, both, 1},
+        {"two cubes, one turned inside out", pair, oneTurned, 0},
         {"cube with one face turned", cube.Vertices(), mixed, 0},
         {"quad", Primitives::Get(PrimitiveType::Quad)->Vertices(), Indices(*Primitives::Get(PrimitiveType::Quad)), 0},
         {"quad drawn both ways", Primitives::Get(PrimitiveType::Quad)->Vertices(), doubled, 0},
