@@ -83,9 +83,11 @@ struct MeshPass {
     SceneLighting lighting;
     bool depthClean = true;  // nothing in the camera's depth buffer yet
     bool vertexLighting = true;
-    // The opaque pass's view of the near plane, and which winding faces the eye (0: none culled).
+    // The camera's view of the near plane, whether its view and projection keep a face's
+    // winding, and which winding faces the eye (0: none culled).
     Vector3 forward{0, 0, 1};
     float nearPlane = 0;
+    bool viewKeepsWinding = true;
     // Pixels a unit spans at unit depth (perspective) or at any depth (orthographic).
     float pixelsPerUnit = 0;
     bool orthographic = false;
@@ -253,7 +255,7 @@ void DrawRenderer(MeshPass& pass, const Platform::Renderer& r, const Matrix4x4& 
     if (!blended && HidesItsBackFaces(pass, gpu, materials, bounds)) {
         // An outward (b - a) x (c - a) points toward the eye, which in the window (depth growing
         // away from it) runs clockwise; a mirroring transform turns it over.
-        const bool kept = glm::determinant(glm::dmat4(mvp)) > 0;
+        const bool kept = (det > 0) == pass.viewKeepsWinding;
         front = kept == (gpu.closedWinding > 0) ? GL_CW : GL_CCW;
     }
     CullBackFaces(pass, front);
@@ -326,14 +328,17 @@ void DrawMeshes(const Camera& camera, const Matrix4x4& viewProjection, bool blen
     if (!blended) {
         ++pass.cameraPass;
         GatherLighting(camera, pass.lighting);
+        // What every draw of this camera needs of its view, for both passes.
+        const Matrix4x4 projection = camera.ProjectionMatrix();
+        pass.forward = camera.GetTransform()->Forward();
+        pass.nearPlane = camera.nearClipPlane;
+        pass.viewKeepsWinding = glm::determinant(glm::dmat4(viewProjection)) > 0;
+        GLint viewport[4] = {0, 0, 0, 0};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        pass.pixelsPerUnit = std::abs(projection[1][1]) * 0.5f * static_cast<float>(viewport[3]);
+        pass.orthographic = !IsPerspective(projection);
     }
-    const Vector3 eye = pass.lighting.eye, forward = camera.GetTransform()->Forward();
-    pass.forward = forward;
-    pass.nearPlane = camera.nearClipPlane;
-    GLint viewport[4] = {0, 0, 0, 0};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    pass.pixelsPerUnit = std::abs(camera.ProjectionMatrix()[1][1]) * 0.5f * static_cast<float>(viewport[3]);
-    pass.orthographic = !IsPerspective(camera.ProjectionMatrix());
+    const Vector3 eye = pass.lighting.eye, forward = pass.forward;
     pass.items.clear();
     for (const Platform::Renderer* r : Platform::Renderer::All()) {
         if (!r->IsShown()) continue;

@@ -17,7 +17,7 @@ MeshPtr Get(PrimitiveType type);
 // The sphere with fewer faces, for where it looks small: level 0 is Get(Sphere) itself (720
 // faces), 1 has 288 and 2 has 100, each as round as a sphere of that size on screen can show.
 MeshPtr SphereOfDetail(int level);
-// The coarsest level whose outline stays within a pixel of the true one at this radius in
+// The coarsest level whose outline stays within about 0.75 px of the true one at this radius in
 // pixels; 0 for a radius that is not a number.
 int SphereDetailFor(float pixelRadius);
 }

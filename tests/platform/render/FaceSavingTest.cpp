@@ -28,12 +28,9 @@ std::vector<GLuint> Indices(const Mesh& mesh) {
     return out;
 }
 
-// A copy of the mesh's vertices with these faces: a mesh the renderer does not know as built-in.
+// A copy of the mesh with these faces: a mesh the renderer does not know as built-in.
 MeshPtr CopyOf(const Mesh& mesh, const std::vector<int>& triangles) {
-    auto out = std::make_shared<Mesh>("Copy");
-    out->SetVertices(mesh.Vertices());
-    out->SetNormals(mesh.Normals());
-    out->SetUv(mesh.Uv());
+    auto out = std::make_shared<Mesh>(mesh);
     out->SetTriangles(triangles);
     return out;
 }
@@ -142,8 +139,8 @@ TEST(FaceSavingTest, ClosedMeshesShowTheFacesTowardTheEyeFromOutsideInsideAndInA
 TEST(FaceSavingTest, SkippedFacesSpareTheirShadingButNoPixel) {
     // A lit sphere in front of a larger one, drawn closed (its far faces skipped) and open: the
     // same sphere with one face at its south pole left out, so that both its sides are drawn. The
-    // pole is a single point of the outline, seen edge on. Both are copies, which the renderer does not take for the
-    // built-in sphere and draw coarser.
+    // pole is a single point of the outline, seen edge on. Both are copies, which the renderer
+    // does not take for the built-in sphere and draw coarser.
     const Mesh& sphere = *Primitives::Get(PrimitiveType::Sphere);
     const MeshPtr whole = CopyOf(sphere, sphere.Triangles());
     std::vector<int> t = sphere.Triangles();
