@@ -80,6 +80,119 @@ struct Body {
     }
 };
 
+// Star cells across the sky's radius: about a cell per two pixels of a 60 degree view at 720.
+constexpr float c_starCells = 260.0f;
+
+float Fract(float x) { return x - std::floor(x); }
+
+unsigned char ToByte(float v) { return static_cast<unsigned char>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+Color32 ToTexel(const Color& c) { return Color32{ToByte(c.r), ToByte(c.g), ToByte(c.b), 255}; }
+
+float StarHash(const Vector3& cell) {
+    const Vector3 p = Vector3(Fract(cell.x * 0.3183099f + 0.71f), Fract(cell.y * 0.3183099f + 0.113f),
+                              Fract(cell.z * 0.3183099f + 0.419f)) * 17.0f;
+    return Fract(p.x * p.y * p.z * (p.x + p.y + p.z));
+}
+
+// Where a direction meets a face of the cube, in the face's own (a, b); false when it points
+// away from the face. The inverse of SpaceFaceDirection.
+bool OnFace(int face, const Vector3& d, float& a, float& b) {
+    const float along[6] = {d.x, -d.x, d.y, -d.y, d.z, -d.z};
+    const float t = along[face];
+    if (t <= 1e-6f) return false;
+    switch (face) {
+        case 0: a = -d.z, b = -d.y; break;
+        case 1: a = d.z, b = -d.y; break;
+        case 2: a = d.x, b = d.z; break;
+        case 3: a = d.x, b = -d.z; break;
+        case 4: a = d.x, b = -d.y; break;
+        default: a = -d.x, b = -d.y; break;
+    }
+    a /= t;
+    b /= t;
+    return true;
+}
+
+// Adds the stars to a face painted size + 2 texels a side. Each star is worked out only at the
+// texels around it, as the mean of four spots a texel: a star's core is about a texel wide, and
+// a single spot would miss some stars and show others at full strength. The spots' mean is
+// doubled, so that a star spread over its texels reads as bright as a star drawn per pixel.
+template <typename Filtered>
+void AddStars(const SpaceLook& look, int face, int size, const Filtered& filtered, Color32* out, size_t stride) {
+    const int side = size + 2;
+    const float margin = 12.0f / static_cast<float>(size);  // the border and a star's reach past it
+    const auto texelOf = [size](float a) { return (a + 1.0f) * 0.5f * static_cast<float>(size) + 0.5f; };
+    const auto spotOf = [size](float texel) { return (texel - 0.5f) / static_cast<float>(size) * 2.0f - 1.0f; };
+    constexpr float c_spots[2] = {-0.25f, 0.25f};
+    constexpr float c_core = 1.0f / 3.0f;  // a star's radius, in cells
+    // The cells of the grid that the sky's sphere passes through on this face's side: columns
+    // across the face, each walked outward along the face's axis.
+    const int axis = face / 2, across = (axis + 1) % 3, up = (axis + 2) % 3;
+    const bool positive = face % 2 == 0;
+    const int radius = static_cast<int>(c_starCells);
+    const float r2 = c_starCells * c_starCells;
+    const auto nearest = [](int i) { return i <= 0 && i + 1 >= 0 ? 0.0f : static_cast<float>(std::min(i * i, (i + 1) * (i + 1))); };
+    const auto farthest = [](int i) { return static_cast<float>(std::max(i * i, (i + 1) * (i + 1))); };
+    for (int i = -radius - 1; i <= radius; ++i)
+        for (int j = -radius - 1; j <= radius; ++j) {
+            const float nearIJ = nearest(i) + nearest(j), farIJ = farthest(i) + farthest(j);
+            if (nearIJ > r2) continue;
+            const float lo = std::sqrt(std::max(0.0f, r2 - farIJ)), hi = std::sqrt(r2 - nearIJ);
+            // Within the face, a cell lies no farther across than out along the axis.
+            const float wide = static_cast<float>(std::max(std::abs(i), std::abs(j))) - 2.0f;
+            if ((hi + 2.0f) * (1.0f + margin) < wide) continue;
+            for (int k = std::max(0, static_cast<int>(lo) - 1); k <= static_cast<int>(hi) + 1; ++k) {
+                if (static_cast<float>(k + 1) * (1.0f + margin) < wide) continue;
+                const int w = positive ? k : -k - 1;
+                if (nearIJ + nearest(w) > r2 || farIJ + farthest(w) < r2) continue;
+                Vector3 cell;
+                cell[axis] = static_cast<float>(w);
+                cell[across] = static_cast<float>(i);
+                cell[up] = static_cast<float>(j);
+                const float hash = StarHash(cell);
+                if (hash >= look.starDensity) continue;
+                const float light = hash / look.starDensity;
+                const Vector3 spot = cell + 0.5f + (Vector3(Fract(light * 113.17f), Fract(light * 271.31f), Fract(light * 197.93f)) - 0.5f) * 0.5f;
+                // A spot off the sphere by its radius or more shows nowhere.
+                if (std::abs(glm::length(spot) - c_starCells) >= c_core) continue;
+                float a = 0, b = 0;
+                if (!OnFace(face, spot, a, b) || std::abs(a) > 1.0f + margin || std::abs(b) > 1.0f + margin) continue;
+                const Color tone = Color::Lerp(Color(0.65f, 0.75f, 1.0f, 0), Color(1.0f, 0.85f, 0.7f, 0), Fract(light * 331.71f)) *
+                                   (0.25f + 1.2f * light * light * light);
+                // The core's radius in texels there: texels shrink toward the face's corners.
+                const float reachTexels = c_core / c_starCells * static_cast<float>(size) * 0.5f * (1.0f + a * a + b * b);
+                const int reach = static_cast<int>(reachTexels + 1.5f);
+                const float ca = texelOf(a), cb = texelOf(b);
+                const int c0 = std::max(0, static_cast<int>(ca) - reach), c1 = std::min(side - 1, static_cast<int>(ca) + reach);
+                const int r0 = std::max(0, static_cast<int>(cb) - reach), r1 = std::min(side - 1, static_cast<int>(cb) + reach);
+                for (int row = r0; row <= r1; ++row)
+                    for (int column = c0; column <= c1; ++column) {
+                        // A texel's spots lie within a fifth of a cell of its centre.
+                        const Vector3 centre = glm::normalize(SpaceFaceDirection(face, spotOf(static_cast<float>(column)),
+                                                                                 spotOf(static_cast<float>(row)))) *
+                                               c_starCells;
+                        if (glm::length(centre - spot) >= c_core + 0.2f) continue;
+                        float strength = 0;
+                        for (float sy : c_spots)
+                            for (float sx : c_spots) {
+                                const Vector3 q = glm::normalize(SpaceFaceDirection(face, spotOf(static_cast<float>(column) + sx),
+                                                                                    spotOf(static_cast<float>(row) + sy))) *
+                                                  c_starCells;
+                                if (glm::floor(q) != cell) continue;  // another cell's: its own star, if any
+                                const float core = std::clamp(1.0f - glm::length(q - spot) / c_core, 0.0f, 1.0f);
+                                strength += core * core;
+                            }
+                        if (strength <= 0) continue;
+                        float c[4];
+                        filtered(row, column, c);
+                        Color32& texel = out[static_cast<size_t>(row) * stride + static_cast<size_t>(column)];
+                        const Color added = ToColor(texel) + tone * (0.5f * strength * c[3]);
+                        texel = ToTexel(added);
+                    }
+            }
+        }
+}
+
 }  // namespace
 
 Color SkyGradientColor(const Material& m, const char* name, const Color& fallback) {
@@ -101,6 +214,7 @@ SpaceLook SpaceLookOf(const Material& m) {
     look.glowYaw = m.GetFloat("_GlowYaw");
     look.glowPitch = std::clamp(m.GetFloat("_GlowPitch"), -90.0f, 90.0f);
     look.seed = m.GetFloat("_Seed");
+    look.starDensity = std::clamp(m.GetFloat("_StarDensity"), 0.0f, 1.0f);
     look.body = color("_BodyColor");
     look.body2 = m.HasProperty("_BodyColor2") ? m.GetColor("_BodyColor2") : look.body;
     look.bodySize = std::clamp(m.GetFloat("_BodySize"), 0.0f, 60.0f);
@@ -168,6 +282,44 @@ void PaintSpaceFace(const SpaceLook& look, int face, int size, std::vector<Color
                                 std::clamp(stars, 0.0f, 1.0f)));
         }
     }
+}
+
+void PaintSpaceSkyFace(const SpaceLook& look, int face, int cloudSize, int size, Color32* out, size_t stride) {
+    std::vector<Color32> clouds;
+    PaintSpaceFace(look, face, cloudSize, clouds);
+    const int cloudSide = cloudSize + 2, side = size + 2;
+    // Where each texel's centre falls among the clouds' texels, as the clouds' own texture was
+    // filtered when drawn: the two share their faces' edges.
+    struct Tap {
+        int at;
+        float t;
+    };
+    std::vector<Tap> taps(static_cast<size_t>(side));
+    const float scale = static_cast<float>(cloudSize) / static_cast<float>(size);
+    for (int i = 0; i < side; ++i) {
+        const float x = std::clamp((static_cast<float>(i) - 0.5f) * scale + 0.5f, 0.0f, static_cast<float>(cloudSide - 1));
+        const int x0 = std::min(static_cast<int>(x), cloudSide - 2);
+        taps[static_cast<size_t>(i)] = {x0, x - static_cast<float>(x0)};
+    }
+    // The clouds' colour and alpha (how much of the stars shows) at a texel.
+    const auto filtered = [&](int row, int column, float (&c)[4]) {
+        const Tap ty = taps[static_cast<size_t>(row)], tx = taps[static_cast<size_t>(column)];
+        const Color32* p = clouds.data() + static_cast<size_t>(ty.at) * static_cast<size_t>(cloudSide) + static_cast<size_t>(tx.at);
+        const Color32 &p00 = p[0], &p01 = p[1], &p10 = p[cloudSide], &p11 = p[cloudSide + 1];
+        const unsigned char* q[4] = {&p00.r, &p01.r, &p10.r, &p11.r};
+        for (int k = 0; k < 4; ++k) {
+            const float top = q[0][k] + (static_cast<float>(q[1][k]) - q[0][k]) * tx.t;
+            const float bottom = q[2][k] + (static_cast<float>(q[3][k]) - q[2][k]) * tx.t;
+            c[k] = (top + (bottom - top) * ty.t) / 255.0f;
+        }
+    };
+    for (int row = 0; row < side; ++row)
+        for (int column = 0; column < side; ++column) {
+            float c[4];
+            filtered(row, column, c);
+            out[static_cast<size_t>(row) * stride + static_cast<size_t>(column)] = ToTexel(Color(c[0], c[1], c[2], 1.0f));
+        }
+    if (look.starDensity > 0) AddStars(look, face, size, filtered, out, stride);
 }
 
 }  // namespace Platform::Gl::Detail

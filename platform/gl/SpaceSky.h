@@ -1,7 +1,8 @@
 #pragma once
 // The deep-space sky of a "Skybox/Space" material: a cube map of its gradient, nebula clouds of
-// layered noise, the glow, a distant body and the fog's haze at the horizon, painted once per
-// look; stars are drawn by the sky's shader itself, so they stay sharp at any size.
+// layered noise, the glow, a distant body, its stars and the fog's haze at the horizon, painted
+// once per look. Drawing it is a single texture read a pixel: on a software rasterizer, stars
+// worked out per pixel cost as much as the rest of the sky.
 #include <vector>
 
 #include "platform/math/Math.h"
@@ -16,6 +17,7 @@ struct SpaceLook {
     Color sky, horizon, ground, tint;  // the gradient from the zenith to the nadir, times the tint
     Color nebula, nebula2, glow;
     float nebulaStrength = 0, glowSize = 0, glowYaw = 0, glowPitch = 0, seed = 0;
+    float starDensity = 0;  // the share of the star grid's cells holding a star
     // A distant planet: a lit disc with banded clouds and a thin haze at its rim, hiding the
     // stars and clouds behind it. No body when its size is 0.
     Color body, body2;
@@ -40,5 +42,10 @@ float HorizonHaze(const Vector3& direction, float fogStrength);
 // drawn on its own filters seamlessly into its neighbours (size + 2 texels a side). Alpha is how
 // much of the stars shows through the body and the haze.
 void PaintSpaceFace(const SpaceLook& look, int face, int size, std::vector<Color32>& out);
+
+// The same face as drawn: the painting of PaintSpaceFace at cloudSize texels a side, filtered up
+// to size, with the stars added where the body and the haze leave them (size + 2 texels a side,
+// with the same border, alpha 1). Row by row into out, rows stride texels apart.
+void PaintSpaceSkyFace(const SpaceLook& look, int face, int cloudSize, int size, Color32* out, size_t stride);
 
 }  // namespace Platform::Gl::Detail

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/core/SceneObject.h"
@@ -33,13 +35,13 @@ constexpr const char* c_effectUniforms[] = {"uViewProjection", "uScaleOffset", "
                                             "uFogParams", "uFogColor", "uRight", "uUp"};
 enum SkyUniform { sInverse, sSky, sHorizon, sGround, sTint, sFog };
 constexpr const char* c_skyUniforms[] = {"uInverseViewProjection", "uSky", "uHorizon", "uGround", "uTint", "uFog"};
-enum SpaceUniform { pViewProjection, pPanorama, pStars };
-constexpr const char* c_spaceUniforms[] = {"uViewProjection", "uPanorama", "uStars"};
-// Star cells across the sky's radius: about a cell per two pixels of a 60 degree view at 720.
-constexpr float c_starCells = 260.0f;
-// Texels along a face of the space sky's cube: the clouds and glow are soft, and a texel a third
-// of a degree is plenty for them.
-constexpr int c_spaceFace = 256;
+enum SpaceUniform { pViewProjection, pPanorama };
+constexpr const char* c_spaceUniforms[] = {"uViewProjection", "uPanorama"};
+// Texels along a face of the space sky's cube: about a pixel each in a 60 degree view at 720, so
+// that its stars stay points. The clouds and glow are soft: a texel a third of a degree is
+// plenty for them, and they are painted at that and filtered up.
+constexpr int c_spaceFace = 1024;
+constexpr int c_cloudFace = 256;
 
 // How an effect's fragment takes its colour: the vertex colour and tint alone, times the main
 // texture, as a round glow over the quad (flares, untextured particles), or with a glyph
@@ -545,14 +547,19 @@ GLuint SpacePanorama(Passes& x, const SpaceLook& look) {
     if (cache[0].texture && cache[0].look == look) return cache[0].texture;
     if (!cache[0].texture) glGenTextures(1, &cache[0].texture);
     constexpr int side = c_spaceFace + 2;
-    std::vector<Color32> face, atlas(static_cast<size_t>(3 * side) * static_cast<size_t>(2 * side));
+    std::vector<Color32> atlas(static_cast<size_t>(3 * side) * static_cast<size_t>(2 * side));
+    // A face a thread: each paints its own part of the texture.
+    std::vector<std::thread> painters;
     for (int f = 0; f < 6; ++f) {
-        PaintSpaceFace(look, f, c_spaceFace, face);
-        const int left = (f % 3) * side, bottom = (f / 3) * side;
-        for (int row = 0; row < side; ++row)
-            std::copy_n(face.begin() + static_cast<long>(row) * side, side,
-                        atlas.begin() + static_cast<long>(bottom + row) * 3 * side + left);
+        Color32* corner = atlas.data() + static_cast<size_t>((f / 3) * side) * 3 * side + static_cast<size_t>((f % 3) * side);
+        const auto paint = [&look, f, corner] { PaintSpaceSkyFace(look, f, c_cloudFace, c_spaceFace, corner, 3 * side); };
+        try {
+            painters.emplace_back(paint);
+        } catch (const std::system_error&) {
+            paint();  // no thread to be had: this one paints it
+        }
     }
+    for (std::thread& t : painters) t.join();
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, cache[0].texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -638,7 +645,6 @@ void DrawSky(const Camera& camera, bool behindScene) {
         x.space.Use();
         glUniformMatrix4fv(x.space[pViewProjection], 1, GL_FALSE, &rotated[0][0]);
         glUniform1i(x.space[pPanorama], 1);
-        glUniform2f(x.space[pStars], std::clamp(m.GetFloat("_StarDensity"), 0.0f, 1.0f), c_starCells);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, panorama);
         glActiveTexture(GL_TEXTURE0);

@@ -4,11 +4,9 @@
 layout(location = 0) in vec3 aDirection;
 layout(location = 1) in vec2 aUv;
 uniform mat4 uViewProjection;  // rotation only
-out vec3 vDirection;
 out vec2 vUv;
 void main() {
     vec4 clip = uViewProjection * vec4(aDirection, 0.0);
     gl_Position = vec4(clip.xy, clip.w, clip.w);
-    vDirection = aDirection;
     vUv = aUv;
 }

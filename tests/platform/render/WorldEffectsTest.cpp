@@ -403,10 +403,11 @@ struct StarrySky {
         sky->SetFloat("_GlowSize", 0);
         RenderSettings::SetSkybox(sky);
     }
-    int Stars(int y0 = 0, int y1 = 200) {
+    // Pixels brighter in red than the given level (the sky's own is 5).
+    int Stars(int y0 = 0, int y1 = 200, int above = 60) {
         int n = 0;
         for (int y = y0; y < y1; ++y)
-            for (int x = 0; x < 200; ++x) n += s.At(x, y).r > 60 ? 1 : 0;
+            for (int x = 0; x < 200; ++x) n += s.At(x, y).r > above ? 1 : 0;
         return n;
     }
 };
@@ -420,14 +421,15 @@ TEST(WorldEffectsTest, ASpaceSkyHasItsStarsWhereverTheCameraLooks) {
         SCOPED_TRACE(testing::Message() << e.x << " " << e.y << " " << e.z);
         k.s.camera->GetTransform()->SetEulerAngles(e);
         k.s.camera->Render();
-        // Bright pixels of a few hundred stars, most of them too faint to count.
-        EXPECT_GT(k.Stars(), 40);
-        EXPECT_LT(k.Stars(), 4000);
+        // Pixels of a few hundred stars well above the sky, most of them too faint to count. At
+        // this size a pixel spans about three of the sky's texels: few land on a star's brightest.
+        EXPECT_GT(k.Stars(0, 200, 30), 40);
+        EXPECT_LT(k.Stars(0, 200, 30), 4000);
         // None of the view's quarters goes without: a face of the sky's cube left undrawn would.
         for (int q = 0; q < 4; ++q) {
             int n = 0;
             for (int y = (q / 2) * 100; y < (q / 2) * 100 + 100; ++y)
-                for (int x = (q % 2) * 100; x < (q % 2) * 100 + 100; ++x) n += k.s.At(x, y).r > 60 ? 1 : 0;
+                for (int x = (q % 2) * 100; x < (q % 2) * 100 + 100; ++x) n += k.s.At(x, y).r > 30 ? 1 : 0;
             EXPECT_GT(n, 4) << "quarter " << q;
         }
     }
