@@ -19,19 +19,21 @@ namespace {
 
 static_assert(sizeof(UI::UIVertex) == 8 * sizeof(float), "canvas vertices are uploaded as they are");
 
-enum Uniform { uCanvasToClip, uTextured };
-constexpr const char* c_uniforms[] = {"uCanvasToClip", "uTextured"};
+enum Uniform { uCanvasToClip };
+constexpr const char* c_uniforms[] = {"uCanvasToClip"};
 
 struct Pipeline {
     bool tried = false;
-    Program program;
+    Program programs[2];  // untextured, textured
     GLuint vao = 0, vbo = 0;
     UI::UIMesh mesh;  // kept between frames: no allocation once warm
 
     bool Prepare() {
-        if (tried) return program.Ready();
+        if (tried) return programs[0].Ready() && programs[1].Ready();
         tried = true;
-        if (!program.Build("canvas.vert", "canvas.frag", c_uniforms)) return false;
+        if (!programs[0].Build("canvas.vert", "canvas.frag", c_uniforms, "#define TEXTURED 0") ||
+            !programs[1].Build("canvas.vert", "canvas.frag", c_uniforms, "#define TEXTURED 1"))
+            return false;
         glGenVertexArrays(1, &vao);
         glGenBuffers(1, &vbo);
         glBindVertexArray(vao);
@@ -65,16 +67,20 @@ void DrawCanvas(const UI::Canvas& canvas, const Matrix4x4& toClip) {
     Pipeline& p = P();
     canvas.BuildMesh(p.mesh);
     if (p.mesh.vertices.empty()) return;
-    p.program.Use();
-    glUniformMatrix4fv(p.program[uCanvasToClip], 1, GL_FALSE, &toClip[0][0]);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(p.vao);
     glBindBuffer(GL_ARRAY_BUFFER, p.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(p.mesh.vertices.size() * sizeof(UI::UIVertex)), p.mesh.vertices.data(),
                  GL_STREAM_DRAW);
+    const Program* bound = nullptr;
     for (const UI::UIBatch& b : p.mesh.batches) {
         const bool textured = b.texture && b.texture->Width() > 0 && b.texture->Height() > 0;
-        glUniform1i(p.program[uTextured], textured ? 1 : 0);
+        const Program& program = p.programs[textured ? 1 : 0];
+        if (bound != &program) {
+            bound = &program;
+            program.Use();
+            glUniformMatrix4fv(program[uCanvasToClip], 1, GL_FALSE, &toClip[0][0]);
+        }
         if (textured) glBindTexture(GL_TEXTURE_2D, Detail::UploadTexture(*b.texture));
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
     }

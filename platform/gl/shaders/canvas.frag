@@ -1,11 +1,16 @@
 #version 330 core
+// TEXTURED 0: the vertex colour alone, for flat panels; 1: times the batch's texture. Two
+// programs rather than a branch: a software rasterizer reads the texture on either side of one.
 in vec2 vUv;
 in vec4 vColor;
-uniform int uTextured;
+#if TEXTURED
 uniform sampler2D uTexture;
+#endif
 out vec4 fragColor;
 void main() {
-    vec4 c = vColor;
-    if (uTextured != 0) c *= texture(uTexture, vUv);
-    fragColor = c;
+#if TEXTURED
+    fragColor = vColor * texture(uTexture, vUv);
+#else
+    fragColor = vColor;
+#endif
 }
