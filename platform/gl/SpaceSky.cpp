@@ -306,10 +306,11 @@ void PaintSpaceSkyFace(const SpaceLook& look, int face, int cloudSize, int size,
         const Tap ty = taps[static_cast<size_t>(row)], tx = taps[static_cast<size_t>(column)];
         const Color32* p = clouds.data() + static_cast<size_t>(ty.at) * static_cast<size_t>(cloudSide) + static_cast<size_t>(tx.at);
         const Color32 &p00 = p[0], &p01 = p[1], &p10 = p[cloudSide], &p11 = p[cloudSide + 1];
-        const unsigned char* q[4] = {&p00.r, &p01.r, &p10.r, &p11.r};
+        constexpr unsigned char Color32::*c_channels[4] = {&Color32::r, &Color32::g, &Color32::b, &Color32::a};
         for (int k = 0; k < 4; ++k) {
-            const float top = q[0][k] + (static_cast<float>(q[1][k]) - q[0][k]) * tx.t;
-            const float bottom = q[2][k] + (static_cast<float>(q[3][k]) - q[2][k]) * tx.t;
+            const auto m = c_channels[k];
+            const float top = static_cast<float>(p00.*m) + (static_cast<float>(p01.*m) - static_cast<float>(p00.*m)) * tx.t;
+            const float bottom = static_cast<float>(p10.*m) + (static_cast<float>(p11.*m) - static_cast<float>(p10.*m)) * tx.t;
             c[k] = (top + (bottom - top) * ty.t) / 255.0f;
         }
     };
