@@ -240,7 +240,8 @@ const Mesh& MeshOfDetail(const MeshPass& pass, const Mesh& mesh, const Bounds& b
 void DrawRenderer(MeshPass& pass, const Platform::Renderer& r, const Matrix4x4& viewProjection, bool blended) {
     Renderer::Stats& stats = MutableStats();
     const Bounds bounds = r.GetBounds();
-    const Mesh& mesh = MeshOfDetail(pass, *r.DrawnMesh(), bounds);
+    const Mesh& drawn = *r.DrawnMesh();
+    const Mesh& mesh = MeshOfDetail(pass, drawn, bounds);
     LocalLights local;
     bool localPicked = false;
     const auto& materials = r.SharedMaterials();
@@ -287,7 +288,7 @@ void DrawRenderer(MeshPass& pass, const Platform::Renderer& r, const Matrix4x4& 
             // A sphere drawn coarser keeps its light per pixel: across its larger faces, light
             // worked out per vertex would show them.
             key.vertexLighting = pass.vertexLighting && gpu.normalsEverywhere && local.count == 0 && !key.specular &&
-                                 !key.detail && &mesh == r.DrawnMesh();
+                                 !key.detail && &mesh == &drawn;
         }
         Variant* variant = pass.Get(key);
         if (!variant) continue;

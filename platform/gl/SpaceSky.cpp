@@ -85,8 +85,6 @@ constexpr float c_starCells = 260.0f;
 
 float Fract(float x) { return x - std::floor(x); }
 
-unsigned char ToByte(float v) { return static_cast<unsigned char>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
-Color32 ToTexel(const Color& c) { return Color32{ToByte(c.r), ToByte(c.g), ToByte(c.b), 255}; }
 
 float StarHash(const Vector3& cell) {
     const Vector3 p = Vector3(Fract(cell.x * 0.3183099f + 0.71f), Fract(cell.y * 0.3183099f + 0.113f),
@@ -187,7 +185,7 @@ void AddStars(const SpaceLook& look, int face, int size, const Filtered& filtere
                         filtered(row, column, c);
                         Color32& texel = out[static_cast<size_t>(row) * stride + static_cast<size_t>(column)];
                         const Color added = ToColor(texel) + tone * (0.5f * strength * c[3]);
-                        texel = ToTexel(added);
+                        texel = ToColor32(Color(added.r, added.g, added.b, 1.0f));
                     }
             }
         }
@@ -318,7 +316,7 @@ void PaintSpaceSkyFace(const SpaceLook& look, int face, int cloudSize, int size,
         for (int column = 0; column < side; ++column) {
             float c[4];
             filtered(row, column, c);
-            out[static_cast<size_t>(row) * stride + static_cast<size_t>(column)] = ToTexel(Color(c[0], c[1], c[2], 1.0f));
+            out[static_cast<size_t>(row) * stride + static_cast<size_t>(column)] = ToColor32(Color(c[0], c[1], c[2], 1.0f));
         }
     if (look.starDensity > 0) AddStars(look, face, size, filtered, out, stride);
 }

@@ -225,8 +225,10 @@ Color Color::HSVToRGB(float h, float s, float v) {
 }
 
 Color32 ToColor32(const Color& c) {
+    // Rounded by adding a half rather than through lround: painting textures converts millions.
     auto conv = [](float f) {
-        return static_cast<unsigned char>(std::lround(Math::Clamp01(f) * 255.0f));
+        const float v = Math::Clamp01(f);
+        return v > 0.0f ? static_cast<unsigned char>(v * 255.0f + 0.5f) : static_cast<unsigned char>(0);  // NaN: 0
     };
     return {conv(c.r), conv(c.g), conv(c.b), conv(c.a)};
 }
